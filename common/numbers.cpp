@@ -1,0 +1,106 @@
+#include "common/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "common/errors.h"
+
+namespace zel {
+
+std::string StrZero(long long Codigo, int Quantidade) {
+    if (Quantidade <= 0) return {};
+    const std::string padded = std::string(static_cast<std::size_t>(Quantidade), '0') + std::to_string(Codigo);
+    return padded.substr(padded.size() - static_cast<std::size_t>(Quantidade));
+}
+
+double RoundZEL(double ValorIn, int Decimais) {
+    double value = ValorIn;
+    for (int i = 0; i < Decimais; ++i) value *= 10;
+    // nearbyint follows the current rounding mode, which is ties-to-even.
+    value = static_cast<double>(static_cast<long long>(std::nearbyint(value)));
+    for (int i = 0; i < Decimais; ++i) value /= 10;
+    return value;
+}
+
+std::int32_t FloatToInt(double ValorIn) {
+    const double whole = std::trunc(ValorIn);
+    if (!(whole >= static_cast<double>(std::numeric_limits<std::int32_t>::min()) &&
+          whole <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.0f", whole);
+        throw ConversionError("'" + std::string(buf) + "' is not a valid integer value");
+    }
+    return static_cast<std::int32_t>(whole);
+}
+
+std::string Formata_Valor_para_Sql(double ValorIn) {
+    if (std::isnan(ValorIn)) return "NAN";
+    if (std::isinf(ValorIn)) return ValorIn > 0 ? "INF" : "-INF";
+    if (ValorIn == 0) return "0";
+
+    // 15 significant digits: d.dddddddddddddde±x
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, ValorIn, std::chars_format::scientific, 14);
+    std::string text(buf, written.ptr);
+    const std::size_t e = text.find('e');
+    int exponent = std::atoi(text.c_str() + e + 1);
+    std::string mantissa = text.substr(0, e);
+    const bool negative = mantissa[0] == '-';
+    if (negative) mantissa.erase(0, 1);
+    std::string digits = mantissa.substr(0, 1) + mantissa.substr(2);  // without the point
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    const double magnitude = std::fabs(ValorIn);
+    if (exponent >= 15 || magnitude < 0.00001) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += "E" + std::to_string(exponent);
+        return out;
+    }
+    if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        return out;
+    }
+    const auto int_len = static_cast<std::size_t>(exponent + 1);
+    if (digits.size() <= int_len) {
+        out += digits + std::string(int_len - digits.size(), '0');
+    } else {
+        out += digits.substr(0, int_len) + "." + digits.substr(int_len);
+    }
+    return out;
+}
+
+double parse_decimal(const std::string& text) {
+    std::string normal;
+    normal.reserve(text.size());
+    bool seen_digit = false;
+    bool seen_separator = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c == '-' || c == '+') && i == 0) {
+            normal += c;
+        } else if (c >= '0' && c <= '9') {
+            seen_digit = true;
+            normal += c;
+        } else if ((c == ',' || c == '.') && !seen_separator) {
+            seen_separator = true;
+            normal += '.';
+        } else {
+            seen_digit = false;
+            break;
+        }
+    }
+    if (!seen_digit || normal.size() != text.size()) {
+        throw ConversionError("'" + text + "' is not a valid floating point value");
+    }
+    double value = 0;
+    const char* begin = normal.c_str() + (normal[0] == '+' ? 1 : 0);
+    std::from_chars(begin, normal.c_str() + normal.size(), value);
+    return value;
+}
+
+}  // namespace zel

@@ -1,0 +1,32 @@
+#pragma once
+// Zero padding, rounding and decimal text of numbers as the ERP and the
+// service expect them.
+
+#include <cstdint>
+#include <string>
+
+namespace zel {
+
+// `Quantidade` zeros followed by the decimal text of `Codigo`, of which the
+// last `Quantidade` characters are kept; 0 or fewer places give an empty text.
+std::string StrZero(long long Codigo, int Quantidade);
+
+// Scales by ten `Decimais` times, rounds to the nearest whole number with ties
+// to the even one, and scales back, all in doubles.
+double RoundZEL(double ValorIn, int Decimais);
+
+// The whole part, truncated toward zero; throws ConversionError when it does
+// not fit a 32-bit signed integer (or is not a number).
+std::int32_t FloatToInt(double ValorIn);
+
+// Shortest decimal text with up to 15 significant digits, a point as decimal
+// separator, no grouping, no trailing zeros; magnitudes of 1E15 or more and
+// below 0.00001 in exponent form ("1E20").
+std::string Formata_Valor_para_Sql(double ValorIn);
+
+// Reads a decimal number written with a comma or a point as the decimal
+// separator and no grouping ("12,50", "12.5", "-3"); throws ConversionError for
+// anything else, an empty text included.
+double parse_decimal(const std::string& text);
+
+}  // namespace zel

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Compiles the code that has a Windows source (common/ with its platform layer
+# and the synchronizer's protected-password store) with the mingw-w64 cross
+# compiler, so that the Windows side cannot rot unseen. Objects only: linking
+# needs the Windows libraries, which the store's build machine has.
+set -eu
+CXX="$1"
+OUT="$2"
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+mkdir -p "$OUT"
+status=0
+for src in "$ROOT"/common/*.cpp "$ROOT"/common/platform/platform_windows.cpp \
+           "$ROOT"/synchronizer/shell/protected_text_windows.cpp; do
+    [ -f "$src" ] || continue
+    obj="$OUT/$(basename "$src" .cpp).o"
+    if ! "$CXX" -std=c++17 -Wall -Wextra -Werror -I"$ROOT" -c "$src" -o "$obj"; then
+        echo "windows build: $src failed" >&2
+        status=1
+    fi
+done
+exit $status

@@ -1,0 +1,21 @@
+#include "tests/support/manual_clock.h"
+
+namespace testing_support {
+
+void ManualClock::advance(long long seconds) {
+    long long total = now_.time.seconds_of_day() + seconds;
+    long long days = total / 86400;
+    total %= 86400;
+    if (total < 0) {
+        total += 86400;
+        --days;
+    }
+    now_.date = now_.date.add_days(days);
+    now_.time = {static_cast<int>(total / 3600), static_cast<int>(total % 3600 / 60), static_cast<int>(total % 60)};
+}
+
+zel::DateTime at(int year, int month, int day, int hour, int minute, int second) {
+    return zel::DateTime{{year, month, day}, {hour, minute, second}};
+}
+
+}  // namespace testing_support
