@@ -40,3 +40,31 @@ TEST(Encoding, CaseFoldingTouchesOnlyAToZ) {
 
 }  // namespace
 }  // namespace zel
+
+#include "common/base64.h"
+
+namespace zel {
+namespace {
+
+TEST(Base64, KnownVectorsBothWays) {
+    const struct {
+        const char* plain;
+        const char* encoded;
+    } cases[] = {{"", ""}, {":", "Og=="}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64_encode(c.plain), c.encoded);
+        EXPECT_EQ(base64_decode(c.encoded), std::string(c.plain));
+    }
+    const std::string binary("\x00\xFF\x10\x80", 4);
+    EXPECT_EQ(base64_decode(base64_encode(binary)), binary);
+}
+
+TEST(Base64, RejectsMalformedText) {
+    for (const char* bad : {"Zg=", "Zg=a", "Z===", "Zm9v!A==", "plain password"}) {
+        EXPECT_FALSE(base64_decode(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace zel
