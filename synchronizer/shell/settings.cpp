@@ -1,0 +1,171 @@
+#include "synchronizer/shell/settings.h"
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/encoding.h"
+#include "common/errors.h"
+#include "synchronizer/shell/ini_file.h"
+#include "synchronizer/shell/protected_text.h"
+
+namespace shell {
+namespace {
+
+// The file is Windows-1252 text; the program works in UTF-8.
+IniFile read_ini(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return IniFile::parse("");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return IniFile::parse(zel::cp1252_to_utf8(bytes.str()));
+}
+
+// Writes through a temporary file and a rename, so the settings file is never
+// left half written.
+void write_ini(const std::string& path, const IniFile& ini) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << zel::utf8_to_cp1252(ini.render());
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            throw SettingsError("Não foi possível gravar o arquivo de configuração " + path);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw SettingsError("Não foi possível gravar o arquivo de configuração " + path + ": " + ec.message());
+    }
+}
+
+std::string digits_of(const std::string& text) {
+    std::string digits;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    return digits;
+}
+
+// A whole-number edit keeps the digits of the value; 0 (also no digits at all)
+// gives the interval's default.
+int interval_of(const std::string& text, int fallback) {
+    long long value = 0;
+    for (char c : digits_of(text)) {
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX) return INT_MAX;
+    }
+    return value == 0 ? fallback : static_cast<int>(value);
+}
+
+const char* check_text(bool checked) { return checked ? "SIM" : "NAO"; }
+
+}  // namespace
+
+SettingsStore::SettingsStore(const std::string& programFolder) : path_(programFolder + kSettingsFileName) {}
+
+void SettingsStore::LoadConfig() {
+    const IniFile ini = read_ini(path_);
+    const auto read = [&](const char* key) { return ini.get(kSettingsSection, key).value_or(""); };
+    const auto password = [&](const char* key) {
+        StoredPassword p;
+        p.stored = read(key);
+        const auto plain = unprotect_text(p.stored);
+        p.is_protected = plain.has_value();
+        p.plain = plain.value_or(p.stored);
+        return p;
+    };
+
+    Settings s;
+    s.pathBDArdva = read("PATH ARDEVA");
+    s.idEmpresa = read("IDEMRPESA");
+    s.idLocal = read("IDLOCAL");
+    s.usuario = read("USUARIO");
+    loaded_senha_ = password("SENHA");
+    s.senha = loaded_senha_.plain;
+    s.urlBase = read("URLBASE");
+    s.urlBase2 = read("URLBASE2");
+    s.urlBase3 = read("URLBASE3");
+    s.urlBase4 = read("URLBASE4");
+    s.timerProm = interval_of(read("timerProm"), kDefaultTimerProm);
+    s.timerReenvio = interval_of(read("timerReenvio"), kDefaultTimerReenvio);
+    s.timerFecha = interval_of(read("timerFecha"), kDefaultTimerFecha);
+    s.timerVenda = interval_of(read("timerVenda"), kDefaultTimerVenda);
+    // The company-code box is checked only by "SIM"; the job boxes are
+    // unchecked only by "NAO". Both comparisons are case-sensitive.
+    s.chkCodEmpArdeva = read("chkCodEmpArdeva") == "SIM";
+    s.edtcodempardeva = digits_of(read("edtcodempardeva"));
+    s.edtApelidoEmp = read("edtApelidoEmp");
+    s.chkGetPromo = read("chkGetPromo") != "NAO";
+    s.chkPostVenda = read("chkPostVenda") != "NAO";
+    s.edtDataUltFecha = zel::parse_short_date(read("DataUltFecha")).value_or(kDefaultDataUltFecha);
+    s.usuarioBD = read("USUARIOBD");
+    loaded_senhabd_ = password("SENHABD");
+    s.senhaBD = loaded_senhabd_.plain;
+    controls_ = s;
+}
+
+std::string SettingsStore::stored_form(const StoredPassword& loaded, const std::string& current) const {
+    if (current.empty()) return {};
+    // An unchanged protected password is written back as it was read, so a
+    // save that changes nothing leaves the file as it was.
+    if (loaded.is_protected && loaded.plain == current) return loaded.stored;
+    return protect_text(current);
+}
+
+void SettingsStore::btnSalvarClick() {
+    const Settings& s = controls_;
+    std::string senha;
+    std::string senhabd;
+    try {
+        senha = stored_form(loaded_senha_, s.senha);
+        senhabd = stored_form(loaded_senhabd_, s.senhaBD);
+    } catch (const std::exception& e) {
+        throw SettingsError(std::string("Não foi possível proteger a senha: ") + e.what());
+    }
+
+    IniFile ini = read_ini(path_);
+    const auto write = [&](const char* key, const std::string& value) { ini.set(kSettingsSection, key, value); };
+    write("PATH ARDEVA", s.pathBDArdva);
+    write("IDEMRPESA", s.idEmpresa);
+    write("IDLOCAL", s.idLocal);
+    write("USUARIO", s.usuario);
+    write("SENHA", senha);
+    write("URLBASE", s.urlBase);
+    write("URLBASE2", s.urlBase2);
+    write("URLBASE3", s.urlBase3);
+    write("URLBASE4", s.urlBase4);
+    write("chkCodEmpArdeva", check_text(s.chkCodEmpArdeva));
+    write("chkPostVenda", check_text(s.chkPostVenda));
+    write("chkGetPromo", check_text(s.chkGetPromo));
+    write("edtcodempardeva", digits_of(s.edtcodempardeva));
+    write("edtApelidoEmp", s.edtApelidoEmp);
+    write("timerProm", std::to_string(s.timerProm));
+    write("timerReenvio", std::to_string(s.timerReenvio));
+    write("timerFecha", std::to_string(s.timerFecha));
+    write("timerVenda", std::to_string(s.timerVenda));
+    write("DataUltFecha", zel::short_date(s.edtDataUltFecha));
+    write("USUARIOBD", s.usuarioBD);
+    write("SENHABD", senhabd);
+    write_ini(path_, ini);
+
+    loaded_senha_ = {senha, s.senha, !senha.empty()};
+    loaded_senhabd_ = {senhabd, s.senhaBD, !senhabd.empty()};
+}
+
+void SettingsStore::SalvaUltFecha(const std::string& DataIn) {
+    const auto date = zel::parse_short_date(DataIn);
+    if (!date) throw zel::ConversionError("'" + DataIn + "' is not a valid date");
+    IniFile ini = read_ini(path_);
+    ini.set(kSettingsSection, "DataUltFecha", zel::short_date(*date));
+    write_ini(path_, ini);
+    controls_.edtDataUltFecha = *date;
+}
+
+}  // namespace shell

@@ -1,0 +1,90 @@
+#pragma once
+// The synchronizer's settings: the file configAPI.ini in the program's folder
+// and the in-memory values every job reads (the settings form's controls).
+
+#include <stdexcept>
+#include <string>
+
+#include "common/dates.h"
+
+namespace shell {
+
+inline constexpr const char* kSettingsFileName = "configAPI.ini";
+inline constexpr const char* kSettingsSection = "CONF";
+
+inline constexpr int kDefaultTimerProm = 300;
+inline constexpr int kDefaultTimerReenvio = 600;
+inline constexpr int kDefaultTimerFecha = 660;
+inline constexpr int kDefaultTimerVenda = 90;
+inline constexpr zel::Date kDefaultDataUltFecha{2020, 11, 1};
+
+struct Settings {
+    std::string pathBDArdva;
+    std::string idEmpresa;
+    std::string idLocal;
+    std::string usuario;
+    std::string senha;
+    std::string urlBase;
+    std::string urlBase2;
+    std::string urlBase3;
+    std::string urlBase4;
+    int timerProm = kDefaultTimerProm;
+    int timerReenvio = kDefaultTimerReenvio;
+    int timerFecha = kDefaultTimerFecha;
+    int timerVenda = kDefaultTimerVenda;
+    bool chkCodEmpArdeva = false;
+    std::string edtcodempardeva;  // digits only, like its whole-number edit
+    std::string edtApelidoEmp;
+    bool chkGetPromo = true;
+    bool chkPostVenda = true;
+    zel::Date edtDataUltFecha = kDefaultDataUltFecha;
+    std::string usuarioBD;
+    std::string senhaBD;
+};
+
+// The settings file cannot be written; the in-memory settings are unchanged.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SettingsStore {
+public:
+    // `programFolder` ends with the path separator.
+    explicit SettingsStore(const std::string& programFolder);
+
+    // Reads every key into the controls: a missing file or key gives the
+    // defaults, an interval of 0 its default (in memory only), a password that
+    // is not in this machine's protected form is taken as the plain password.
+    void LoadConfig();
+
+    // Writes every key from the controls, passwords protected, replacing keys
+    // in place and keeping every other line of the file. Throws SettingsError.
+    void btnSalvarClick();
+
+    // Moves the last closing date to `DataIn` ("DD/MM/AAAA") and writes that
+    // key alone. Throws zel::ConversionError for a text that is not a date and
+    // SettingsError when the file cannot be written (the date then stays).
+    void SalvaUltFecha(const std::string& DataIn);
+
+    Settings& controls() { return controls_; }
+    const Settings& controls() const { return controls_; }
+    const std::string& file_path() const { return path_; }
+
+private:
+    // A password as read from the file: its stored text and what it stands for.
+    struct StoredPassword {
+        std::string stored;
+        std::string plain;
+        bool is_protected = false;
+    };
+
+    std::string stored_form(const StoredPassword& loaded, const std::string& current) const;
+
+    std::string path_;
+    Settings controls_;
+    StoredPassword loaded_senha_;
+    StoredPassword loaded_senhabd_;
+};
+
+}  // namespace shell

@@ -1,0 +1,187 @@
+#include "synchronizer/shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/encoding.h"
+#include "common/errors.h"
+#include "synchronizer/shell/protected_text.h"
+#include "tests/support/temp_folder.h"
+
+namespace shell {
+namespace {
+
+using testing_support::read_file;
+using testing_support::TempFolder;
+using testing_support::write_file;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::filesystem::path file() const { return folder.path() / kSettingsFileName; }
+    // Writes the file as the store's Windows machines do: Windows-1252, CR LF.
+    void write_conf(const std::string& utf8Lines) const { write_file(file(), zel::utf8_to_cp1252(utf8Lines)); }
+    SettingsStore load() const {
+        SettingsStore store(folder.with_separator());
+        store.LoadConfig();
+        return store;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(SettingsTest, FreshFolderGivesTheDefaults) {
+    const SettingsStore store = load();
+    const Settings& s = store.controls();
+    for (const std::string* text : {&s.pathBDArdva, &s.idEmpresa, &s.idLocal, &s.usuario, &s.senha, &s.urlBase,
+                                    &s.urlBase2, &s.urlBase3, &s.urlBase4, &s.edtcodempardeva, &s.edtApelidoEmp,
+                                    &s.usuarioBD, &s.senhaBD}) {
+        EXPECT_EQ(*text, "");
+    }
+    EXPECT_EQ(s.timerProm, 300);
+    EXPECT_EQ(s.timerReenvio, 600);
+    EXPECT_EQ(s.timerVenda, 90);
+    EXPECT_EQ(s.timerFecha, 660);
+    EXPECT_TRUE(s.chkGetPromo);
+    EXPECT_TRUE(s.chkPostVenda);
+    EXPECT_FALSE(s.chkCodEmpArdeva);
+    EXPECT_EQ(zel::short_date(s.edtDataUltFecha), "01/11/2020");
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(SettingsTest, CheckBoxesReadAsymmetricallyAndCaseSensitively) {
+    const struct {
+        const char* value;  // nullptr: key missing
+        bool job_box;
+        bool company_box;
+    } cases[] = {
+        {nullptr, true, false}, {"", true, false},  {"SIM", true, true},  {"sim", true, false},
+        {"Sim", true, false},   {"NAO", false, false}, {"nao", true, false}, {"x", true, false},
+    };
+    for (const auto& c : cases) {
+        const std::string line = c.value ? std::string(c.value) : "";
+        if (c.value) {
+            write_conf("[CONF]\r\nchkGetPromo=" + line + "\r\nchkPostVenda=" + line + "\r\nchkCodEmpArdeva=" + line +
+                       "\r\n");
+        } else {
+            write_conf("[CONF]\r\n");
+        }
+        const Settings s = load().controls();
+        const std::string label = c.value ? c.value : "(missing)";
+        EXPECT_EQ(s.chkGetPromo, c.job_box) << label;
+        EXPECT_EQ(s.chkPostVenda, c.job_box) << label;
+        EXPECT_EQ(s.chkCodEmpArdeva, c.company_box) << label;
+    }
+}
+
+TEST_F(SettingsTest, IntervalsDefaultInMemoryOnlyAndKeepTheirDigits) {
+    write_conf("[CONF]\r\ntimerVenda=0\r\ntimerProm=45\r\ntimerReenvio=4a5\r\ntimerFecha=abc\r\n");
+    SettingsStore store = load();
+    EXPECT_EQ(store.controls().timerVenda, 90);
+    EXPECT_EQ(store.controls().timerProm, 45);
+    EXPECT_EQ(store.controls().timerReenvio, 45);
+    EXPECT_EQ(store.controls().timerFecha, 660);
+    EXPECT_NE(read_file(file()).find("timerVenda=0\r\n"), std::string::npos);
+
+    store.btnSalvarClick();
+    EXPECT_NE(read_file(file()).find("timerVenda=90\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, SaveWritesEveryKeyKeepsForeignLinesAndNeverAPlainPassword) {
+    write_conf("; written by the installer\r\n[OUTRO]\r\nx=1\r\n[CONF]\r\nidlocal=7\r\nChaveDoERP=valor\r\n"
+               "SENHA=segredo-antigo\r\n");
+    SettingsStore store = load();
+    EXPECT_EQ(store.controls().idLocal, "7");
+    EXPECT_EQ(store.controls().senha, "segredo-antigo");  // a plain password is still read
+
+    Settings& s = store.controls();
+    s.pathBDArdva = "127.0.0.1:/dados/ardeva.fdb";
+    s.idEmpresa = "5";
+    s.usuario = "loja";
+    s.senha = "S3nh@ forte";
+    s.senhaBD = "masterkey-da-loja";
+    s.usuarioBD = "SYNC";
+    s.urlBase = "https://api.exemplo/";
+    s.chkCodEmpArdeva = true;
+    s.chkGetPromo = false;
+    s.edtcodempardeva = "12";
+    s.edtApelidoEmp = "Padaria São João";
+    s.edtDataUltFecha = {2020, 11, 14};
+    store.btnSalvarClick();
+
+    const std::string saved = zel::cp1252_to_utf8(read_file(file()));
+    for (const char* key : {"PATH ARDEVA=", "IDEMRPESA=", "USUARIO=", "SENHA=", "URLBASE=", "URLBASE2=", "URLBASE3=",
+                            "URLBASE4=", "chkCodEmpArdeva=SIM", "chkPostVenda=SIM", "chkGetPromo=NAO",
+                            "edtcodempardeva=12", "edtApelidoEmp=Padaria São João", "timerProm=300",
+                            "timerReenvio=600", "timerFecha=660", "timerVenda=90", "DataUltFecha=14/11/2020",
+                            "USUARIOBD=SYNC", "SENHABD="}) {
+        EXPECT_NE(saved.find(std::string("\r\n") + key), std::string::npos) << key;
+    }
+    EXPECT_EQ(saved.find("segredo-antigo"), std::string::npos);
+    EXPECT_EQ(saved.find("S3nh@ forte"), std::string::npos);
+    EXPECT_EQ(saved.find("masterkey-da-loja"), std::string::npos);
+    // Foreign lines stay where they were; a known key keeps its spelling in place.
+    EXPECT_EQ(saved.rfind("; written by the installer\r\n[OUTRO]\r\nx=1\r\n[CONF]\r\nidlocal=7\r\nChaveDoERP=valor\r\n",
+                          0),
+              0u);
+
+    const Settings reloaded = load().controls();
+    EXPECT_EQ(reloaded.senha, "S3nh@ forte");
+    EXPECT_EQ(reloaded.senhaBD, "masterkey-da-loja");
+    EXPECT_EQ(reloaded.edtApelidoEmp, "Padaria São João");
+    EXPECT_EQ(reloaded.pathBDArdva, "127.0.0.1:/dados/ardeva.fdb");
+    EXPECT_FALSE(reloaded.chkGetPromo);
+    EXPECT_TRUE(reloaded.chkCodEmpArdeva);
+}
+
+TEST_F(SettingsTest, AnUnchangedFileRoundTripsByteForByte) {
+    SettingsStore first(folder.with_separator());
+    first.LoadConfig();
+    first.controls().edtApelidoEmp = "São João";
+    first.controls().senha = "ção";
+    first.btnSalvarClick();
+    // Another program's key added by hand in the middle of the section.
+    std::string bytes = read_file(file());
+    bytes.insert(bytes.find("edtApelidoEmp"), "Outro=\xE7\r\n");
+    write_file(file(), bytes);
+    ASSERT_NE(bytes.find("S\xE3o Jo\xE3o\r\n"), std::string::npos);  // Windows-1252, CR LF
+
+    SettingsStore again = load();
+    EXPECT_EQ(again.controls().edtApelidoEmp, "São João");
+    again.btnSalvarClick();
+    EXPECT_EQ(read_file(file()), bytes);
+}
+
+TEST_F(SettingsTest, AProtectedPasswordThatCannotBeOpenedIsTakenAsTyped) {
+    std::string sealed = protect_text("x");
+    sealed[sealed.size() - 3] = sealed[sealed.size() - 3] == 'A' ? 'B' : 'A';
+    write_conf("[CONF]\r\nSENHA=" + sealed + "\r\nSENHABD=AESGCM1:not base64\r\n");
+    const Settings s = load().controls();
+    EXPECT_EQ(s.senha, sealed);
+    EXPECT_EQ(s.senhaBD, "AESGCM1:not base64");
+}
+
+TEST_F(SettingsTest, SalvaUltFechaTouchesOneKeyOnly) {
+    write_conf("[CONF]\r\nIDLOCAL=3\r\nDataUltFecha=01/11/2020\r\ntimerVenda=0\r\n");
+    SettingsStore store = load();
+    store.controls().idLocal = "changed in the form, not saved";
+    store.SalvaUltFecha("14/11/2020");
+    EXPECT_EQ(read_file(file()), "[CONF]\r\nIDLOCAL=3\r\nDataUltFecha=14/11/2020\r\ntimerVenda=0\r\n");
+    EXPECT_EQ(store.controls().edtDataUltFecha, (zel::Date{2020, 11, 14}));
+    EXPECT_THROW(store.SalvaUltFecha("31/02/2020"), zel::ConversionError);
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeWrittenFailsClearlyAndKeepsMemory) {
+    // A folder in the file's place cannot be replaced, whoever runs the test.
+    std::filesystem::create_directory(file());
+    SettingsStore store = load();
+    store.controls().idLocal = "9";
+    EXPECT_THROW(store.btnSalvarClick(), SettingsError);
+    EXPECT_THROW(store.SalvaUltFecha("14/11/2020"), SettingsError);
+    EXPECT_EQ(store.controls().idLocal, "9");
+    EXPECT_EQ(zel::short_date(store.controls().edtDataUltFecha), "01/11/2020");
+    EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
+}
+
+}  // namespace
+}  // namespace shell
