@@ -1,0 +1,51 @@
+#pragma once
+// The activity list: what every job did and with what outcome, newest last,
+// kept in memory only. A view (the main window's grid, or the console) is told
+// of each entry as it is added.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+
+namespace shell {
+
+struct ActivityEntry {
+    std::string Operacao;  // at most 40 characters
+    zel::Date Data;
+    zel::TimeOfDay Hora;
+    std::string Mensagem;  // at most 100 characters
+};
+
+class ActivityList {
+public:
+    static constexpr std::size_t kOperationLength = 40;
+    static constexpr std::size_t kMessageLength = 100;
+    // The list is emptied by the entry that finds it holding more than this.
+    static constexpr std::size_t kMostEntries = 100;
+
+    explicit ActivityList(const zel::Clock& clock) : clock_(clock) {}
+
+    // Opening an open list changes nothing.
+    void open() { open_ = true; }
+    bool is_open() const { return open_; }
+
+    // Adds an entry with today's date and the time of day. Both texts are cut
+    // after the characters Windows-1252 cannot hold are replaced by "?". An
+    // entry added while the list is closed is dropped.
+    void addList(const std::string& OperIn, const std::string& MensagemIn);
+
+    const std::vector<ActivityEntry>& entries() const { return entries_; }
+
+    using Listener = std::function<void(const ActivityEntry&)>;
+    void set_listener(Listener listener) { listener_ = std::move(listener); }
+
+private:
+    const zel::Clock& clock_;
+    bool open_ = false;
+    std::vector<ActivityEntry> entries_;
+    Listener listener_;
+};
+
+}  // namespace shell

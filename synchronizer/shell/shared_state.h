@@ -1,0 +1,66 @@
+#pragma once
+// The state the jobs share through the synchronizer's main window: busy flags,
+// due times, the working copies of the settings, the base URL in use, the log
+// folder and the texts of the last request, result and diagnostic.
+
+#include <cstdint>
+#include <string>
+
+#include "common/dates.h"
+
+namespace shell {
+
+inline constexpr const char* kVersion = "2020.1104";
+
+// The mode of the two send buttons, chosen by the main window's radio buttons.
+enum class SendMode { Pendente1, Pendente3, Data };
+
+struct SharedState {
+    // Busy flags: a job starts only while its flag is set.
+    bool podeGetPromo = false;
+    bool podePostVenda = false;
+
+    // Due times on the scheduler clock.
+    std::int64_t uPostVenda = 0;
+    std::int64_t uPostFecha = 0;
+    std::int64_t uGetPromo = 0;
+    std::int64_t uGetReenvio = 0;
+
+    // Working copies of the settings, taken each time the settings are loaded.
+    bool chkCodEmpArdeva = false;
+    bool chkgetPromo = false;
+    bool chkpostVendas = false;
+    std::string codEmpArdeva;
+    std::string edtidEmpresa;
+    std::string edtidLocal;
+    std::string edtUsuario;
+    std::string edtSenha;
+    // What the data module connects with.
+    std::string pathBancoArdeva;
+    std::string usuarioBD;
+    std::string senhaBD;
+
+    // The service connection.
+    std::string URL_BASE;
+    int qualUrlColeta = 1;
+    std::string versaoPdv = kVersion;
+    std::string VersaoRetaguarda = kVersion;
+    std::string Query;      // path of the request in progress
+    int codigoErro = 0;     // status of the last judged answer
+
+    // The log folder of the start-up month, ending in the path separator.
+    std::string patLogErro;
+
+    // The main window.
+    std::string caption;
+    bool btnguiaTesteVisible = false;
+    SendMode modoEnvio = SendMode::Pendente1;
+    zel::Date edtData;
+
+    // The last request document, the last result and the diagnostic text.
+    std::string mmoRequest;
+    std::string mmoResult;
+    std::string mmoErro;
+};
+
+}  // namespace shell

@@ -1,0 +1,168 @@
+#include "synchronizer/shell/synchronizer.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "common/dates.h"
+#include "common/platform/platform.h"
+#include "synchronizer/service/base_url.h"
+
+namespace shell {
+namespace {
+
+const std::string kCaption = std::string("API de comunicação - Quilmora - Versão ") + kVersion;
+
+}  // namespace
+
+bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
+
+Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
+                           const zel::Clock& clock, TimerControl& timers, Jobs& jobs, std::string programFolder)
+    : settings_(settings),
+      activity_(activity),
+      state_(state),
+      clock_(clock),
+      timers_(timers),
+      jobs_(jobs),
+      program_folder_(std::move(programFolder)),
+      scheduler_clock_(clock) {}
+
+void Synchronizer::start(const std::string& computerName) {
+    timers_.set_tick_interval(kFirstTickMilliseconds);
+    state_.qualUrlColeta = 1;
+    Habilita_inicial();
+    prepare_log_folder();
+    state_.uPostVenda = state_.uPostFecha = state_.uGetPromo = state_.uGetReenvio = 0;
+    state_.btnguiaTesteVisible = mostra_guia_teste(computerName);
+    state_.versaoPdv = kVersion;
+    state_.VersaoRetaguarda = kVersion;
+    state_.edtData = clock_.now().date;
+}
+
+void Synchronizer::Habilita_inicial() {
+    timers_.habilTimer(false);
+    settings_.LoadConfig();
+    const Settings& s = settings_.controls();
+    state_.pathBancoArdeva = s.pathBDArdva;
+    state_.usuarioBD = s.usuarioBD;
+    state_.senhaBD = s.senhaBD;
+    state_.edtidEmpresa = s.idEmpresa;
+    state_.edtidLocal = s.idLocal;
+    state_.edtUsuario = s.usuario;
+    state_.edtSenha = s.senha;
+    state_.chkgetPromo = s.chkGetPromo;
+    state_.chkpostVendas = s.chkPostVenda;
+    state_.chkCodEmpArdeva = s.chkCodEmpArdeva;
+    state_.codEmpArdeva = s.edtcodempardeva;
+    state_.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
+    state_.URL_BASE = service::coleta_Url_Base(state_.qualUrlColeta, {s.urlBase, s.urlBase2, s.urlBase3, s.urlBase4},
+                                               s.urlBase);
+    timers_.habilTimer(true);
+    state_.podeGetPromo = true;
+    state_.podePostVenda = true;
+    activity_.open();
+}
+
+void Synchronizer::FormActivate() {
+    Habilita_inicial();
+    state_.edtData = clock_.now().date;
+}
+
+// Each level is created on its own; a level that exists or cannot be created
+// is not reported, and start-up goes on.
+void Synchronizer::prepare_log_folder() {
+    const zel::DateTime today = clock_.now();
+    const char sep = platform::kPathSeparator;
+    std::string folder = program_folder_;
+    for (const std::string& level :
+         {std::string("Quilmora"), std::string("log"),
+          "Ano" + std::to_string(zel::NumeroMes(today, "ANO")) + "_" + std::to_string(zel::NumeroMes(today, "MES"))}) {
+        folder += level + sep;
+        std::error_code ignored;
+        std::filesystem::create_directory(folder, ignored);
+    }
+    state_.patLogErro = folder;
+}
+
+bool Synchronizer::between_timer_switches(const std::function<void()>& action) {
+    timers_.habilTimer(false);
+    bool ran_to_end = true;
+    try {
+        action();
+    } catch (const std::exception& e) {
+        activity_.addList(kErroNaOperacao, e.what());
+        ran_to_end = false;
+    } catch (...) {
+        activity_.addList(kErroNaOperacao, "erro desconhecido");
+        ran_to_end = false;
+    }
+    timers_.habilTimer(true);
+    return ran_to_end;
+}
+
+bool Synchronizer::timerGeralTimer() {
+    return between_timer_switches([this] {
+        timers_.set_tick_interval(kTickMilliseconds);
+        const std::int64_t now = scheduler_clock_.now();
+        // The intervals are read when a due time is set, so a changed interval
+        // takes effect from the next run of its job.
+        if (state_.uPostVenda < now) {
+            state_.uPostVenda = now + settings_.controls().timerVenda;
+            activity_.addList("Abriu post-vendas", "");
+            jobs_.PostVendas("Pendentes-1", "");
+        }
+        if (state_.uGetPromo < now) {
+            state_.uGetPromo = now + settings_.controls().timerProm;
+            if (state_.chkgetPromo) {
+                jobs_.GetPromocoes();
+                jobs_.Trata_leitura_Json();
+            }
+        }
+        if (state_.uGetReenvio < now) {
+            state_.uGetReenvio = now + settings_.controls().timerReenvio;
+            jobs_.GetReenvio_Vendas();
+            jobs_.GetReenvio_Fecha();
+        }
+    });
+}
+
+bool Synchronizer::btnCopiaClick() {
+    return between_timer_switches([this] {
+        if (!state_.chkgetPromo) return;
+        jobs_.GetPromocoes();
+        jobs_.Trata_leitura_Json();
+    });
+}
+
+bool Synchronizer::btnGetReenvioClick() {
+    return between_timer_switches([this] {
+        jobs_.GetReenvio_Vendas();
+        jobs_.GetReenvio_Fecha();
+    });
+}
+
+bool Synchronizer::btnEnviaClick() {
+    return between_timer_switches([this] {
+        switch (state_.modoEnvio) {
+        case SendMode::Pendente1: jobs_.PostVendas("Pendentes-1", ""); break;
+        case SendMode::Pendente3: jobs_.PostVendas("Pendentes-3", ""); break;
+        case SendMode::Data: jobs_.PostVendas("Data", ""); break;
+        }
+    });
+}
+
+bool Synchronizer::btnEnviaFechaClick() {
+    return between_timer_switches([this] {
+        const std::string day = state_.modoEnvio == SendMode::Data ? zel::short_date(state_.edtData) : "Pendente";
+        jobs_.Envia_fechamento_dia_anterior(day, "");
+    });
+}
+
+bool Synchronizer::btnConfigClick(const std::function<void()>& showSettingsForm) {
+    return between_timer_switches([&] {
+        showSettingsForm();
+        FormActivate();
+    });
+}
+
+}  // namespace shell

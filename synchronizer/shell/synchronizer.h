@@ -1,0 +1,68 @@
+#pragma once
+// The synchronizer's main window without a window: start-up, loading the
+// settings into the shared state, the scheduler tick and the manual actions.
+
+#include <functional>
+#include <string>
+
+#include "common/clock.h"
+#include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/jobs.h"
+#include "synchronizer/shell/scheduler_clock.h"
+#include "synchronizer/shell/settings.h"
+#include "synchronizer/shell/shared_state.h"
+
+namespace shell {
+
+inline constexpr const char* kErroNaOperacao = "Erro na operação";
+
+// The computer on which the hidden test pages are offered.
+bool mostra_guia_teste(const std::string& computerName);
+
+class Synchronizer {
+public:
+    Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state, const zel::Clock& clock,
+                 TimerControl& timers, Jobs& jobs, std::string programFolder);
+
+    // Start-up: selects the first base URL, loads the settings, prepares the
+    // log folder of the month and sets every due time to 0.
+    void start(const std::string& computerName);
+
+    // Loads the settings into the shared state, sets both busy flags, switches
+    // the timers on and opens the activity list.
+    void Habilita_inicial();
+    // Every activation of the main window: the settings again, and today's date
+    // into the date edit.
+    void FormActivate();
+
+    // One scheduler tick: every job whose due time is below the scheduler clock,
+    // in the order sales, promotions, resend requests. An error that a job does
+    // not handle ends the tick's remaining jobs and is recorded as
+    // "Erro na operação"; the timers are switched on again in every case.
+    // Returns false when a job ended on such an error.
+    bool timerGeralTimer();
+
+    // Manual actions; they leave the due times alone and return as the tick does.
+    bool btnCopiaClick();
+    bool btnGetReenvioClick();
+    bool btnEnviaClick();
+    bool btnEnviaFechaClick();
+    bool btnConfigClick(const std::function<void()>& showSettingsForm);
+
+    const SchedulerClock& scheduler_clock() const { return scheduler_clock_; }
+
+private:
+    bool between_timer_switches(const std::function<void()>& action);
+    void prepare_log_folder();
+
+    SettingsStore& settings_;
+    ActivityList& activity_;
+    SharedState& state_;
+    const zel::Clock& clock_;
+    TimerControl& timers_;
+    Jobs& jobs_;
+    std::string program_folder_;
+    SchedulerClock scheduler_clock_;
+};
+
+}  // namespace shell

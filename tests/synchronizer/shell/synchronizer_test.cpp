@@ -1,0 +1,225 @@
+#include "synchronizer/shell/synchronizer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "synchronizer/service/base_url.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/temp_folder.h"
+
+namespace shell {
+namespace {
+
+using testing_support::at;
+using testing_support::ManualClock;
+using testing_support::TempFolder;
+using testing_support::write_file;
+
+// Records every job call, with the scheduler clock at the time, and can make a
+// job fail.
+class RecordingJobs final : public Jobs {
+public:
+    std::vector<std::string> calls;
+    std::string failing;
+
+    void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) override {
+        record("PostVendas(" + qualVenda + "," + nCaixaIn + ")");
+    }
+    void Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) override {
+        record("Envia_fechamento_dia_anterior(" + qualData + "," + qualCx + ")");
+    }
+    void GetPromocoes() override { record("GetPromocoes"); }
+    void Trata_leitura_Json() override { record("Trata_leitura_Json"); }
+    void GetReenvio_Vendas() override { record("GetReenvio_Vendas"); }
+    void GetReenvio_Fecha() override { record("GetReenvio_Fecha"); }
+
+private:
+    void record(const std::string& call) {
+        calls.push_back(call);
+        if (!failing.empty() && call.rfind(failing, 0) == 0) throw std::runtime_error("falha de teste em " + call);
+    }
+};
+
+class RecordingTimers final : public TimerControl {
+public:
+    bool enabled = false;
+    int interval = 0;
+    std::vector<std::string> switches;
+    void habilTimer(bool on) override {
+        enabled = on;
+        switches.push_back(on ? "on" : "off");
+    }
+    void set_tick_interval(int ms) override { interval = ms; }
+};
+
+class SynchronizerTest : public ::testing::Test {
+protected:
+    // The program starts at 00:16:40, so the scheduler clock reads 1000.
+    SynchronizerTest() {
+        write_file(folder.path() / kSettingsFileName,
+                   "[CONF]\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nURLBASE=http://primeira/\r\n"
+                   "URLBASE3=http://terceira/\r\nPATH ARDEVA=/dados/erp.fdb\r\n");
+    }
+
+    void start() { sync.start("CAIXA01"); }
+    bool tick_at(std::int64_t schedulerClock) {
+        clock.set(at(2021, 3, 5));
+        clock.advance(schedulerClock);
+        return sync.timerGeralTimer();
+    }
+    std::vector<std::string> take_calls() { return std::exchange(jobs.calls, {}); }
+
+    TempFolder folder;
+    ManualClock clock{at(2021, 3, 5, 0, 16, 40)};
+    SettingsStore settings{folder.with_separator()};
+    ActivityList activity{clock};
+    SharedState state;
+    RecordingTimers timers;
+    RecordingJobs jobs;
+    Synchronizer sync{settings, activity, state, clock, timers, jobs, folder.with_separator()};
+};
+
+TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
+    start();
+    EXPECT_EQ(state.edtidEmpresa, "5");
+    EXPECT_EQ(state.edtUsuario, "loja");
+    EXPECT_EQ(state.pathBancoArdeva, "/dados/erp.fdb");
+    EXPECT_EQ(state.URL_BASE, "http://primeira/");
+    EXPECT_EQ(state.qualUrlColeta, 1);
+    EXPECT_TRUE(state.podePostVenda);
+    EXPECT_TRUE(state.podeGetPromo);
+    EXPECT_TRUE(state.chkpostVendas);
+    EXPECT_TRUE(activity.is_open());
+    EXPECT_TRUE(timers.enabled);
+    EXPECT_EQ(timers.interval, kFirstTickMilliseconds);
+    EXPECT_EQ(state.caption, "API de comunicação - Quilmora - Versão 2020.1104");
+    EXPECT_EQ(state.versaoPdv, "2020.1104");
+    const std::string expected = folder.with_separator() + "Quilmora/log/Ano2021_3/";
+    EXPECT_EQ(state.patLogErro, expected);
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
+    EXPECT_FALSE(state.btnguiaTesteVisible);
+}
+
+TEST_F(SynchronizerTest, CaptionNamesTheCompanyWhenTheCompanyCodeIsOn) {
+    write_file(folder.path() / kSettingsFileName, "[CONF]\r\nchkCodEmpArdeva=SIM\r\nedtApelidoEmp=Loja Centro\r\n");
+    start();
+    EXPECT_EQ(state.caption, "API de comunicação - Quilmora - Versão 2020.1104 - ( Loja Centro )");
+}
+
+TEST_F(SynchronizerTest, FirstTickRunsSalesThenPromotionsThenResendRequests) {
+    start();
+    EXPECT_TRUE(tick_at(1010));
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json",
+                                                      "GetReenvio_Vendas", "GetReenvio_Fecha"}));
+    ASSERT_FALSE(activity.entries().empty());
+    EXPECT_EQ(activity.entries().back().Operacao, "Abriu post-vendas");
+    EXPECT_EQ(activity.entries().back().Mensagem, "");
+    EXPECT_EQ(timers.interval, kTickMilliseconds);
+    EXPECT_TRUE(timers.enabled);
+}
+
+TEST_F(SynchronizerTest, DueTimesAreStrictAndIntervalsAreReadWhenSet) {
+    start();
+    tick_at(1000);
+    EXPECT_EQ(state.uPostVenda, 1090);
+    take_calls();
+    tick_at(1090);
+    EXPECT_TRUE(take_calls().empty());
+    settings.controls().timerVenda = 45;  // takes effect from the next run
+    tick_at(1091);
+    EXPECT_EQ(take_calls(), std::vector<std::string>{"PostVendas(Pendentes-1,)"});
+    EXPECT_EQ(state.uPostVenda, 1136);
+}
+
+TEST_F(SynchronizerTest, JobsKeepTheirRhythmAcrossMidnight) {
+    clock.set(at(2021, 3, 5, 8, 0, 0));
+    start();
+    clock.set(at(2021, 3, 5, 23, 59, 40));
+    sync.timerGeralTimer();
+    EXPECT_EQ(state.uPostVenda, 86470);
+    take_calls();
+    clock.set(at(2021, 3, 6, 0, 1, 10));
+    sync.timerGeralTimer();
+    EXPECT_TRUE(take_calls().empty());
+    clock.set(at(2021, 3, 6, 0, 1, 11));
+    sync.timerGeralTimer();
+    EXPECT_EQ(take_calls().front(), "PostVendas(Pendentes-1,)");
+}
+
+TEST_F(SynchronizerTest, PromotionsSwitchedOffStillAdvanceTheirDueTime) {
+    write_file(folder.path() / kSettingsFileName, "[CONF]\r\nchkGetPromo=NAO\r\n");
+    start();
+    tick_at(1000);
+    EXPECT_EQ(state.uGetPromo, 1300);
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetReenvio_Vendas",
+                                                      "GetReenvio_Fecha"}));
+    timers.switches.clear();
+    EXPECT_TRUE(sync.btnCopiaClick());
+    EXPECT_TRUE(take_calls().empty());
+    EXPECT_EQ(timers.switches, (std::vector<std::string>{"off", "on"}));
+}
+
+TEST_F(SynchronizerTest, AJobThatThrowsEndsTheTickIsRecordedAndTimersComeBack) {
+    start();
+    jobs.failing = "GetPromocoes";
+    EXPECT_FALSE(tick_at(1000));
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes"}));
+    EXPECT_EQ(activity.entries().back().Operacao, "Erro na operação");
+    EXPECT_EQ(activity.entries().back().Mensagem, "falha de teste em GetPromocoes");
+    EXPECT_TRUE(timers.enabled);
+    // The resend job was due but did not run; the next tick runs it.
+    jobs.failing.clear();
+    EXPECT_TRUE(tick_at(1001));
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"GetReenvio_Vendas", "GetReenvio_Fecha"}));
+}
+
+TEST_F(SynchronizerTest, ManualActionsFollowTheSendModeAndLeaveDueTimesAlone) {
+    start();
+    state.edtData = {2020, 11, 3};
+    const struct {
+        SendMode mode;
+        const char* sales;
+        const char* closing;
+    } cases[] = {
+        {SendMode::Pendente1, "PostVendas(Pendentes-1,)", "Envia_fechamento_dia_anterior(Pendente,)"},
+        {SendMode::Pendente3, "PostVendas(Pendentes-3,)", "Envia_fechamento_dia_anterior(Pendente,)"},
+        {SendMode::Data, "PostVendas(Data,)", "Envia_fechamento_dia_anterior(03/11/2020,)"},
+    };
+    for (const auto& c : cases) {
+        state.modoEnvio = c.mode;
+        sync.btnEnviaClick();
+        sync.btnEnviaFechaClick();
+        EXPECT_EQ(take_calls(), (std::vector<std::string>{c.sales, c.closing}));
+    }
+    sync.btnGetReenvioClick();
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"GetReenvio_Vendas", "GetReenvio_Fecha"}));
+    EXPECT_EQ(state.uPostVenda, 0);
+    EXPECT_EQ(state.uGetReenvio, 0);
+}
+
+TEST_F(SynchronizerTest, ActivationReloadsSettingsResetsFlagsAndKeepsTheUrlSelection) {
+    start();
+    state.podePostVenda = false;
+    state.qualUrlColeta = service::trata_erro_url(service::trata_erro_url(1, 500), 500);
+    EXPECT_EQ(state.URL_BASE, "http://primeira/");  // unchanged until the next selection
+    state.edtData = {2020, 1, 1};
+    clock.set(at(2021, 3, 6, 10, 0, 0));
+    sync.btnConfigClick([&] { settings.controls().idLocal = "not saved"; });
+    EXPECT_EQ(state.URL_BASE, "http://terceira/");
+    EXPECT_EQ(state.edtidLocal, "1");
+    EXPECT_TRUE(state.podePostVenda);
+    EXPECT_EQ(state.edtData, (zel::Date{2021, 3, 6}));
+    EXPECT_TRUE(timers.enabled);
+}
+
+TEST(MostraGuiaTeste, OnlyTheExactComputerName) {
+    EXPECT_TRUE(mostra_guia_teste("KESTRIN"));
+    EXPECT_FALSE(mostra_guia_teste("kestrin"));
+    EXPECT_FALSE(mostra_guia_teste("KESTRIN2"));
+    EXPECT_FALSE(mostra_guia_teste(""));
+}
+
+}  // namespace
+}  // namespace shell
