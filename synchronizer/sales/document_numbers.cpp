@@ -1,0 +1,42 @@
+#include "synchronizer/sales/document_numbers.h"
+
+#include <cmath>
+
+#include "common/encoding.h"
+#include "common/errors.h"
+#include "common/numbers.h"
+#include "synchronizer/sales/document_error.h"
+#include "synchronizer/sales/document_text.h"
+#include "synchronizer/sales/money_text.h"
+
+namespace sales {
+namespace {
+
+constexpr double kLargestAmount = 1E15;
+constexpr std::size_t kErrorTextLength = 40;
+
+}  // namespace
+
+double read_amount(std::string_view text, const std::string& what) {
+    try {
+        return zel::parse_decimal(std::string(text));
+    } catch (const zel::ConversionError&) {
+        throw DocumentError({}, what + " " + quote_for_error(text) + " is not a number");
+    }
+}
+
+double round_cents(double value) {
+    if (!(std::fabs(value) < kLargestAmount)) {
+        throw DocumentError({}, "amount " + zel::Formata_Valor_para_Sql(value) + " is out of range");
+    }
+    return zel::RoundZEL(value, 2);
+}
+
+std::string money(double value) { return format_vlr_quil("00", value); }
+
+std::string quote_for_error(std::string_view text) {
+    const bool cut = zel::utf8_length(text) > kErrorTextLength;
+    return json_string(zel::utf8_left(text, kErrorTextLength)) + (cut ? "..." : "");
+}
+
+}  // namespace sales

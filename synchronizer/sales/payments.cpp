@@ -1,0 +1,43 @@
+#include "synchronizer/sales/payments.h"
+
+#include <string>
+
+#include "common/text.h"
+#include "synchronizer/sales/document_numbers.h"
+#include "synchronizer/sales/document_text.h"
+#include "synchronizer/sales/payment_type.h"
+
+namespace sales {
+
+void gera_json_Forma_pgto(Document& doc, std::string_view strformasIn, double vlrTrocoIn) {
+    // Built aside so that a bad line leaves the document untouched.
+    Document payments;
+    double troco = vlrTrocoIn;
+    std::string addVirgulaPgto;
+    int lineNumber = 0;
+    for (const std::string& line : split_lines(strformasIn)) {
+        ++lineNumber;
+        const std::string nomedaForma = zel::StringDelimitador(line, "^", "Inicio");
+        double vlrDaFormaFlt = read_amount(zel::StringDelimitador(line, "^", "Resto"),
+                                           "payment line " + std::to_string(lineNumber) + " amount");
+        if (troco > 0 && vlrDaFormaFlt > troco) {
+            vlrDaFormaFlt = round_cents(vlrDaFormaFlt - troco);
+            troco = 0;
+        }
+        payments.add(addVirgulaPgto + "{");
+        payments.add(bare_member("codigoTipoPago", std::to_string(codigo_tipo_pago(nomedaForma))));
+        payments.add(quoted_member("codigoMoneda", "986"));
+        payments.add(bare_member("importe", money(vlrDaFormaFlt)));
+        payments.add(bare_member("cotizacion", "1.00"));
+        payments.add(bare_member("documentoCliente", "null"));
+        payments.add(bare_member("bin", "null"));
+        payments.add(bare_member("ultimosDigitosTarjeta", "null"));
+        payments.add(bare_member("numeroAutorizacion", "null"));
+        payments.add(bare_member("codigoTarjeta", "null", true));
+        payments.add("}");
+        addVirgulaPgto = ",";
+    }
+    for (const std::string& line : payments.lines()) doc.add(line);
+}
+
+}  // namespace sales
