@@ -1,1 +1,43 @@
+#include "synchronizer/sales/money_text.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace sales {
+namespace {
+
+TEST(FormatVlrQuil, TwoDecimalsHalfAwayFromZeroOnTheDecimalValue) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {2.675, "2.68"},     {-2.675, "-2.68"},  // binary 2.67499999... taken as the decimal 2.675
+        {1.005, "1.01"},     {0.125, "0.13"},     {0.375, "0.38"},
+        {0, "0.00"},         {-0.0, "0.00"},      {-0.001, "0.00"},  // never "-0.00"
+        {-0.004999, "0.00"}, {-0.005, "-0.01"},   {0.005, "0.01"},
+        {45.6, "45.60"},     {1234.5, "1234.50"}, {1234567.891, "1234567.89"},
+        {2.5, "2.50"},       {12, "12.00"},       {-3.1, "-3.10"},
+        {999.995, "1000.00"}, {0.1 + 0.2, "0.30"}, {1.0 / 3, "0.33"},
+        {47.6 / 4, "11.90"}, {1e20, "100000000000000000000.00"},
+        {123456789012.345, "123456789012.35"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_vlr_quil("00", c.value), c.expected) << c.expected;
+}
+
+TEST(FormatVlrQuil, DecimalsFollowThePattern) {
+    EXPECT_EQ(format_vlr_quil("000", 2.0005), "2.001");
+    EXPECT_EQ(format_vlr_quil("0", 0.05), "0.1");
+    EXPECT_EQ(format_vlr_quil("", 2.5), "3");
+    EXPECT_EQ(format_vlr_quil("", -0.4), "0");
+}
+
+TEST(FormatVlrQuil, RefusesWhatHasNoDecimalText) {
+    EXPECT_THROW(format_vlr_quil("00", std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+    EXPECT_THROW(format_vlr_quil("00", std::numeric_limits<double>::infinity()), std::invalid_argument);
+    EXPECT_THROW(format_vlr_quil("#0", 1), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace sales
