@@ -14,9 +14,11 @@ set_target_properties(Firebird::fbclient PROPERTIES
   IMPORTED_LOCATION ${FIREBIRD_CLIENT_LIBRARY}
   INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
 
-# cpp-httplib is header-only in Debian.
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian builds cpp-httplib as a shared library (libcpp-httplib.so) with
+# OpenSSL, zlib and Brotli support; the header must see the same macros, which
+# its pkg-config file gives.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(httplib::httplib INTERFACE IMPORTED)
 set_target_properties(httplib::httplib PROPERTIES
-  INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${HTTPLIB_INCLUDE_DIR}
-  INTERFACE_LINK_LIBRARIES Threads::Threads)
+  INTERFACE_LINK_LIBRARIES "PkgConfig::CPP_HTTPLIB;Threads::Threads")

@@ -1,0 +1,149 @@
+#include "synchronizer/service/curl_transfer.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "common/encoding.h"
+
+namespace service::detail {
+namespace {
+
+// libcurl's global set-up is not thread-safe; a function-local static is.
+class CurlGlobal {
+public:
+    CurlGlobal() {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw TransportError("libcurl: global init failed");
+    }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+void ensure_global_init() { static const CurlGlobal global; }
+
+struct SlistFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
+
+HeaderList make_header_list(const std::vector<std::string>& headers) {
+    HeaderList list;
+    for (const auto& header : headers) {
+        curl_slist* grown = curl_slist_append(list.get(), header.c_str());
+        if (!grown) throw TransportError("libcurl: out of memory");
+        list.release();
+        list.reset(grown);
+    }
+    return list;
+}
+
+// What the callbacks collect while the answer arrives.
+struct Received {
+    std::string status_line;
+    std::string body;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    static_cast<Received*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+// libcurl hands over the header lines one by one. A line starting with
+// "HTTP/" opens a new answer (an interim "100 Continue" comes first), so the
+// last one seen is the status line of the final answer.
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    std::string line(data, size * count);
+    if (line.compare(0, 5, "HTTP/") == 0) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        static_cast<Received*>(user)->status_line = line;
+    }
+    return size * count;
+}
+
+void set(CURL* curl, CURLoption option, long value) {
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
+}
+
+template <typename T>
+void set(CURL* curl, CURLoption option, T* value) {
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
+}
+
+class LocalsGuard {
+public:
+    explicit LocalsGuard(CURL* curl) : curl_(curl) {}
+    ~LocalsGuard() {
+        curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+    }
+    LocalsGuard(const LocalsGuard&) = delete;
+    LocalsGuard& operator=(const LocalsGuard&) = delete;
+
+private:
+    CURL* curl_;
+};
+
+}  // namespace
+
+CurlTransfer::CurlTransfer() {
+    ensure_global_init();
+    handle_ = curl_easy_init();
+    if (!handle_) throw TransportError("libcurl: cannot create a handle");
+}
+
+CurlTransfer::~CurlTransfer() { curl_easy_cleanup(static_cast<CURL*>(handle_)); }
+
+void CurlTransfer::keep_cookies() {
+    // An empty file name switches the cookie engine on without reading a file.
+    set(static_cast<CURL*>(handle_), CURLOPT_COOKIEFILE, "");
+}
+
+HttpAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::string>& headers,
+                                 const std::string* post_body, Timeouts timeouts) {
+    CURL* curl = static_cast<CURL*>(handle_);
+    const HeaderList header_list = make_header_list(headers);
+    Received received;
+    char error_text[CURL_ERROR_SIZE] = {};
+    // The handle outlives this call (the GET client keeps it); libcurl may
+    // still write an error text while closing a connection later, so the
+    // pointers to these locals are taken back whatever happens.
+    const LocalsGuard guard(curl);
+
+    set(curl, CURLOPT_URL, url.c_str());
+    set(curl, CURLOPT_HTTPHEADER, header_list.get());
+    // HTTP/1.1 keeps the reason phrase in the status line that callers report.
+    set(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    set(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    set(curl, CURLOPT_PROXY, "");
+    set(curl, CURLOPT_NOSIGNAL, 1L);
+    set(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+    set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.whole_request.count()));
+    // On Windows, trust the system's certificate store; elsewhere libcurl's
+    // default bundle already is the system's store.
+    set(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+    set(curl, CURLOPT_ERRORBUFFER, error_text);
+    set(curl, CURLOPT_WRITEFUNCTION, on_body);
+    set(curl, CURLOPT_WRITEDATA, &received);
+    set(curl, CURLOPT_HEADERFUNCTION, on_header);
+    set(curl, CURLOPT_HEADERDATA, &received);
+    if (post_body) {
+        set(curl, CURLOPT_POST, 1L);
+        set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
+        set(curl, CURLOPT_POSTFIELDS, post_body->data());
+    } else {
+        set(curl, CURLOPT_HTTPGET, 1L);
+    }
+
+    const CURLcode result = curl_easy_perform(curl);
+    if (result != CURLE_OK) {
+        throw TransportError(error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(result)));
+    }
+
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) throw HttpError(static_cast<int>(status), received.status_line);
+    return HttpAnswer{static_cast<int>(status), received.status_line, zel::cp1252_to_utf8(received.body)};
+}
+
+}  // namespace service::detail

@@ -1,0 +1,34 @@
+#pragma once
+// One libcurl handle and the request set-up both service clients share.
+// Internal to this folder: callers use PostClient and GetClient.
+
+#include <string>
+#include <vector>
+
+#include "synchronizer/service/http_answer.h"
+#include "synchronizer/service/timeouts.h"
+
+namespace service::detail {
+
+class CurlTransfer {
+public:
+    CurlTransfer();
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // Keeps the cookies the answers set and sends them back on later requests.
+    void keep_cookies();
+
+    // Sends one request carrying exactly `headers` (plus Host, and
+    // Content-Length for a POST, and the kept cookies). `post_body` null
+    // makes it a GET. Returns an answer with a status from 200 to 299; throws
+    // HttpError for any other status and TransportError when no answer came.
+    HttpAnswer perform(const std::string& url, const std::vector<std::string>& headers,
+                       const std::string* post_body, Timeouts timeouts);
+
+private:
+    void* handle_;
+};
+
+}  // namespace service::detail

@@ -1,0 +1,19 @@
+#include "synchronizer/service/get_client.h"
+
+#include <vector>
+
+#include "synchronizer/service/curl_transfer.h"
+
+namespace service {
+
+GetClient::GetClient() : transfer_(std::make_unique<detail::CurlTransfer>()) { transfer_->keep_cookies(); }
+
+GetClient::~GetClient() = default;
+
+HttpAnswer GetClient::get(const std::string& url) {
+    std::vector<std::string> headers{"Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"};
+    if (!authorization_.empty()) headers.push_back("Authorization: " + authorization_);
+    return transfer_->perform(url, headers, nullptr, timeouts_);
+}
+
+}  // namespace service

@@ -1,0 +1,41 @@
+#pragma once
+// The long-lived client of the GET requests (resend lists, promotions). It
+// keeps its connection and the cookies the service sets from one request to
+// the next, and carries exactly one Authorization header, the latest set.
+
+#include <memory>
+#include <string>
+
+#include "synchronizer/service/http_answer.h"
+#include "synchronizer/service/timeouts.h"
+
+namespace service {
+
+namespace detail {
+class CurlTransfer;
+}
+
+class GetClient {
+public:
+    GetClient();
+    ~GetClient();
+    GetClient(const GetClient&) = delete;
+    GetClient& operator=(const GetClient&) = delete;
+
+    // The Authorization header value of the following requests, normally
+    // Autentica(user, password); it replaces the one set before.
+    void set_authorization(const std::string& value) { authorization_ = value; }
+
+    // Same outcomes as PostClient::post.
+    HttpAnswer get(const std::string& url);
+
+    // Replaces kGetTimeouts, for a test that must not wait a minute.
+    void set_timeouts(Timeouts timeouts) { timeouts_ = timeouts; }
+
+private:
+    std::unique_ptr<detail::CurlTransfer> transfer_;
+    std::string authorization_;
+    Timeouts timeouts_ = kGetTimeouts;
+};
+
+}  // namespace service

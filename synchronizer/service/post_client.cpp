@@ -1,0 +1,32 @@
+#include "synchronizer/service/post_client.h"
+
+#include "synchronizer/service/authorization.h"
+#include "synchronizer/service/curl_transfer.h"
+
+namespace service {
+
+PostClient::PostClient(std::vector<std::string> headers)
+    : transfer_(std::make_unique<detail::CurlTransfer>()), headers_(std::move(headers)) {}
+
+PostClient::~PostClient() = default;
+PostClient::PostClient(PostClient&&) noexcept = default;
+PostClient& PostClient::operator=(PostClient&&) noexcept = default;
+
+HttpAnswer PostClient::post(const std::string& url, const std::string& body) {
+    return transfer_->perform(url, headers_, &body, timeouts_);
+}
+
+PostClient config_ftp_json(const std::string& usuario, const std::string& senha, const std::string& versaoPdv,
+                           const std::string& VersaoRetaguarda) {
+    return PostClient({
+        "Authorization: " + Autentica(usuario, senha),
+        "pdv-version: " + versaoPdv,
+        "backEnd-version: " + VersaoRetaguarda,
+        "Content-Type: application/json; charset=UTF-8",
+        "Accept: application/json",
+        // libcurl would otherwise add "Expect: 100-continue" to larger bodies.
+        "Expect:",
+    });
+}
+
+}  // namespace service

@@ -1,0 +1,49 @@
+#pragma once
+// The client of one POST: created by config_ftp_json for a single request and
+// released with it, so no header or connection carries over to the next POST.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "synchronizer/service/http_answer.h"
+#include "synchronizer/service/timeouts.h"
+
+namespace service {
+
+namespace detail {
+class CurlTransfer;
+}
+
+class PostClient {
+public:
+    ~PostClient();
+    PostClient(PostClient&&) noexcept;
+    PostClient& operator=(PostClient&&) noexcept;
+
+    // Posts `body` (UTF-8 text, sent as it is with its length) to `url`.
+    // Returns the answer when its status is 200 to 299; throws HttpError for
+    // any other status (redirects are not followed) and TransportError when
+    // no answer came.
+    HttpAnswer post(const std::string& url, const std::string& body);
+
+    // Replaces kPostTimeouts, for a test that must not wait 30 seconds.
+    void set_timeouts(Timeouts timeouts) { timeouts_ = timeouts; }
+
+private:
+    friend PostClient config_ftp_json(const std::string&, const std::string&, const std::string&,
+                                      const std::string&);
+    explicit PostClient(std::vector<std::string> headers);
+
+    std::unique_ptr<detail::CurlTransfer> transfer_;
+    std::vector<std::string> headers_;
+    Timeouts timeouts_ = kPostTimeouts;
+};
+
+// A fresh POST client carrying "Authorization" (Autentica of the user and
+// password), "pdv-version", "backEnd-version", the JSON content type with
+// charset UTF-8 and "Accept: application/json", each exactly once.
+PostClient config_ftp_json(const std::string& usuario, const std::string& senha, const std::string& versaoPdv,
+                           const std::string& VersaoRetaguarda);
+
+}  // namespace service

@@ -1,0 +1,179 @@
+#include "tests/support/test_service.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "common/encoding.h"
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+const char* list_file(ResendList list) {
+    return list == ResendList::Sales ? "solicitudes-movimientos.txt" : "solicitudes-cierresDiarios.txt";
+}
+
+// The first line the child writes, or "" when it writes none within the limit.
+std::string read_first_line(int fd, std::chrono::milliseconds limit) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+        char c = 0;
+        if (read(fd, &c, 1) != 1) break;
+        if (c == '\n') return line;
+        line += c;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> JournalRecord::header_values(const std::string& name) const {
+    std::vector<std::string> values;
+    for (const auto& [header, value] : headers) {
+        if (zel::lower_ascii(header) == zel::lower_ascii(name)) values.push_back(value);
+    }
+    return values;
+}
+
+TestService::TestService() {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("test service: pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::string program = QUILMORA_TESTSERVICE_PATH;
+    std::string port_text = "0";
+    std::string folder_text = folder_.path().string();
+    char* argv[] = {program.data(), port_text.data(), folder_text.data(), nullptr};
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        pid_ = -1;
+        throw std::runtime_error("test service: cannot start " + program);
+    }
+    const std::string line = read_first_line(out[0], std::chrono::seconds(10));
+    close(out[0]);
+    try {
+        port_ = std::stoi(line);
+    } catch (const std::exception&) {
+        stop();
+        throw std::runtime_error("test service: no port announced (got \"" + line + "\")");
+    }
+}
+
+TestService::~TestService() {
+    if (pid_ > 0) stop();
+}
+
+std::string TestService::base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+int TestService::stop() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void TestService::write_data_file(const std::string& name, const std::string& text) const {
+    // Written aside and renamed, so the service never reads half a file.
+    const auto target = folder_.path() / name;
+    const auto partial = folder_.path() / (name + ".partial");
+    write_file(partial, text);
+    std::filesystem::rename(partial, target);
+}
+
+void TestService::set_rules(const std::vector<AnswerRule>& rules) {
+    auto list = nlohmann::json::array();
+    for (const auto& rule : rules) {
+        nlohmann::json item{{"path", rule.path}, {"status", rule.status}};
+        if (!rule.method.empty()) item["method"] = rule.method;
+        if (rule.numero) item["numero"] = *rule.numero;
+        if (!rule.calls.empty()) item["calls"] = rule.calls;
+        if (rule.body) item["body"] = *rule.body;
+        if (!rule.headers.empty()) {
+            item["headers"] = nlohmann::json::object();
+            for (const auto& [name, value] : rule.headers) item["headers"][name] = value;
+        }
+        list.push_back(item);
+    }
+    write_data_file("rules.json", list.dump(2));
+}
+
+void TestService::set_resend_requests(ResendList list, const std::vector<ResendRequest>& requests) {
+    auto array = nlohmann::json::array();
+    for (const auto& request : requests) array.push_back({{"fecha", request.fecha}, {"codigoCaja", request.codigoCaja}});
+    // The synchronizer reads the requests between the answer's first "{" and
+    // its last "}": the array goes inside one pair of braces.
+    set_resend_answer(list, "{" + array.dump() + "}");
+}
+
+void TestService::set_resend_answer(ResendList list, const std::string& body) { write_data_file(list_file(list), body); }
+
+void TestService::set_promotion_answer(const std::string& body) { write_data_file("promociones.txt", body); }
+
+void TestService::set_slow(std::chrono::milliseconds delay) {
+    delay_ = delay;
+    write_mode();
+}
+
+void TestService::set_drop(bool drop) {
+    drop_ = drop;
+    write_mode();
+}
+
+void TestService::write_mode() const {
+    write_data_file("mode.json", nlohmann::json{{"delay_ms", delay_.count()}, {"drop", drop_}}.dump());
+}
+
+std::vector<JournalRecord> TestService::journal() const {
+    std::vector<JournalRecord> records;
+    std::istringstream lines(read_file(folder_.path() / "journal.jsonl"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (lines.eof()) break;  // a line still being written has no newline yet
+        const auto doc = nlohmann::json::parse(line);
+        JournalRecord record;
+        record.seq = doc.at("seq").get<long long>();
+        record.method = doc.at("method").get<std::string>();
+        record.path = doc.at("path").get<std::string>();
+        for (const auto& header : doc.at("headers")) {
+            record.headers.emplace_back(header.at(0).get<std::string>(), header.at(1).get<std::string>());
+        }
+        record.body = doc.at("body").get<std::string>();
+        record.dropped = doc.value("dropped", false);
+        record.status = record.dropped ? 0 : doc.at("status").get<int>();
+        record.reason = doc.value("reason", "");
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+}  // namespace testing_support

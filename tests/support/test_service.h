@@ -1,0 +1,97 @@
+#pragma once
+// Runs the built quilmora-testservice for one test (or suite) in a fresh data
+// folder on a free loopback port, and lets the test set its answers and read
+// what it received.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace testing_support {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the service's journal recorded it.
+struct JournalRecord {
+    long long seq = 0;  // 1 for the first request the service received
+    std::string method;
+    std::string path;  // with the leading "/"
+    HeaderList headers;
+    std::string body;
+    int status = 0;  // the status answered; 0 when the connection was dropped
+    bool dropped = false;
+    std::string reason;  // why the service refused the body, when it did
+
+    // The values of the headers named `name` (any case), in the order sent.
+    std::vector<std::string> header_values(const std::string& name) const;
+};
+
+// One answer rule (see tools/testservice/README.md). The first rule that
+// applies to a request decides its answer; with none, the service answers 200.
+struct AnswerRule {
+    std::string path = "*";  // "*" matches any run of characters
+    std::string method;      // empty: any method
+    std::optional<std::string> numero;
+    std::vector<long long> calls;  // empty: every matching call
+    int status = 200;
+    std::optional<std::string> body;  // nothing: the path's usual body
+    HeaderList headers;
+};
+
+struct ResendRequest {
+    std::string fecha;  // "AAAA-MM-DD"
+    std::string codigoCaja;
+};
+
+enum class ResendList { Sales, Closings };
+
+class TestService {
+public:
+    // Starts the service; throws std::runtime_error when it does not come up.
+    TestService();
+    // Stops the service if the test has not.
+    ~TestService();
+    TestService(const TestService&) = delete;
+    TestService& operator=(const TestService&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:PORT/", to be followed by a request path.
+    std::string base_url() const;
+    const std::filesystem::path& data_folder() const { return folder_.path(); }
+
+    // Each replaces what the service answers from the next request on.
+    void set_rules(const std::vector<AnswerRule>& rules);
+    void set_resend_requests(ResendList list, const std::vector<ResendRequest>& requests);
+    // The answer body of a request list exactly as given, for malformed answers.
+    void set_resend_answer(ResendList list, const std::string& body);
+    void set_promotion_answer(const std::string& body);
+    // Every answer waits `delay` first; zero ends the slow mode.
+    void set_slow(std::chrono::milliseconds delay);
+    // Every request is journaled and its connection closed without an answer.
+    void set_drop(bool drop);
+
+    std::vector<JournalRecord> journal() const;
+
+    // Sends SIGTERM and waits for the service to end; its exit status (0
+    // after a clean stop). Kills it when it has not ended after 10 seconds.
+    int stop();
+
+private:
+    void write_mode() const;
+    void write_data_file(const std::string& name, const std::string& text) const;
+
+    TempFolder folder_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::chrono::milliseconds delay_{0};
+    bool drop_ = false;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,71 @@
+#include "synchronizer/service/get_client.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_service.h"
+
+namespace service {
+namespace {
+
+using testing_support::AnswerRule;
+using Values = std::vector<std::string>;
+
+const char* const kPromotionsPath = "pmkt-rest-api/minoristas/5/locales/1/promocionesConLimitePorTicket";
+
+// An answer rule for the `call`-th request only.
+AnswerRule on_call(long long call, int status, testing_support::HeaderList headers = {}) {
+    AnswerRule rule;
+    rule.calls = {call};
+    rule.status = status;
+    rule.headers = std::move(headers);
+    return rule;
+}
+
+class GetClientTest : public ::testing::Test {
+protected:
+    std::string url() const { return service_.base_url() + kPromotionsPath; }
+
+    testing_support::TestService service_;
+    GetClient client_;
+};
+
+TEST_F(GetClientTest, EachRequestCarriesOneAuthorizationTheLatestAndNoVersionHeaders) {
+    service_.set_promotion_answer(R"({"cantidad":0,"promociones":[]})");
+    client_.set_authorization("Basic primeiro");
+    EXPECT_EQ(client_.get(url()).body, R"({"cantidad":0,"promociones":[]})");
+    client_.set_authorization("Basic segundo");
+    client_.get(url());
+
+    const auto journal = service_.journal();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0].header_values("Authorization"), Values{"Basic primeiro"});
+    EXPECT_EQ(journal[1].header_values("Authorization"), Values{"Basic segundo"});
+    for (const auto& request : journal) {
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.header_values("Accept"),
+                  Values{"text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"});
+        EXPECT_TRUE(request.header_values("pdv-version").empty());
+        EXPECT_TRUE(request.header_values("backEnd-version").empty());
+    }
+}
+
+TEST_F(GetClientTest, CookieSetByOneAnswerComesBackOnTheNextRequest) {
+    service_.set_rules({on_call(1, 200, {{"Set-Cookie", "sessao=abc123; Path=/"}})});
+    client_.get(url());
+    client_.get(url());
+    const auto journal = service_.journal();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_TRUE(journal[0].header_values("Cookie").empty());
+    EXPECT_EQ(journal[1].header_values("Cookie"), Values{"sessao=abc123"});
+}
+
+TEST_F(GetClientTest, ErrorAnswerAndRedirectAreErrors) {
+    service_.set_rules({on_call(1, 500), on_call(2, 302, {{"Location", url()}})});
+    EXPECT_THROW(client_.get(url()), HttpError);
+    EXPECT_THROW(client_.get(url()), HttpError);
+    EXPECT_EQ(client_.get(url()).status_code, 200);
+    EXPECT_EQ(service_.journal().size(), 3u);
+}
+
+}  // namespace
+}  // namespace service

@@ -1,0 +1,73 @@
+// Requests that get no answer fail as TransportError, never as an answer or
+// an HttpError, and a silent server does not hold the client past its time-out.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "synchronizer/service/get_client.h"
+#include "synchronizer/service/post_client.h"
+#include "tests/support/test_service.h"
+
+namespace service {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kMovementPath = "api-minoristas/api/v2/minoristas/5/locales/1/cajas/1/movimientos";
+const char* const kResendPath = "api-minoristas/api/v2/minoristas/5/locales/1/solicitudes/movimientos";
+
+// A loopback port on which nothing listens.
+int closed_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Both clients, with time-outs short enough for a test.
+void expect_transport_error(const std::string& base_url) {
+    PostClient post_client = config_ftp_json("usuario", "senha", "2020.1104", "2020.1104");
+    post_client.set_timeouts({1s, 300ms});
+    EXPECT_THROW(post_client.post(base_url + kMovementPath, "{}"), TransportError);
+
+    GetClient get_client;
+    get_client.set_timeouts({1s, 300ms});
+    EXPECT_THROW(get_client.get(base_url + kResendPath), TransportError);
+}
+
+TEST(TransportFailure, RefusedConnection) {
+    expect_transport_error("http://127.0.0.1:" + std::to_string(closed_port()) + "/");
+}
+
+TEST(TransportFailure, ServerThatNeverAnswersEndsAtTheTimeOut) {
+    testing_support::TestService service;
+    service.set_slow(60s);
+    expect_transport_error(service.base_url());
+    EXPECT_EQ(service.journal().size(), 2u);
+}
+
+TEST(TransportFailure, ConnectionDroppedWithoutAnAnswer) {
+    testing_support::TestService service;
+    service.set_drop(true);
+    expect_transport_error(service.base_url());
+    const auto journal = service.journal();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_TRUE(journal[0].dropped);
+}
+
+TEST(TransportFailure, TlsHandshakeWithAPlainHttpServer) {
+    testing_support::TestService service;
+    expect_transport_error("https://127.0.0.1:" + std::to_string(service.port()) + "/");
+}
+
+}  // namespace
+}  // namespace service

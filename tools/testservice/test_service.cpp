@@ -1,0 +1,164 @@
+#include "tools/testservice/test_service.h"
+
+#include <chrono>
+#include <iostream>
+#include <regex>
+
+#include "tools/testservice/data_files.h"
+#include "tools/testservice/document_check.h"
+#include "tools/testservice/drop_connection.h"
+
+namespace testservice {
+namespace {
+
+enum class Endpoint { Movement, Closing, SalesResends, ClosingResends, Promotions, Unknown };
+
+const std::string kStore = "/api-minoristas/api/v2/minoristas/[^/]+/locales/[^/]+";
+
+Endpoint endpoint_of(const std::string& method, const std::string& path) {
+    static const std::regex movement(kStore + "/cajas/[^/]+/movimientos");
+    static const std::regex closing(kStore + "/cajas/[^/]+/cierresDiarios");
+    static const std::regex sales_resends(kStore + "/solicitudes/movimientos");
+    static const std::regex closing_resends(kStore + "/solicitudes/cierresDiarios");
+    static const std::regex promotions("/pmkt-rest-api/minoristas/[^/]+/locales/[^/]+/promocionesConLimitePorTicket");
+    if (method == "POST") {
+        if (std::regex_match(path, movement)) return Endpoint::Movement;
+        if (std::regex_match(path, closing)) return Endpoint::Closing;
+    } else if (method == "GET") {
+        if (std::regex_match(path, sales_resends)) return Endpoint::SalesResends;
+        if (std::regex_match(path, closing_resends)) return Endpoint::ClosingResends;
+        if (std::regex_match(path, promotions)) return Endpoint::Promotions;
+    }
+    return Endpoint::Unknown;
+}
+
+// The file a GET answer is served from, and the answer when it is missing.
+struct ServedFile {
+    const char* name;
+    const char* fallback;
+};
+
+ServedFile served_file(Endpoint endpoint) {
+    switch (endpoint) {
+    case Endpoint::SalesResends:
+        return {"solicitudes-movimientos.txt", "{[]}"};
+    case Endpoint::ClosingResends:
+        return {"solicitudes-cierresDiarios.txt", "{[]}"};
+    default:
+        return {"promociones.txt", R"({"cantidad":0,"promociones":[]})"};
+    }
+}
+
+std::optional<std::string> numero_of(const nlohmann::json& document) {
+    if (!document.is_object() || !document.contains("numero")) return std::nullopt;
+    const auto& numero = document["numero"];
+    return numero.is_string() ? numero.get<std::string>() : numero.dump();
+}
+
+// The request headers as received; cpp-httplib adds the peer's address as
+// headers of its own, which the client never sent.
+nlohmann::json journal_headers(const httplib::Headers& headers) {
+    auto list = nlohmann::json::array();
+    for (const auto& [name, value] : headers) {
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+        list.push_back({name, value});
+    }
+    return list;
+}
+
+}  // namespace
+
+TestService::TestService(const std::filesystem::path& data_folder)
+    : folder_(data_folder), journal_(data_folder / "journal.jsonl"), rules_(data_folder / "rules.json") {}
+
+TestService::Reply TestService::reply_for(const httplib::Request& request) {
+    const Endpoint endpoint = endpoint_of(request.method, request.path);
+    if (endpoint == Endpoint::Unknown) return {404, R"({"error":"unknown path"})", {}, "unknown path"};
+
+    RequestKey key{request.method, request.path, std::nullopt};
+    std::string usual_body;
+    if (endpoint == Endpoint::Movement || endpoint == Endpoint::Closing) {
+        const auto document = nlohmann::json::parse(request.body, nullptr, false);
+        std::optional<std::string> problem;
+        if (document.is_discarded()) {
+            problem = "body is not JSON";
+        } else {
+            problem = document_problem(endpoint == Endpoint::Movement ? DocumentKind::Movement : DocumentKind::Closing,
+                                       document);
+        }
+        if (problem) return {400, nlohmann::json{{"error", *problem}}.dump(), {}, *problem};
+        key.numero = numero_of(document);
+        usual_body = R"({"resultado":"ok"})";
+    } else {
+        const ServedFile file = served_file(endpoint);
+        usual_body = read_data_file(folder_ / file.name).value_or(file.fallback);
+    }
+
+    const auto rule = rules_.answer_for(key);
+    if (!rule) return {200, usual_body, {}, ""};
+    return {rule->status, rule->body.value_or(usual_body), rule->headers, ""};
+}
+
+TestService::Mode TestService::read_mode() const {
+    const auto text = read_data_file(folder_ / "mode.json");
+    if (!text) return {};
+    const auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) throw std::runtime_error("mode.json is not a JSON object");
+    try {
+        return {doc.value("delay_ms", 0LL), doc.value("drop", false)};
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(std::string("mode.json: ") + e.what());
+    }
+}
+
+bool TestService::wait(long long delay_ms) {
+    std::unique_lock<std::mutex> lock(stop_mutex_);
+    return !stop_signal_.wait_for(lock, std::chrono::milliseconds(delay_ms), [this] { return stopping_; });
+}
+
+void TestService::stop() {
+    {
+        const std::lock_guard<std::mutex> lock(stop_mutex_);
+        stopping_ = true;
+    }
+    stop_signal_.notify_all();
+}
+
+void TestService::handle(const httplib::Request& request, httplib::Response& response) {
+    nlohmann::json record{{"method", request.method},
+                          {"path", request.path},
+                          {"headers", journal_headers(request.headers)},
+                          {"body", request.body}};
+    Reply reply;
+    Mode mode;
+    try {
+        mode = read_mode();
+        reply = reply_for(request);
+    } catch (const std::exception& e) {
+        // A broken data file must be noticed, not answered with a default.
+        std::cerr << "quilmora-testservice: " << e.what() << std::endl;
+        reply = {500, nlohmann::json{{"error", e.what()}}.dump(), {}, e.what()};
+        mode = {};
+    }
+    if (mode.drop) {
+        record["status"] = nullptr;
+        record["dropped"] = true;
+    } else {
+        record["status"] = reply.status;
+    }
+    if (!reply.reason.empty()) record["reason"] = reply.reason;
+    journal_.write(std::move(record));
+
+    // A service stopping in the middle of a slow answer drops it: an answer
+    // made up at that point could pass for the real one.
+    const bool stopped = mode.delay_ms > 0 && !wait(mode.delay_ms);
+    if (mode.drop || stopped) {
+        drop_connection(request.remote_port);
+        return;
+    }
+    response.status = reply.status;
+    for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+    response.set_content(reply.body, "application/json");
+}
+
+}  // namespace testservice
