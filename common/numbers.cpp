@@ -19,8 +19,10 @@ std::string StrZero(long long Codigo, int Quantidade) {
 double RoundZEL(double ValorIn, int Decimais) {
     double value = ValorIn;
     for (int i = 0; i < Decimais; ++i) value *= 10;
-    // nearbyint follows the current rounding mode, which is ties-to-even.
-    value = static_cast<double>(static_cast<long long>(std::nearbyint(value)));
+    // nearbyint follows the current rounding mode, which is ties-to-even. A
+    // value beyond 2^53 is whole already, and beyond 2^63 it would not fit the
+    // 64-bit integer the rounding goes through, so it is kept as it is.
+    if (std::fabs(value) < 9.2e18) value = static_cast<double>(static_cast<long long>(std::nearbyint(value)));
     for (int i = 0; i < Decimais; ++i) value /= 10;
     return value;
 }
@@ -99,7 +101,9 @@ double parse_decimal(const std::string& text) {
     }
     double value = 0;
     const char* begin = normal.c_str() + (normal[0] == '+' ? 1 : 0);
-    std::from_chars(begin, normal.c_str() + normal.size(), value);
+    if (std::from_chars(begin, normal.c_str() + normal.size(), value).ec != std::errc()) {
+        throw ConversionError("'" + text + "' is not a valid floating point value");
+    }
     return value;
 }
 

@@ -15,7 +15,7 @@ TEST(RoundZEL, BinaryTiesGoToTheEvenNeighbour) {
     } cases[] = {
         {0.125, 2, 0.12}, {0.375, 2, 0.38}, {2.5, 0, 2.0},   {3.5, 0, 4.0},
         {-2.5, 0, -2.0},  {2.675, 2, 2.68}, {1.005, 2, 1.0}, {47.6 / 4, 2, 11.9},
-        {7.0, -1, 7.0},
+        {7.0, -1, 7.0},   {1E17, 2, 1E17},  {-1E300, 2, -1E300},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(RoundZEL(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
@@ -65,7 +65,10 @@ TEST(ParseDecimal, CommaOrPointAndNothingElse) {
     EXPECT_DOUBLE_EQ(parse_decimal("12.5"), 12.5);
     EXPECT_DOUBLE_EQ(parse_decimal("-3"), -3.0);
     EXPECT_DOUBLE_EQ(parse_decimal("0.500"), 0.5);
-    for (const char* bad : {"", "abc", "1.234,56", "12,5x", "-", " 1", "1e5"}) {
+    const std::string overlong = "1" + std::string(400, '0');
+    for (const std::string& bad : {std::string(""), std::string("abc"), std::string("1.234,56"),
+                                   std::string("12,5x"), std::string("-"), std::string(" 1"), std::string("1e5"),
+                                   overlong}) {
         EXPECT_THROW(parse_decimal(bad), ConversionError) << bad;
     }
 }
