@@ -24,7 +24,7 @@ PostClient config_ftp_json(const std::string& usuario, const std::string& senha,
         "backEnd-version: " + VersaoRetaguarda,
         "Content-Type: application/json; charset=UTF-8",
         "Accept: application/json",
-        // libcurl would otherwise add "Expect: 100-continue" to larger bodies.
+        // libcurl would otherwise add "Expect: 100-continue" to large bodies.
         "Expect:",
     });
 }

@@ -12,12 +12,12 @@ using testing_support::AnswerRule;
 
 const char* const kClosingPath = "api-minoristas/api/v2/minoristas/5/locales/1/cajas/2/cierresDiarios";
 
-// A daily closing document, with a note long enough to make libcurl consider
-// "Expect: 100-continue" and a letter that UTF-8 writes as two bytes.
-std::string closing_document() {
+// A daily closing document with a note holding a letter that UTF-8 writes as
+// two bytes, and `padding` more letters.
+std::string closing_document(std::size_t padding = 10) {
     return "{\r\n\"montoVentaLiquida\":1520.40,\r\n\"cantidadMovimientos\":37,\r\n\"montoCancelaciones\":12.90,\r\n"
            "\"cantidadCancelaciones\":2,\r\n\"fechaVentas\":\"2020-11-03\",\r\n\"nota\":\"Promoção " +
-           std::string(3000, 'x') + "\"\r\n}\r\n";
+           std::string(padding, 'x') + "\"\r\n}\r\n";
 }
 
 AnswerRule answer(int status, std::optional<std::string> body = std::nullopt) {
@@ -37,7 +37,9 @@ protected:
 };
 
 TEST_F(PostClientTest, CarriesEachHeaderOnceAndTheBodyAsSent) {
-    const HttpAnswer answer = post();
+    // Over 1 MiB, a body to which libcurl would add "Expect: 100-continue".
+    const std::string body = closing_document(1100000);
+    const HttpAnswer answer = post("José", body);
     EXPECT_EQ(answer.status_code, 200);
     EXPECT_EQ(answer.status_line, "HTTP/1.1 200 OK");
 
@@ -46,14 +48,14 @@ TEST_F(PostClientTest, CarriesEachHeaderOnceAndTheBodyAsSent) {
     const auto& request = journal[0];
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, std::string("/") + kClosingPath);
-    EXPECT_EQ(request.body, closing_document());
+    EXPECT_EQ(request.body, body);
     using Values = std::vector<std::string>;
     EXPECT_EQ(request.header_values("Authorization"), Values{Autentica("José", "senha")});
     EXPECT_EQ(request.header_values("pdv-version"), Values{"2020.1104"});
     EXPECT_EQ(request.header_values("backEnd-version"), Values{"2020.1104"});
     EXPECT_EQ(request.header_values("Content-Type"), Values{"application/json; charset=UTF-8"});
     EXPECT_EQ(request.header_values("Accept"), Values{"application/json"});
-    EXPECT_EQ(request.header_values("Content-Length"), Values{std::to_string(closing_document().size())});
+    EXPECT_EQ(request.header_values("Content-Length"), Values{std::to_string(body.size())});
     EXPECT_TRUE(request.header_values("Expect").empty());
 }
 

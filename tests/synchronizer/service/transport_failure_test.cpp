@@ -50,7 +50,7 @@ TEST(TransportFailure, RefusedConnection) {
 
 TEST(TransportFailure, ServerThatNeverAnswersEndsAtTheTimeOut) {
     testing_support::TestService service;
-    service.set_slow(60s);
+    service.set_slow(5s);  // far beyond the client's 300 ms
     expect_transport_error(service.base_url());
     EXPECT_EQ(service.journal().size(), 2u);
 }
