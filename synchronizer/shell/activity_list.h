@@ -11,6 +11,9 @@
 
 namespace shell {
 
+// The operation of an entry recording an error that ended a job.
+inline constexpr const char* kErroNaOperacao = "Erro na operação";
+
 struct ActivityEntry {
     std::string Operacao;  // at most 40 characters
     zel::Date Data;

@@ -12,6 +12,9 @@ class SchedulerClock {
 public:
     explicit SchedulerClock(const zel::Clock& clock) : clock_(clock), start_(clock.now().date) {}
 
+    // The clock it reads the time from.
+    const zel::Clock& clock() const { return clock_; }
+
     std::int64_t now() const {
         const zel::DateTime t = clock_.now();
         return t.time.seconds_of_day() + 86400 * (t.date.serial() - start_.serial());

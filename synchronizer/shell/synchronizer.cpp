@@ -17,15 +17,16 @@ const std::string kCaption = std::string("API de comunicação - Quilmora - Vers
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
 
 Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
-                           const zel::Clock& clock, TimerControl& timers, Jobs& jobs, std::string programFolder)
+                           const SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
+                           std::string programFolder)
     : settings_(settings),
       activity_(activity),
       state_(state),
-      clock_(clock),
+      scheduler_clock_(schedulerClock),
+      clock_(schedulerClock.clock()),
       timers_(timers),
       jobs_(jobs),
-      program_folder_(std::move(programFolder)),
-      scheduler_clock_(clock) {}
+      program_folder_(std::move(programFolder)) {}
 
 void Synchronizer::start(const std::string& computerName) {
     timers_.set_tick_interval(kFirstTickMilliseconds);

@@ -14,15 +14,13 @@
 
 namespace shell {
 
-inline constexpr const char* kErroNaOperacao = "Erro na operação";
-
 // The computer on which the hidden test pages are offered.
 bool mostra_guia_teste(const std::string& computerName);
 
 class Synchronizer {
 public:
-    Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state, const zel::Clock& clock,
-                 TimerControl& timers, Jobs& jobs, std::string programFolder);
+    Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
+                 const SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder);
 
     // Start-up: selects the first base URL, loads the settings, prepares the
     // log folder of the month and sets every due time to 0.
@@ -49,8 +47,6 @@ public:
     bool btnEnviaFechaClick();
     bool btnConfigClick(const std::function<void()>& showSettingsForm);
 
-    const SchedulerClock& scheduler_clock() const { return scheduler_clock_; }
-
 private:
     bool between_timer_switches(const std::function<void()>& action);
     void prepare_log_folder();
@@ -58,11 +54,11 @@ private:
     SettingsStore& settings_;
     ActivityList& activity_;
     SharedState& state_;
+    const SchedulerClock& scheduler_clock_;
     const zel::Clock& clock_;
     TimerControl& timers_;
     Jobs& jobs_;
     std::string program_folder_;
-    SchedulerClock scheduler_clock_;
 };
 
 }  // namespace shell

@@ -78,7 +78,8 @@ protected:
     SharedState state;
     RecordingTimers timers;
     RecordingJobs jobs;
-    Synchronizer sync{settings, activity, state, clock, timers, jobs, folder.with_separator()};
+    SchedulerClock scheduler_clock{clock};
+    Synchronizer sync{settings, activity, state, scheduler_clock, timers, jobs, folder.with_separator()};
 };
 
 TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
