@@ -1,0 +1,63 @@
+#include "synchronizer/erp/condition.h"
+
+#include "synchronizer/erp/identifier.h"
+
+namespace erp {
+
+namespace {
+
+const char* operator_text(Comparison comparison) {
+    switch (comparison) {
+    case Comparison::Equal: return " = ?";
+    case Comparison::NotEqual: return " <> ?";
+    case Comparison::Less: return " < ?";
+    }
+    return " = ?";
+}
+
+}  // namespace
+
+Condition& Condition::equal(std::string column, std::string value) {
+    return add(std::move(column), Comparison::Equal, std::move(value));
+}
+
+Condition& Condition::not_equal(std::string column, std::string value) {
+    return add(std::move(column), Comparison::NotEqual, std::move(value));
+}
+
+Condition& Condition::less(std::string column, std::string value) {
+    return add(std::move(column), Comparison::Less, std::move(value));
+}
+
+Condition& Condition::append(const Condition& other) {
+    terms_.insert(terms_.end(), other.terms_.begin(), other.terms_.end());
+    return *this;
+}
+
+Condition& Condition::add(std::string column, Comparison comparison, std::string value) {
+    terms_.push_back({std::move(column), comparison, std::move(value)});
+    return *this;
+}
+
+std::string Condition::sql() const {
+    std::string text;
+    for (const ConditionTerm& term : terms_) {
+        if (!text.empty()) text += " AND ";
+        text += checked_name(term.column, true);
+        text += operator_text(term.comparison);
+    }
+    return text;
+}
+
+std::vector<std::string> Condition::values() const {
+    std::vector<std::string> values;
+    values.reserve(terms_.size());
+    for (const ConditionTerm& term : terms_) values.push_back(term.value);
+    return values;
+}
+
+std::string where_clause(const Condition& condition) {
+    return condition.empty() ? std::string() : " WHERE " + condition.sql();
+}
+
+}  // namespace erp

@@ -1,0 +1,91 @@
+#include "synchronizer/erp/connection.h"
+
+#include "synchronizer/erp/firebird_client.h"
+
+namespace erp {
+
+namespace {
+
+using Firebird::ThrowStatusWrapper;
+
+// A database or transaction parameter block built with the client's builder.
+class ParameterBlock {
+public:
+    ParameterBlock(ThrowStatusWrapper* status, unsigned kind)
+        : builder_(fb::util()->getXpbBuilder(status, kind, nullptr, 0)) {}
+    ~ParameterBlock() { builder_->dispose(); }
+    ParameterBlock(const ParameterBlock&) = delete;
+    ParameterBlock& operator=(const ParameterBlock&) = delete;
+
+    Firebird::IXpbBuilder* operator->() { return builder_; }
+
+private:
+    Firebird::IXpbBuilder* builder_;
+};
+
+Firebird::ITransaction* start_read_committed(ThrowStatusWrapper* status, Firebird::IAttachment* attachment) {
+    // The builder writes the version byte itself.
+    ParameterBlock tpb(status, Firebird::IXpbBuilder::TPB);
+    for (int tag : {isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_write, isc_tpb_wait}) {
+        tpb->insertTag(status, static_cast<unsigned char>(tag));
+    }
+    tpb->insertInt(status, isc_tpb_lock_timeout, Connection::lock_wait_seconds);
+    return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
+}
+
+}  // namespace
+
+Connection::~Connection() {
+    disconnect(Ending::Rollback);
+}
+
+void Connection::connect(const std::string& database, const std::string& user, const std::string& password) {
+    disconnect(Ending::Rollback);
+    fb::guarded([&](ThrowStatusWrapper* status) {
+        ParameterBlock dpb(status, Firebird::IXpbBuilder::DPB);
+        dpb->insertString(status, isc_dpb_user_name, user.c_str());
+        dpb->insertString(status, isc_dpb_password, password.c_str());
+        Firebird::IProvider* provider = fb::master()->getDispatcher();
+        try {
+            attachment_ = provider->attachDatabase(status, database.c_str(), dpb->getBufferLength(status),
+                                                   dpb->getBuffer(status));
+            transaction_ = start_read_committed(status, attachment_);
+        } catch (...) {
+            provider->release();
+            disconnect(Ending::Rollback);
+            throw;
+        }
+        provider->release();
+    });
+}
+
+void Connection::disconnect(Ending ending) {
+    if (ending == Ending::Commit && transaction_ != nullptr &&
+        fb::succeeded([&](ThrowStatusWrapper* status) { transaction_->commit(status); })) {
+        transaction_ = nullptr;
+    }
+    fb::finish_or_release(transaction_, [](auto* t, ThrowStatusWrapper* status) { t->rollback(status); });
+    fb::finish_or_release(attachment_, [](auto* a, ThrowStatusWrapper* status) { a->detach(status); });
+}
+
+void Connection::commit_retaining() {
+    Firebird::ITransaction* t = transaction();
+    fb::guarded([&](ThrowStatusWrapper* status) { t->commitRetaining(status); });
+}
+
+void Connection::rollback_retaining() {
+    Firebird::ITransaction* t = transaction();
+    fb::guarded([&](ThrowStatusWrapper* status) { t->rollbackRetaining(status); });
+}
+
+Firebird::IAttachment* Connection::attachment() const {
+    if (attachment_ == nullptr) throw DatabaseError("the database connection is not open");
+    return attachment_;
+}
+
+Firebird::ITransaction* Connection::transaction() const {
+    if (transaction_ == nullptr) throw DatabaseError("the database connection is not open");
+    return transaction_;
+}
+
+}  // namespace erp

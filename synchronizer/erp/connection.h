@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+namespace erp {
+
+// One attachment to a Firebird database and its one transaction.
+//
+// The connection names no character set (NONE): text travels as the bytes the
+// database stores, Windows-1252, and Query converts it. The transaction is
+// READ COMMITTED (record version) with a bounded lock wait, so a long job sees
+// what the ERP commits meanwhile and does not fail on a row the ERP changed
+// after the job began; it is kept open across commits (commit-retaining).
+class Connection {
+public:
+    // Seconds a statement waits for a row another transaction has locked.
+    static constexpr int lock_wait_seconds = 10;
+
+    enum class Ending { Commit, Rollback };
+
+    Connection() = default;
+    // Rolls back what was not committed and detaches.
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // `database` is "host:path", "host/port:path" or a plain path, which the
+    // client library opens with its embedded engine. Throws DatabaseError.
+    void connect(const std::string& database, const std::string& user, const std::string& password);
+
+    // Ends the transaction as told and detaches. Never fails: a connection
+    // that broke, or whose commit the server refuses, is simply dropped (its
+    // open work is then lost, as a rollback would lose it).
+    void disconnect(Ending ending);
+
+    bool connected() const { return attachment_ != nullptr; }
+
+    // Throw DatabaseError; the transaction stays open either way.
+    void commit_retaining();
+    void rollback_retaining();
+
+    // For the queries of this connection; throw DatabaseError when not connected.
+    Firebird::IAttachment* attachment() const;
+    Firebird::ITransaction* transaction() const;
+
+private:
+    Firebird::IAttachment* attachment_ = nullptr;
+    Firebird::ITransaction* transaction_ = nullptr;
+};
+
+}  // namespace erp

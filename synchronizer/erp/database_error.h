@@ -1,0 +1,24 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace erp {
+
+// Every failure of the ERP database layer: a connection, statement or commit
+// the server refused (with the server's own message, on one line, and its
+// SQLSTATE) or a request this layer refuses before sending it (an unsafe
+// name, a column the result does not have; no SQLSTATE then).
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const std::string& message, std::string sqlstate = {})
+        : std::runtime_error(message), sqlstate_(std::move(sqlstate)) {}
+
+    // Five characters such as "28000" or "42S02"; empty when the server was not asked.
+    const std::string& sqlstate() const { return sqlstate_; }
+
+private:
+    std::string sqlstate_;
+};
+
+}  // namespace erp

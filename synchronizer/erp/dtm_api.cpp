@@ -1,0 +1,78 @@
+#include "synchronizer/erp/dtm_api.h"
+
+#include "common/encoding.h"
+
+namespace erp {
+
+TdtmApi::TdtmApi()
+    : qrySelect1(dtbArdeva),
+      qryProcesso(dtbArdeva),
+      qryCupom(dtbArdeva),
+      qryItensCupom(dtbArdeva),
+      qryCupomDelete(dtbArdeva),
+      qryFecha(dtbArdeva) {}
+
+TdtmApi::~TdtmApi() {
+    close_queries();
+    dtbArdeva.disconnect(Connection::Ending::Rollback);
+}
+
+void TdtmApi::close_queries() {
+    for (Query* query : {&qrySelect1, &qryProcesso, &qryCupom, &qryItensCupom, &qryCupomDelete, &qryFecha}) {
+        query->close();
+    }
+}
+
+void TdtmApi::dtmConectArdeva(bool conect) {
+    close_queries();
+    if (!conect) {
+        dtbArdeva.disconnect(Connection::Ending::Rollback);
+        return;
+    }
+    dtbArdeva.disconnect(Connection::Ending::Commit);
+    dtbArdeva.connect(pathBancoArdeva, database_user, database_password);
+}
+
+bool TdtmApi::SelectFile(const std::string& qualSel, const std::string& nomeFile, const Condition& StringCondicao) {
+    bool found = false;
+    if (qualSel == "1") {
+        qrySelect1.open(select_all_sql(nomeFile), StringCondicao, {});
+        found = !qrySelect1.eof();
+    }
+    if (zel::upper_ascii(qualSel) == "CLOSE") qrySelect1.close();
+    return found;
+}
+
+void TdtmApi::INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados) {
+    const Assignments pairs = column_value_pairs(mDados);
+    qryProcesso.execute(insert_sql(nomeFile, pairs), assigned_values(pairs));
+}
+
+void TdtmApi::UPDATEFILE_Matriz(const std::string& nomeFile, const Condition& StringCondicao,
+                                const ColumnValues& mDados) {
+    const Assignments assignments = matriz_assignments(mDados);
+    if (!assignments.empty()) UPDATEFILE(nomeFile, assignments, StringCondicao);
+}
+
+void TdtmApi::UPDATEFILE(const std::string& nomeFile, const Assignments& strValues, const Condition& StringCondicao) {
+    std::vector<std::string> params = assigned_values(strValues);
+    const std::vector<std::string> condition_values = StringCondicao.values();
+    params.insert(params.end(), condition_values.begin(), condition_values.end());
+    qryProcesso.execute(update_sql(nomeFile, strValues) + where_clause(StringCondicao), params);
+}
+
+bool TdtmApi::dtmApiCommit() {
+    try {
+        dtbArdeva.commit_retaining();
+        return true;
+    } catch (const DatabaseError&) {
+        try {
+            dtbArdeva.rollback_retaining();
+        } catch (const DatabaseError&) {
+            // The connection is gone; the job finds out at its next statement.
+        }
+        return false;
+    }
+}
+
+}  // namespace erp

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "synchronizer/erp/condition.h"
+#include "synchronizer/erp/connection.h"
+#include "synchronizer/erp/database_error.h"
+#include "synchronizer/erp/query.h"
+#include "synchronizer/erp/statement_builders.h"
+
+#include <string>
+
+namespace erp {
+
+// The data module: the program's only connection to the ERP database, its one
+// transaction (ibtArdeva: READ COMMITTED, commit-retaining) and the queries
+// every job uses. Created once; a job opens the connection when it starts and
+// closes it when it ends. Every failure throws DatabaseError.
+class TdtmApi {
+public:
+    TdtmApi();
+    // Rolls back what was not committed and disconnects.
+    ~TdtmApi();
+    TdtmApi(const TdtmApi&) = delete;
+    TdtmApi& operator=(const TdtmApi&) = delete;
+
+    // Settings, set by the owner before connecting and read at every connect:
+    // the database name ("host:path", "host/port:path" or a plain path, which
+    // the client library opens with its embedded engine) and the credentials
+    // of the settings USUARIOBD and SENHABD.
+    std::string pathBancoArdeva;
+    std::string database_user;
+    std::string database_password;
+
+private:
+    Connection dtbArdeva;  // declared before the queries, which use it
+
+public:
+    Query qrySelect1;      // SelectFile's query; jobs also open it directly
+    Query qryProcesso;     // INSERTFILE's and UPDATEFILE's statement
+    Query qryCupom;        // receipts: cupom_fiscal_select()
+    Query qryItensCupom;   // items of one receipt: itens_cupom_select / itens_cupom_order
+    Query qryCupomDelete;  // cancellations: quilmora_delete_select()
+    Query qryFecha;        // the daily closing's statements
+
+    // true: closes every query, drops the current connection committing its
+    // open work, connects to pathBancoArdeva and starts the transaction.
+    // false: closes every query, rolls back what was not committed, disconnects.
+    void dtmConectArdeva(bool conect);
+    bool connected() const { return dtbArdeva.connected(); }
+
+    // qualSel "1": opens qrySelect1 on every column of `nomeFile` under the
+    // condition; true when it stands on a first row. "close" in any letter
+    // case closes qrySelect1. Any other qualSel selects nothing. Only "1"
+    // with a match returns true.
+    bool SelectFile(const std::string& qualSel, const std::string& nomeFile, const Condition& StringCondicao);
+
+    // Inserts one row into `nomeFile` from the pairs of mDados, values bound
+    // exactly as given.
+    void INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados);
+
+    // Updates the rows of `nomeFile` under the condition from the pairs of
+    // mDados, cleaned as matriz_assignments() says; executes nothing when no
+    // pair is left.
+    void UPDATEFILE_Matriz(const std::string& nomeFile, const Condition& StringCondicao, const ColumnValues& mDados);
+    void UPDATEFILE(const std::string& nomeFile, const Assignments& strValues, const Condition& StringCondicao);
+
+    // Commits keeping the transaction open (commit-retaining) and returns
+    // true; when the commit fails, rolls back keeping it open and returns
+    // false. Open cursors stay usable either way.
+    bool dtmApiCommit();
+
+private:
+    void close_queries();
+};
+
+}  // namespace erp

@@ -1,0 +1,45 @@
+#pragma once
+// Statement texts of the generic select, insert and update operations. Table
+// and column names are checked to be plain names; values never enter the
+// text: each becomes a "?" bound as a text parameter.
+
+#include <string>
+#include <vector>
+
+namespace erp {
+
+// mDados: column name at position 2k, its value at 2k+1; an odd last element
+// is ignored.
+using ColumnValues = std::vector<std::string>;
+
+struct Assignment {
+    std::string column;
+    std::string value;
+
+    friend bool operator==(const Assignment& a, const Assignment& b) {
+        return a.column == b.column && a.value == b.value;
+    }
+};
+// strValues of UPDATEFILE: the columns to set and their values, in order.
+using Assignments = std::vector<Assignment>;
+
+// The complete pairs of a column/value list, as given.
+Assignments column_value_pairs(const ColumnValues& mDados);
+
+// The assignment list of UPDATEFILE_Matriz: a non-empty value has every ","
+// replaced by ".", then every single and double quote by a blank; an empty
+// value with a column name assigns the empty text; a pair with neither is
+// skipped.
+Assignments matriz_assignments(const ColumnValues& mDados);
+
+// The values of an assignment list, in order, as the statement's parameters.
+std::vector<std::string> assigned_values(const Assignments& assignments);
+
+// "SELECT * FROM table"
+std::string select_all_sql(const std::string& table);
+// "INSERT INTO table (a, b) VALUES (?, ?)"; DatabaseError for an empty list.
+std::string insert_sql(const std::string& table, const Assignments& assignments);
+// "UPDATE table SET a = ?, b = ?"; DatabaseError for an empty list.
+std::string update_sql(const std::string& table, const Assignments& assignments);
+
+}  // namespace erp

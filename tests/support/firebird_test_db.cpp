@@ -1,0 +1,78 @@
+#include "tests/support/firebird_test_db.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+// Runs a shell command; returns its exit status and what it wrote.
+std::pair<int, std::string> run(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+    std::string output;
+    char chunk[512];
+    while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, got);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+}  // namespace
+
+std::string FirebirdTestDb::user() {
+    return QUILMORA_FB_TEST_USER;
+}
+
+std::string FirebirdTestDb::password() {
+    return QUILMORA_FB_TEST_PASSWORD;
+}
+
+FirebirdTestDb::FirebirdTestDb() : path_("127.0.0.1:" + (folder_.path() / "erp.fdb").string()) {
+    // The temporary folder's name has no quote, so single quotes are enough.
+    const auto [status, output] = run("ISC_USER='" + user() + "' ISC_PASSWORD='" + password() + "' '" +
+                                      QUILMORA_SOURCE_DIR "/scripts/create-erp-database.sh' '" + path_ + "'");
+    if (status != 0) throw std::runtime_error("cannot create the test database " + path_ + ": " + output);
+    connection_.connect(path_, user(), password());
+}
+
+FirebirdTestDb::~FirebirdTestDb() {
+    // The file goes with the temporary folder once no connection holds it.
+    connection_.disconnect(erp::Connection::Ending::Rollback);
+}
+
+unsigned long long FirebirdTestDb::execute(const std::string& sql, const std::vector<std::string>& params) {
+    erp::Query statement(connection_);
+    const unsigned long long changed = statement.execute(sql, params);
+    connection_.commit_retaining();
+    return changed;
+}
+
+std::unique_ptr<erp::Query> FirebirdTestDb::select(const std::string& sql, const std::vector<std::string>& params) {
+    auto query = std::make_unique<erp::Query>(connection_);
+    query->open(sql, params);
+    return query;
+}
+
+std::string unreachable_server_path() {
+    // A port the system just handed out and nobody listens on any more.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0) throw std::runtime_error("cannot open a socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    close(probe);
+    if (!bound) throw std::runtime_error("cannot find a free loopback port");
+    return "127.0.0.1/" + std::to_string(ntohs(address.sin_port)) + ":/tmp/quilmora-no-server.fdb";
+}
+
+}  // namespace testing_support

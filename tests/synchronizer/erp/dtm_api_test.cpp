@@ -1,0 +1,256 @@
+#include "synchronizer/erp/receipt_statements.h"
+#include "tests/synchronizer/erp/erp_database_test.h"
+
+namespace erp {
+namespace {
+
+using ConnectTest = ErpDatabaseTest;
+using SelectFileTest = ErpDatabaseTest;
+using WriteTest = ErpDatabaseTest;
+using TransactionTest = ErpDatabaseTest;
+
+TEST_F(SelectFileTest, StandsOnTheFirstMatchingRow) {
+    insert_receipt(7, 1, "12.50");
+    insert_receipt(8, 2);
+
+    ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cx", "1").equal("nro_cupom", "7")));
+    EXPECT_EQ(dtm.qrySelect1.integer("NRO_CUPOM"), 7);
+    EXPECT_EQ(dtm.qrySelect1.decimal("sub_tot"), 12.5);
+
+    EXPECT_FALSE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cupom", "9")));
+    EXPECT_TRUE(dtm.qrySelect1.eof());
+}
+
+TEST_F(SelectFileTest, CloseInAnyLetterCaseClosesAndOtherSelectorsSelectNothing) {
+    insert_receipt(7);
+    for (const char* close : {"close", "CLOSE", "Close"}) {
+        ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition()));
+        EXPECT_FALSE(dtm.SelectFile(close, "cupom_fiscal", Condition())) << close;
+        EXPECT_FALSE(dtm.qrySelect1.is_open()) << close;
+    }
+    EXPECT_FALSE(dtm.SelectFile("2", "cupom_fiscal", Condition()));
+    EXPECT_FALSE(dtm.qrySelect1.is_open());
+}
+
+TEST_F(WriteTest, UpdateMatrizCleansValuesAndUsesOnlyCompletePairs) {
+    insert_receipt(7);
+    const Condition receipt = Condition().equal("nro_cupom", "7");
+
+    dtm.UPDATEFILE_Matriz("cupom_fiscal", receipt, {"vlr_des", "1,5", "forma_pag", "D'Avila \"X\"", "cpf_cli"});
+    ASSERT_TRUE(dtm.dtmApiCommit());
+
+    auto row = db.select("SELECT vlr_des, forma_pag, cpf_cli FROM cupom_fiscal WHERE nro_cupom = 7");
+    EXPECT_EQ(row->decimal("VLR_DES"), 1.5);
+    EXPECT_EQ(row->text("FORMA_PAG"), "D Avila  X ");
+    EXPECT_TRUE(row->is_null("CPF_CLI"));  // the odd last element is ignored
+}
+
+TEST_F(WriteTest, UpdateMatrizWithoutAnyPairExecutesNothing) {
+    insert_receipt(7);
+    // The ERP's update trigger counts every UPDATE that reaches the row.
+    for (const ColumnValues& mDados : {ColumnValues{}, ColumnValues{"", ""}, ColumnValues{"", "", ""}}) {
+        dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), mDados);
+    }
+    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"tip_ven", ""});
+    ASSERT_TRUE(dtm.dtmApiCommit());
+
+    auto row = db.select("SELECT nro_alteracoes, tip_ven FROM cupom_fiscal WHERE nro_cupom = 7");
+    EXPECT_EQ(row->integer("NRO_ALTERACOES"), 1);
+    EXPECT_FALSE(row->is_null("TIP_VEN"));  // an empty value is written as empty text
+    EXPECT_EQ(row->text("TIP_VEN"), "");
+}
+
+TEST_F(WriteTest, InsertStoresValuesExactlyAsGiven) {
+    dtm.INSERTFILE("Quilmora_promo",
+                   {"id_prom", "15", "tit_prom", "Leve 3, pague 2 'já'", "vig_in_dh", "06/10/2020 15:12:00",
+                    "lim_por_ticket", "03", "Atv_prom", "T"});
+    ASSERT_TRUE(dtm.dtmApiCommit());
+
+    ASSERT_TRUE(dtm.SelectFile("1", "Quilmora_promo", Condition().equal("id_prom", "15")));
+    EXPECT_EQ(dtm.qrySelect1.text("TIT_PROM"), "Leve 3, pague 2 'já'");
+    const zel::DateTime start = dtm.qrySelect1.timestamp("VIG_IN_DH");  // month first
+    EXPECT_EQ(start.date, (zel::Date{2020, 6, 10}));
+    EXPECT_EQ(start.time, (zel::TimeOfDay{15, 12, 0}));
+    EXPECT_EQ(dtm.qrySelect1.integer("LIM_POR_TICKET"), 3);
+    EXPECT_EQ(dtm.qrySelect1.text("ATV_PROM"), "T");
+}
+
+TEST_F(WriteTest, TextRoundTripsBetweenWindows1252AndUtf8) {
+    dtm.INSERTFILE("mercadorias", {"cod_red", "1", "nom_mer", "Padaria São João"});
+    dtm.INSERTFILE("QUILMORA_DELETE", {"nro_cupom", "7", "memo_quil", "Crédito^10,00\r\nDébito^5.00\r\n"});
+    dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-03-10"});
+    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"forma_pag", "Crédito"});
+    ASSERT_TRUE(dtm.dtmApiCommit());
+
+    ASSERT_TRUE(dtm.SelectFile("1", "mercadorias", Condition().equal("nom_mer", "Padaria São João")));
+    EXPECT_EQ(dtm.qrySelect1.text("NOM_MER"), "Padaria São João");
+    ASSERT_TRUE(dtm.SelectFile("1", "QUILMORA_DELETE", Condition().equal("nro_cupom", "7")));
+    EXPECT_EQ(dtm.qrySelect1.text("MEMO_QUIL"), "Crédito^10,00\r\nDébito^5.00\r\n");
+    ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("forma_pag", "Crédito")));
+
+    // Stored as WIN1252, one byte per character (UTF-8 would take 18), as the ERP's programs read it.
+    EXPECT_EQ(integer_of("SELECT OCTET_LENGTH(nom_mer) AS n FROM mercadorias", "N"), 16);
+}
+
+TEST_F(WriteTest, ValuesNeverBecomeSql) {
+    const std::string hostile = "x' or '1'='1";
+    dtm.INSERTFILE("mercadorias", {"cod_red", "1", "nom_mer", "Pão"});
+    dtm.INSERTFILE("mercadorias", {"cod_red", "2", "nom_mer", hostile});
+    dtm.UPDATEFILE("mercadorias", {{"cod_bar", hostile}}, Condition().equal("nom_mer", "' or '1'='1"));
+    ASSERT_TRUE(dtm.dtmApiCommit());
+
+    EXPECT_EQ(text_of("SELECT nom_mer FROM mercadorias WHERE cod_red = 2", "NOM_MER"), hostile);
+    EXPECT_EQ(integer_of("SELECT COUNT(cod_bar) AS n FROM mercadorias", "N"), 0);
+    ASSERT_TRUE(dtm.SelectFile("1", "mercadorias", Condition().equal("nom_mer", hostile)));
+    EXPECT_EQ(dtm.qrySelect1.integer("COD_RED"), 2);
+    dtm.qrySelect1.next();
+    EXPECT_TRUE(dtm.qrySelect1.eof());
+}
+
+TEST_F(WriteTest, NamesThatAreNotPlainIdentifiersAreRefusedBeforeAnythingRuns) {
+    insert_receipt(7);
+    EXPECT_THROW(dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"),
+                                       {"sinc_quilmora = 2, vlr_des", "5"}),
+                 DatabaseError);
+    EXPECT_THROW(dtm.SelectFile("1", "cupom_fiscal; DELETE FROM cupom_fiscal", Condition()), DatabaseError);
+    EXPECT_THROW(dtm.INSERTFILE("mercadorias", {"cod_red) VALUES (9); --", "1"}), DatabaseError);
+    EXPECT_THROW(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("1=1 OR nro_cupom", "7")), DatabaseError);
+    ASSERT_TRUE(dtm.dtmApiCommit());
+    EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal", "SINC_QUILMORA"), 1);
+}
+
+TEST_F(WriteTest, ARefusedValueRaisesTheServersMessageAndTheModuleGoesOn) {
+    try {
+        dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-02-30"});
+        FAIL() << "an impossible date was accepted";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.sqlstate(), "22018");
+        EXPECT_NE(std::string(error.what()).find("conversion error"), std::string::npos) << error.what();
+        EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+    }
+    try {
+        insert_receipt(7);
+        dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-03-10"});
+        FAIL() << "a duplicate key was accepted";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.sqlstate(), "23000");
+    }
+    dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "8", "nro_cx", "1", "data_cupom", "2023-03-10"});
+    EXPECT_TRUE(dtm.dtmApiCommit());
+    EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM cupom_fiscal", "N"), 2);
+}
+
+TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndCommitted) {
+    for (int nro = 1; nro <= 5; ++nro) insert_receipt(nro);
+    insert_receipt(6, 2);
+
+    std::vector<long long> walked;
+    dtm.qryCupom.open(cupom_fiscal_select(false), Condition().equal("sinc_quilmora", "1").equal("c.nro_cx", "1"),
+                      "ORDER BY c.nro_cupom");
+    while (!dtm.qryCupom.eof()) {
+        const long long nro = dtm.qryCupom.integer("NRO_CUPOM");
+        walked.push_back(nro);
+        dtm.UPDATEFILE_Matriz("cupom_fiscal",
+                              Condition()
+                                  .equal("nro_cupom", std::to_string(nro))
+                                  .equal("nro_cx", std::to_string(dtm.qryCupom.integer("NRO_CX")))
+                                  .equal("data_cupom", "2023-03-10"),
+                              {"sinc_quilmora", "2"});
+        ASSERT_TRUE(dtm.dtmApiCommit());
+        // Committed at once: another connection sees each row as it is written back.
+        EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = " + std::to_string(nro),
+                             "SINC_QUILMORA"),
+                  2);
+        dtm.qryCupom.next();
+    }
+    EXPECT_EQ(walked, (std::vector<long long>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = 6", "SINC_QUILMORA"), 1);
+}
+
+TEST_F(TransactionTest, AJobSeesWhatAnotherConnectionCommittedMeanwhile) {
+    EXPECT_FALSE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    insert_receipt(7);
+    EXPECT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cupom", "7")));
+
+    // And it may update a row the ERP changed after the job began.
+    db.execute("UPDATE cupom_fiscal SET cod_operador = 3 WHERE nro_cupom = 7");
+    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
+    EXPECT_TRUE(dtm.dtmApiCommit());
+}
+
+TEST_F(TransactionTest, ReconnectingCommitsOpenWorkAndDisconnectingRollsItBack) {
+    dtm.INSERTFILE("mercadorias", {"cod_red", "1"});
+    dtm.dtmConectArdeva(true);
+    EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias WHERE cod_red = 1", "N"), 1);
+
+    dtm.INSERTFILE("mercadorias", {"cod_red", "2"});
+    dtm.dtmConectArdeva(false);
+    EXPECT_FALSE(dtm.connected());
+    EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias WHERE cod_red = 2", "N"), 0);
+}
+
+TEST_F(TransactionTest, ConnectingClosesTheOpenQueries) {
+    insert_receipt(7);
+    ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition()));
+    dtm.qryFecha.open("SELECT nro_cx FROM cupom_fiscal");
+    dtm.dtmConectArdeva(true);
+    EXPECT_FALSE(dtm.qrySelect1.is_open());
+    EXPECT_FALSE(dtm.qryFecha.is_open());
+    dtm.dtmConectArdeva(false);
+    EXPECT_THROW(dtm.SelectFile("1", "cupom_fiscal", Condition()), DatabaseError);
+}
+
+TEST_F(TransactionTest, ACommitOnALostConnectionReportsFalseAndTheNextJobConnectsAgain) {
+    insert_receipt(7);
+    dtm.qryCupom.open(cupom_fiscal_select(false), Condition(), "");  // left open on the lost connection
+    dtm.INSERTFILE("mercadorias", {"cod_red", "1"});
+    // The server ends the module's attachment, as when the server restarts under it.
+    db.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+
+    EXPECT_FALSE(dtm.dtmApiCommit());
+    EXPECT_THROW(dtm.SelectFile("1", "mercadorias", Condition()), DatabaseError);
+    EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias", "N"), 0);
+
+    dtm.dtmConectArdeva(true);
+    dtm.INSERTFILE("mercadorias", {"cod_red", "2"});
+    EXPECT_TRUE(dtm.dtmApiCommit());
+    EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias", "N"), 1);
+}
+
+struct BadConnection {
+    const char* name;
+    std::string path;
+    std::string password;
+    std::string message;
+    std::string sqlstate;
+};
+
+TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterwards) {
+    const std::vector<BadConnection> cases = {
+        {"missing database file", "127.0.0.1:/nonexistent/erp.fdb", db.password(), "No such file", "08001"},
+        {"wrong password", db.path(), "wrong", "user name and password are not defined", "28000"},
+        {"stopped server", testing_support::unreachable_server_path(), db.password(),
+         "Unable to complete network request", "08006"},
+    };
+    for (const BadConnection& bad : cases) {
+        dtm.pathBancoArdeva = bad.path;
+        dtm.database_password = bad.password;
+        try {
+            dtm.dtmConectArdeva(true);
+            ADD_FAILURE() << bad.name << ": connected";
+        } catch (const DatabaseError& error) {
+            EXPECT_NE(std::string(error.what()).find(bad.message), std::string::npos) << bad.name << ": "
+                                                                                      << error.what();
+            EXPECT_EQ(error.sqlstate(), bad.sqlstate) << bad.name;
+        }
+        EXPECT_FALSE(dtm.connected()) << bad.name;
+
+        dtm.pathBancoArdeva = db.path();
+        dtm.database_password = db.password();
+        dtm.dtmConectArdeva(true);
+        EXPECT_FALSE(dtm.SelectFile("1", "cupom_fiscal", Condition())) << bad.name;
+    }
+}
+
+}  // namespace
+}  // namespace erp

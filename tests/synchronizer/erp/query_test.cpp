@@ -1,0 +1,182 @@
+#include "synchronizer/erp/receipt_statements.h"
+#include "tests/synchronizer/erp/erp_database_test.h"
+
+namespace erp {
+namespace {
+
+class ReceiptQueryTest : public ErpDatabaseTest {
+protected:
+    void SetUp() override {
+        ErpDatabaseTest::SetUp();
+        db.execute("INSERT INTO cupom_fiscal (nro_cupom, nro_cx, data_cupom, cod_emp, cod_cli, vlr_pro, vlr_acr,"
+                   " vlr_des, sub_tot, vlr_pag, vlr_tro, tip_ven, forma_pag, cpf_cli, hora, sinc_quilmora)"
+                   " VALUES (2935, 1, '2023-03-10', 5, 42, 47.60, 0.50, 2.00, 46.10, 50.00, 3.90, 'VDA',"
+                   " 'Dinheiro', '123.456.789-09', '09:05:07', 1)");
+        // The receipt's payment carrier, one of another company, and its cancellation copy.
+        db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, cod_emp, sinc_quil, memo_quil)"
+                   " VALUES (2935, 1, '2023-03-10', 7, 99, 'Other company^1.00')");
+        db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, cod_emp, sinc_quil, memo_quil)"
+                   " VALUES (2935, 1, '2023-03-10', 5, 99, ?)",
+                   {"Crédito^46,10\r\n"});
+        db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, cod_emp, sinc_quil, sub_tot, memo_quil)"
+                   " VALUES (2935, 1, '2023-03-10', 5, 1, 46.10, '2023-03-10T09:05:07.000-0300')");
+        db.execute("INSERT INTO mercadorias (cod_red, cod_bar, nom_mer) VALUES (10, '7891000100103', 'Café 500g')");
+        db.execute("INSERT INTO itensCupom (nro_cupom, nro_cx, data_cupom, nro_item, cod_mer, vlr_uni, sub_tot,"
+                   " qtd_ven, vlr_uni_o, vlr_des_i_quil) VALUES (2935, 1, '2023-03-10', 2, 99, 11.90, 45.60,"
+                   " 4, 11.90, 2.00)");
+        db.execute("INSERT INTO itensCupom (nro_cupom, nro_cx, data_cupom, nro_item, cod_mer, vlr_uni, sub_tot,"
+                   " qtd_ven) VALUES (2935, 1, '2023-03-10', 1, 10, 0.33, 0.50, 1.5)");
+        db.execute("INSERT INTO itensCupom (nro_cupom, nro_cx, data_cupom, nro_item, cod_mer)"
+                   " VALUES (2936, 1, '2023-03-10', 1, 10)");
+    }
+
+    Condition receipt_keys(const std::string& alias) {
+        return Condition()
+            .equal(alias + "nro_cupom", "2935")
+            .equal(alias + "nro_cx", "1")
+            .equal(alias + "data_cupom", "2023-03-10");
+    }
+};
+
+TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
+    dtm.qryCupom.open(cupom_fiscal_select(false), Condition().equal("sinc_quilmora", "1"), "ORDER BY c.nro_cupom");
+    const Query& q = dtm.qryCupom;
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
+    EXPECT_EQ(q.integer("NRO_CX"), 1);
+    EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+    EXPECT_EQ(q.integer("COD_CLI"), 42);
+    EXPECT_EQ(q.decimal("VLR_PRO"), 47.6);
+    EXPECT_EQ(q.decimal("VLR_ACR"), 0.5);
+    EXPECT_EQ(q.decimal("VLR_DES"), 2.0);
+    EXPECT_EQ(q.decimal("SUB_TOT"), 46.1);
+    EXPECT_EQ(q.decimal("VLR_PAG"), 50.0);
+    EXPECT_EQ(q.decimal("VLR_TRO"), 3.9);
+    EXPECT_EQ(q.text("TIP_VEN"), "VDA");
+    EXPECT_EQ(q.text("FORMA_PAG"), "Dinheiro");
+    EXPECT_EQ(q.text("CPF_CLI"), "123.456.789-09");
+    EXPECT_EQ(q.time("HORA"), (zel::TimeOfDay{9, 5, 7}));
+    EXPECT_EQ(q.integer("SINC_QUILMORA"), 1);
+    EXPECT_EQ(q.integer("COD_EMP"), 5);
+    EXPECT_EQ(q.text("formasPgto"), "Other company^1.00");  // without the company term: any carrier
+}
+
+TEST_F(ReceiptQueryTest, PaymentTextComesFromTheCarrierOfTheSameCompany) {
+    dtm.qryCupom.open(cupom_fiscal_select(true), Condition().equal("cod_emp", "5"), "");
+    EXPECT_EQ(dtm.qryCupom.text("FORMASPGTO"), "Crédito^46,10\r\n");
+
+    dtm.qryCupomDelete.open(quilmora_delete_select(true), Condition().not_equal("sinc_quil", "99"),
+                            "ORDER BY c.nro_cupom");
+    const Query& q = dtm.qryCupomDelete;
+    EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
+    EXPECT_EQ(q.integer("NRO_CX"), 1);
+    EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+    EXPECT_EQ(q.text("MEMO_QUIL"), "2023-03-10T09:05:07.000-0300");
+    EXPECT_EQ(q.integer("SINC_QUIL"), 1);
+    EXPECT_EQ(q.text("FORMASPGTO"), "Crédito^46,10\r\n");
+    EXPECT_EQ(q.decimal("SUB_TOT"), 46.1);
+    EXPECT_EQ(q.integer("COD_EMP"), 5);
+    dtm.qryCupomDelete.next();
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(ReceiptQueryTest, ItemsOfOneReceiptInItemOrderWithTheirProducts) {
+    dtm.qryItensCupom.open(itens_cupom_select, receipt_keys("i."), itens_cupom_order);
+    Query& q = dtm.qryItensCupom;
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.integer("COD_MER"), 10);
+    EXPECT_EQ(q.text("COD_BAR"), "7891000100103");
+    EXPECT_EQ(q.text("NOM_MER"), "Café 500g");
+    EXPECT_EQ(q.decimal("QTD_VEN"), 1.5);
+    EXPECT_EQ(q.decimal("VLR_UNI"), 0.33);
+    EXPECT_EQ(q.decimal("SUB_TOT"), 0.5);
+    EXPECT_TRUE(q.is_null("VLR_DES_I_QUIL"));
+    EXPECT_EQ(q.decimal("VLR_DES_I_QUIL"), 0.0);
+
+    q.next();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.integer("COD_MER"), 99);  // no such product: the left join leaves its columns empty
+    EXPECT_TRUE(q.is_null("COD_BAR"));
+    EXPECT_EQ(q.text("NOM_MER"), "");
+    EXPECT_EQ(q.decimal("QTD_VEN"), 4.0);
+    EXPECT_EQ(q.decimal("VLR_UNI_O"), 11.9);
+    EXPECT_EQ(q.decimal("VLR_DES_I_QUIL"), 2.0);
+
+    q.next();
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(ErpDatabaseTest, NullsReadAsZeroEmptyOrTheZeroDate) {
+    db.execute("INSERT INTO cupom_fiscal (nro_cupom, nro_cx, data_cupom, sinc_quilmora) VALUES (1, 1, '2023-03-10', NULL)");
+    db.execute("INSERT INTO Quilmora_promo (id_prom) VALUES (1)");
+    db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom) VALUES (1)");
+
+    dtm.qryCupom.open(cupom_fiscal_select(false), Condition(), "");
+    EXPECT_TRUE(dtm.qryCupom.is_null("SINC_QUILMORA"));
+    EXPECT_EQ(dtm.qryCupom.integer("SINC_QUILMORA"), 0);
+    EXPECT_EQ(dtm.qryCupom.decimal("SUB_TOT"), 0.0);
+    EXPECT_EQ(dtm.qryCupom.text("CPF_CLI"), "");
+    EXPECT_EQ(dtm.qryCupom.text("FORMASPGTO"), "");
+    EXPECT_EQ(dtm.qryCupom.time("HORA"), (zel::TimeOfDay{0, 0, 0}));
+    EXPECT_FALSE(dtm.qryCupom.is_null("DATA_CUPOM"));
+
+    ASSERT_TRUE(dtm.SelectFile("1", "Quilmora_promo", Condition()));
+    EXPECT_EQ(dtm.qrySelect1.date("VIG_OUT_DH"), (zel::Date{1899, 12, 30}));
+    EXPECT_EQ(dtm.qrySelect1.timestamp("VIG_IN_DH").date, (zel::Date{1899, 12, 30}));
+    EXPECT_EQ(dtm.qrySelect1.text("ATV_PROM"), "");
+    ASSERT_TRUE(dtm.SelectFile("1", "QUILMORA_DELETE", Condition()));
+    EXPECT_EQ(dtm.qrySelect1.text("MEMO_QUIL"), "");
+}
+
+TEST_F(ErpDatabaseTest, ClosingTotalsCountsAndDistinctRegisters) {
+    insert_receipt(1, 1, "10.10");
+    insert_receipt(2, 1, "20.25");
+    insert_receipt(3, 3, "5.00");
+    const Condition day = Condition().equal("data_cupom", "2023-03-10");
+
+    dtm.qrySelect1.open("SELECT DISTINCT nro_cx FROM cupom_fiscal", day, "");
+    std::vector<long long> registers;
+    for (; !dtm.qrySelect1.eof(); dtm.qrySelect1.next()) registers.push_back(dtm.qrySelect1.integer("NRO_CX"));
+    std::sort(registers.begin(), registers.end());
+    EXPECT_EQ(registers, (std::vector<long long>{1, 3}));
+
+    dtm.qryFecha.open("SELECT SUM(sub_tot) AS vendas, COUNT(sub_tot) AS nroVendas FROM cupom_fiscal",
+                      Condition(day).equal("nro_cx", "1"), "");
+    EXPECT_DOUBLE_EQ(dtm.qryFecha.decimal("VENDAS"), 30.35);
+    EXPECT_EQ(dtm.qryFecha.integer("NROVENDAS"), 2);
+
+    dtm.qryFecha.open("SELECT SUM(sub_tot) AS cancela, COUNT(sub_tot) AS nroCancela FROM QUILMORA_DELETE",
+                      Condition(day).equal("nro_cx", "1").not_equal("sinc_quil", "99"), "");
+    EXPECT_TRUE(dtm.qryFecha.is_null("CANCELA"));
+    EXPECT_EQ(dtm.qryFecha.decimal("CANCELA"), 0.0);
+    EXPECT_EQ(dtm.qryFecha.decimal("NROCANCELA"), 0.0);
+}
+
+TEST_F(ErpDatabaseTest, ReadsThatCannotBeAnsweredThrow) {
+    insert_receipt(7);
+    Query& q = dtm.qrySelect1;
+    q.open("SELECT nro_cupom, sub_tot, data_cupom, forma_pag, CAST(? AS CHAR(8)) AS padded FROM cupom_fiscal",
+           {"ab"});
+    EXPECT_EQ(q.text("PADDED"), "ab");  // the blank padding of CHAR is not part of the value
+    EXPECT_THROW(q.integer("SUB_TOT"), DatabaseError);  // two decimals are no integer
+    EXPECT_THROW(q.text("NRO_CUPOM"), DatabaseError);
+    EXPECT_THROW(q.date("FORMA_PAG"), DatabaseError);
+    EXPECT_THROW(q.decimal("DATA_CUPOM"), DatabaseError);
+    EXPECT_THROW(q.integer("NO_SUCH_COLUMN"), DatabaseError);
+    q.next();
+    ASSERT_TRUE(q.eof());
+    EXPECT_THROW(q.integer("NRO_CUPOM"), DatabaseError);
+
+    EXPECT_THROW(q.open("SELECT * FROM cupom_fiscal WHERE nro_cupom = ?", {}), DatabaseError);
+    EXPECT_FALSE(q.is_open());
+    try {
+        q.open("SELECT * FROM no_such_table");
+        FAIL() << "opened a missing table";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.sqlstate(), "42S02");
+        EXPECT_NE(std::string(error.what()).find("NO_SUCH_TABLE"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace erp
