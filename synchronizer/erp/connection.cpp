@@ -45,17 +45,15 @@ void Connection::connect(const std::string& database, const std::string& user, c
         ParameterBlock dpb(status, Firebird::IXpbBuilder::DPB);
         dpb->insertString(status, isc_dpb_user_name, user.c_str());
         dpb->insertString(status, isc_dpb_password, password.c_str());
-        Firebird::IProvider* provider = fb::master()->getDispatcher();
+        const fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+        attachment_ = provider->attachDatabase(status, database.c_str(), dpb->getBufferLength(status),
+                                               dpb->getBuffer(status));
         try {
-            attachment_ = provider->attachDatabase(status, database.c_str(), dpb->getBufferLength(status),
-                                                   dpb->getBuffer(status));
             transaction_ = start_read_committed(status, attachment_);
         } catch (...) {
-            provider->release();
             disconnect(Ending::Rollback);
             throw;
         }
-        provider->release();
     });
 }
 

@@ -12,11 +12,6 @@ TdtmApi::TdtmApi()
       qryCupomDelete(dtbArdeva),
       qryFecha(dtbArdeva) {}
 
-TdtmApi::~TdtmApi() {
-    close_queries();
-    dtbArdeva.disconnect(Connection::Ending::Rollback);
-}
-
 void TdtmApi::close_queries() {
     for (Query* query : {&qrySelect1, &qryProcesso, &qryCupom, &qryItensCupom, &qryCupomDelete, &qryFecha}) {
         query->close();

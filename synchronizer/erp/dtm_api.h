@@ -4,6 +4,7 @@
 #include "synchronizer/erp/connection.h"
 #include "synchronizer/erp/database_error.h"
 #include "synchronizer/erp/query.h"
+#include "synchronizer/erp/receipt_statements.h"
 #include "synchronizer/erp/statement_builders.h"
 
 #include <string>
@@ -13,12 +14,11 @@ namespace erp {
 // The data module: the program's only connection to the ERP database, its one
 // transaction (ibtArdeva: READ COMMITTED, commit-retaining) and the queries
 // every job uses. Created once; a job opens the connection when it starts and
-// closes it when it ends. Every failure throws DatabaseError.
+// closes it when it ends. Every failure throws DatabaseError. Destroying it
+// rolls back what was not committed and disconnects.
 class TdtmApi {
 public:
     TdtmApi();
-    // Rolls back what was not committed and disconnects.
-    ~TdtmApi();
     TdtmApi(const TdtmApi&) = delete;
     TdtmApi& operator=(const TdtmApi&) = delete;
 
@@ -42,7 +42,8 @@ public:
     Query qryFecha;        // the daily closing's statements
 
     // true: closes every query, drops the current connection committing its
-    // open work, connects to pathBancoArdeva and starts the transaction.
+    // open work (a connection that broke meanwhile is just dropped), connects
+    // to pathBancoArdeva and starts the transaction.
     // false: closes every query, rolls back what was not committed, disconnects.
     void dtmConectArdeva(bool conect);
     bool connected() const { return dtbArdeva.connected(); }

@@ -94,7 +94,7 @@ void Query::open(const std::string& sql, const std::vector<std::string>& params)
             cursor_ = statement_->openCursor(status, connection_.transaction(), input.metadata(), input.buffer(),
                                              row_metadata_, 0);
         });
-        next();
+        fetch();
     } catch (...) {
         close();
         throw;
@@ -135,7 +135,10 @@ void Query::close() {
 }
 
 void Query::next() {
-    if (cursor_ == nullptr) return;
+    if (cursor_ != nullptr && !eof_) fetch();
+}
+
+void Query::fetch() {
     const int result = fb::guarded(
         [&](ThrowStatusWrapper* status) { return cursor_->fetchNext(status, row_.data()); });
     eof_ = result != Firebird::IStatus::RESULT_OK;

@@ -79,6 +79,7 @@ private:
     };
 
     void prepare(const std::string& sql);
+    void fetch();
     const Column& column(std::string_view name) const;
     const unsigned char* data(const Column& column) const;
     bool null_at(const Column& column) const;

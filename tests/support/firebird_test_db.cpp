@@ -35,10 +35,7 @@ std::string FirebirdTestDb::password() {
 }
 
 FirebirdTestDb::FirebirdTestDb() : path_("127.0.0.1:" + (folder_.path() / "erp.fdb").string()) {
-    // The temporary folder's name has no quote, so single quotes are enough.
-    const auto [status, output] = run("ISC_USER='" + user() + "' ISC_PASSWORD='" + password() + "' '" +
-                                      QUILMORA_SOURCE_DIR "/scripts/create-erp-database.sh' '" + path_ + "'");
-    if (status != 0) throw std::runtime_error("cannot create the test database " + path_ + ": " + output);
+    create_erp_database(path_, user(), password());
     connection_.connect(path_, user(), password());
 }
 
@@ -58,6 +55,15 @@ std::unique_ptr<erp::Query> FirebirdTestDb::select(const std::string& sql, const
     auto query = std::make_unique<erp::Query>(connection_);
     query->open(sql, params);
     return query;
+}
+
+void create_erp_database(const std::string& database, const std::string& user, const std::string& password) {
+    // Every name here is the test's own, without quotes, so single quotes are enough.
+    const std::string credentials =
+        user.empty() ? std::string() : "ISC_USER='" + user + "' ISC_PASSWORD='" + password + "' ";
+    const auto [status, output] =
+        run(credentials + "'" QUILMORA_SOURCE_DIR "/scripts/create-erp-database.sh' '" + database + "'");
+    if (status != 0) throw std::runtime_error("cannot create the ERP database " + database + ": " + output);
 }
 
 std::string unreachable_server_path() {

@@ -42,6 +42,12 @@ private:
     erp::Connection connection_;
 };
 
+// Creates an ERP database from tests/fixtures/erp_schema.sql: "host:/path" on
+// that server as `user`, or a plain path with the embedded engine (no user
+// needed). Throws std::runtime_error with isql-fb's message.
+void create_erp_database(const std::string& database, const std::string& user = {},
+                         const std::string& password = {});
+
 // A database path on 127.0.0.1 at a port where no server listens, as a
 // stopped server looks to a client.
 std::string unreachable_server_path();

@@ -178,6 +178,24 @@ TEST_F(TransactionTest, AJobSeesWhatAnotherConnectionCommittedMeanwhile) {
     EXPECT_TRUE(dtm.dtmApiCommit());
 }
 
+TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterTheLockWait) {
+    insert_receipt(7);
+    Connection erp_program;
+    erp_program.connect(db.path(), db.user(), db.password());
+    Query(erp_program).execute("UPDATE cupom_fiscal SET cod_operador = 9 WHERE nro_cupom = 7");  // not committed
+
+    ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    EXPECT_TRUE(dtm.qrySelect1.is_null("COD_OPERADOR"));  // the last committed version
+    try {
+        dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
+        FAIL() << "updated a row another transaction holds";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.sqlstate(), "40001");
+        EXPECT_NE(std::string(error.what()).find("lock"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(dtm.dtmApiCommit());
+}
+
 TEST_F(TransactionTest, ReconnectingCommitsOpenWorkAndDisconnectingRollsItBack) {
     dtm.INSERTFILE("mercadorias", {"cod_red", "1"});
     dtm.dtmConectArdeva(true);
@@ -250,6 +268,23 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
         dtm.dtmConectArdeva(true);
         EXPECT_FALSE(dtm.SelectFile("1", "cupom_fiscal", Condition())) << bad.name;
     }
+}
+
+TEST(EmbeddedEngine, APlainPathIsOpenedWithoutAServer) {
+    testing_support::TempFolder folder;
+    const std::string path = (folder.path() / "erp.fdb").string();
+    testing_support::create_erp_database(path);
+
+    TdtmApi dtm;
+    dtm.pathBancoArdeva = path;
+    dtm.database_user = "SYSDBA";
+    dtm.database_password = "any";  // the embedded engine does not check it
+    dtm.dtmConectArdeva(true);
+    dtm.INSERTFILE("mercadorias", {"cod_red", "1", "nom_mer", "Pão de queijo"});
+    ASSERT_TRUE(dtm.dtmApiCommit());
+    ASSERT_TRUE(dtm.SelectFile("1", "mercadorias", Condition()));
+    EXPECT_EQ(dtm.qrySelect1.text("NOM_MER"), "Pão de queijo");
+    dtm.dtmConectArdeva(false);
 }
 
 }  // namespace
