@@ -1,0 +1,99 @@
+#include "synchronizer/sales/daily_closing.h"
+
+#include <vector>
+
+#include "common/errors.h"
+#include "synchronizer/sales/closing_document.h"
+#include "synchronizer/service/base_url.h"
+#include "synchronizer/service/post_client.h"
+#include "synchronizer/service/request_paths.h"
+
+namespace sales {
+
+void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) {
+    conecta_erp(context_);
+    if (qualData == "Pendente") {
+        // Today is never closed: the walk ends with yesterday. Every walked day
+        // moves the last closing date in memory; the file moves only with an
+        // accepted closing, so a restart retries the days after the last one.
+        const zel::Date today = context_.clock.now().date;
+        zel::Date& ultimo = context_.settings.controls().edtDataUltFecha;
+        for (zel::Date day = ultimo.add_days(1); day < today; day = ultimo.add_days(1)) {
+            executaFechamento(day, selecao(day, qualCx));
+            ultimo = day;
+        }
+        return;
+    }
+    const auto day = zel::parse_short_date(qualData);
+    if (!day) throw zel::ConversionError("'" + qualData + "' is not a valid date");
+    executaFechamento(*day, selecao(*day, qualCx));
+}
+
+erp::Condition DailyClosing::selecao(const zel::Date& day, const std::string& qualCx) const {
+    erp::Condition condition;
+    condition.equal("data_cupom", sql_date(day));
+    if (!qualCx.empty()) condition.equal("nro_cx", qualCx);
+    if (context_.state.chkCodEmpArdeva) condition.equal("cod_emp", codigo_empresa(context_.state));
+    return condition;
+}
+
+void DailyClosing::executaFechamento(const zel::Date& day, const erp::Condition& StrCondicaoEnvio) {
+    // A register with cancellations but no receipt left on the day gets no closing.
+    std::vector<std::string> caixas;
+    erp::Query& registers = context_.dtm.qrySelect1;
+    registers.open("SELECT DISTINCT nro_cx FROM cupom_fiscal", StrCondicaoEnvio, "");
+    for (; !registers.eof(); registers.next()) caixas.push_back(std::to_string(registers.integer("NRO_CX")));
+    registers.close();
+
+    for (const std::string& caixa : caixas) posta_fechamento(totais(day, caixa, StrCondicaoEnvio));
+}
+
+ClosingTotals DailyClosing::totais(const zel::Date& day, const std::string& caixa,
+                                   const erp::Condition& StrCondicaoEnvio) {
+    erp::Condition do_caixa = StrCondicaoEnvio;
+    do_caixa.equal("nro_cx", caixa);
+    erp::Condition cancelamentos = do_caixa;
+    cancelamentos.not_equal("sinc_quil", "99");  // the payment-text carriers are no cancellations
+
+    ClosingTotals totals;
+    totals.nro_cx = static_cast<int>(std::stol(caixa));
+    totals.day = day;
+    erp::Query& q = context_.dtm.qryFecha;
+    q.open("SELECT SUM(sub_tot) AS vendas, COUNT(sub_tot) AS nro_vendas FROM cupom_fiscal", do_caixa, "");
+    totals.vendas = q.decimal("VENDAS");
+    totals.nroVendas = q.integer("NRO_VENDAS");
+    q.open("SELECT SUM(sub_tot) AS cancela, COUNT(sub_tot) AS nro_cancela FROM QUILMORA_DELETE", cancelamentos, "");
+    totals.Cancela = q.decimal("CANCELA");
+    totals.nroCancela = q.integer("NRO_CANCELA");
+    q.close();
+    return totals;
+}
+
+void DailyClosing::posta_fechamento(const ClosingTotals& totals) {
+    shell::SharedState& state = context_.state;
+    const std::string caixa = std::to_string(totals.nro_cx);
+    const std::string dia = zel::short_date(totals.day);
+    const std::string onde = dia + " / Cx: " + caixa;
+    state.Query = service::cierres_diarios_path(state.edtidEmpresa, state.edtidLocal, caixa);
+    const Document document = closing_document(totals);
+    state.mmoErro = document.text();
+
+    int status = 0;
+    try {
+        service::PostClient client =
+            service::config_ftp_json(state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
+        status = client.post(state.URL_BASE + state.Query, document.body()).status_code;
+        if (status == 200) {
+            context_.activity.addList("Fechamento: " + onde, "200: ok");
+            context_.settings.SalvaUltFecha(dia);
+        } else {
+            context_.activity.addList("Erro fechamento: " + onde, "erro fecha");
+        }
+    } catch (const service::HttpError& answer) {
+        status = answer.status_code();
+        context_.activity.addList("Erro fechamento: " + onde, answer.what());
+    }
+    state.qualUrlColeta = service::trata_erro_url(state.qualUrlColeta, status);
+}
+
+}  // namespace sales

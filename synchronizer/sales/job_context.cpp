@@ -1,0 +1,18 @@
+#include "synchronizer/sales/job_context.h"
+
+namespace sales {
+
+void conecta_erp(JobContext& context) {
+    context.dtm.pathBancoArdeva = context.state.pathBancoArdeva;
+    context.dtm.database_user = context.state.usuarioBD;
+    context.dtm.database_password = context.state.senhaBD;
+    context.dtm.dtmConectArdeva(true);
+}
+
+std::string codigo_empresa(const shell::SharedState& state) {
+    return state.codEmpArdeva.empty() ? "0" : state.codEmpArdeva;
+}
+
+std::string sql_date(const zel::Date& date) { return zel::Formata_Data(zel::DateTime{date, {}}, "AAAA-MM-DD"); }
+
+}  // namespace sales
