@@ -1,0 +1,298 @@
+#include "synchronizer/sales/posting_cycle.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "common/encoding.h"
+#include "common/machine.h"
+#include "common/numbers.h"
+#include "synchronizer/erp/receipt_statements.h"
+#include "synchronizer/sales/cancellation_document.h"
+#include "synchronizer/sales/document_error.h"
+#include "synchronizer/sales/sale_document.h"
+#include "synchronizer/service/base_url.h"
+#include "synchronizer/service/post_client.h"
+#include "synchronizer/service/request_paths.h"
+
+namespace sales {
+namespace {
+
+const PostingCycle::Textos kVenda{"Vda", "Gravação venda: ", "Erro Gravação: ", "Erro gravação: "};
+const PostingCycle::Textos kCancelamento1{"Dlt p.1", "Venda cancelada p.1 (+): ", "Erro Venda cancelada p.1 (+): ",
+                                          "Erro cancelamento p.1: "};
+const PostingCycle::Textos kCancelamento2{"Dlt p.2", "Venda cancelada p.2 (-): ", "Erro Venda cancelada p.2 (-): ",
+                                          "Erro cancelamento p.2: "};
+
+constexpr const char* kEndOfLine = "\r\n";
+
+// "register - receipt - date", as the activity entries name a row.
+std::string onde(const RowKey& row) {
+    return std::to_string(row.nro_cx) + " - " + std::to_string(row.nro_cupom) + " - " + zel::short_date(row.data_cupom);
+}
+
+std::string rotulo(const PostingCycle::Textos& textos, const RowKey& row) {
+    return textos.label + std::to_string(row.nro_cupom) + "_" + std::to_string(row.nro_cx);
+}
+
+// The outcome text of a status and whether the service accepted the document.
+std::pair<bool, const char*> tabela_de_respostas(int status) {
+    switch (status) {
+    case 200:
+    case 208: return {true, ": Ok"};
+    case 400: return {false, ": os dados enviados estao incorretos"};
+    case 401: return {false, ": não tem permissão suficientes para executar a operação"};
+    case 500:
+    case 408: return {false, ": erro de processamento no servidor, tipicamente um erro inesperado"};
+    default: return {false, ": erro nao catalogado"};
+    }
+}
+
+// Closes the busy state of a cycle however it ends: both flags set again and
+// the ERP connection closed, rolling back whatever was not committed.
+class CycleGuard {
+public:
+    explicit CycleGuard(JobContext& context) : context_(context) {
+        context_.state.podeGetPromo = false;
+        context_.state.podePostVenda = false;
+    }
+    ~CycleGuard() {
+        context_.state.podeGetPromo = true;
+        context_.state.podePostVenda = true;
+        try {
+            context_.dtm.dtmConectArdeva(false);
+        } catch (const std::exception&) {
+            // A connection that broke is gone already; the next cycle connects afresh.
+        }
+    }
+    CycleGuard(const CycleGuard&) = delete;
+    CycleGuard& operator=(const CycleGuard&) = delete;
+
+private:
+    JobContext& context_;
+};
+
+std::string texto_da_venda(const SaleReceipt& r, const std::vector<SaleItem>& items) {
+    std::string text = "FORMA_PAG=" + r.FORMA_PAG + kEndOfLine + "CPF_CLI=" + r.CPF_CLI + kEndOfLine +
+                       "FORMASPGTO=" + kEndOfLine + r.FORMASPGTO + kEndOfLine;
+    for (const SaleItem& i : items) {
+        text += "ITEM=" + std::to_string(i.COD_MER) + "^" + i.COD_BAR + "^" + i.NOM_MER + "^" +
+                zel::Formata_Valor_para_Sql(i.QTD_VEN) + "^" + zel::Formata_Valor_para_Sql(i.VLR_UNI) + "^" +
+                zel::Formata_Valor_para_Sql(i.SUB_TOT) + "^" + zel::Formata_Valor_para_Sql(i.VLR_DES_I_QUIL) +
+                kEndOfLine;
+    }
+    return text;
+}
+
+std::string texto_do_cancelamento(const CancellationRecord& r) {
+    return std::string("MEMO_QUIL=") + kEndOfLine + r.MEMO_QUIL + kEndOfLine + "FORMASPGTO=" + kEndOfLine +
+           r.FORMASPGTO + kEndOfLine;
+}
+
+}  // namespace
+
+PostingCycle::PostingCycle(JobContext context, const shell::SchedulerClock& schedulerClock, DailyClosing& closing,
+                           std::function<void()> processPendingEvents)
+    : context_(context),
+      scheduler_clock_(schedulerClock),
+      closing_(closing),
+      process_pending_events_(std::move(processPendingEvents)) {}
+
+void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) {
+    shell::SharedState& state = context_.state;
+    if (!state.podePostVenda || !state.chkpostVendas) return;
+    const erp::Condition vendas = condicao(qualVenda, true, nCaixaIn);
+    const erp::Condition cancelamentos = condicao(qualVenda, false, nCaixaIn);
+
+    const CycleGuard guard(context_);
+    zel::Clear_memory_pc(process_pending_events_);
+    conecta_erp(context_);
+    int contaNro_de_Envios = 0;
+    posta_vendas(vendas, contaNro_de_Envios);
+    posta_cancelamentos(cancelamentos, contaNro_de_Envios);
+    fecha_se_devido();
+}
+
+erp::Condition PostingCycle::condicao(const std::string& qualVenda, bool vendas, const std::string& nCaixaIn) const {
+    const shell::SharedState& state = context_.state;
+    const char* estado = vendas ? "c.sinc_quilmora" : "c.sinc_quil";
+    erp::Condition c;
+    if (qualVenda == "Pendentes-1") {
+        c.equal(estado, "1");
+    } else if (qualVenda == "Pendentes-3") {
+        c.equal(estado, "3");
+    } else if (qualVenda == "Data") {
+        if (!vendas) c.not_equal(estado, "99");  // the payment-text carriers are never posted
+        c.equal("c.data_cupom", sql_date(state.edtData));
+    } else {
+        throw std::invalid_argument("modo de envio desconhecido: " + qualVenda);
+    }
+    // The register filter applies to the sales only: with a register given,
+    // the cancellations of every register of the selection are posted.
+    if (vendas && !nCaixaIn.empty()) c.equal("c.nro_cx", nCaixaIn);
+    if (state.chkCodEmpArdeva) c.equal("c.cod_emp", codigo_empresa(state));
+    return c;
+}
+
+void PostingCycle::posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios) {
+    shell::SharedState& state = context_.state;
+    erp::TdtmApi& dtm = context_.dtm;
+    std::vector<long long> caixas;
+    dtm.qrySelect1.open("SELECT DISTINCT c.nro_cx FROM cupom_fiscal c", condicao, "");
+    for (; !dtm.qrySelect1.eof(); dtm.qrySelect1.next()) caixas.push_back(dtm.qrySelect1.integer("NRO_CX"));
+    dtm.qrySelect1.close();
+
+    for (std::size_t n = 0; n < caixas.size() && contaNro_de_Envios < kMostDocuments; ++n) {
+        const std::string caixa = std::to_string(caixas[n]);
+        state.Query = service::movimientos_path(state.edtidEmpresa, state.edtidLocal, caixa);
+        erp::Condition do_caixa = condicao;
+        do_caixa.equal("c.nro_cx", caixa);
+        erp::Query& qryCupom = dtm.qryCupom;
+        qryCupom.open(erp::cupom_fiscal_select(state.chkCodEmpArdeva), do_caixa, "ORDER BY c.nro_cupom");
+        for (; !qryCupom.eof() && contaNro_de_Envios < kMostDocuments; qryCupom.next(), ++contaNro_de_Envios) {
+            const RowKey row = le_chave(qryCupom);
+            const SaleReceipt receipt = le_cupom(qryCupom);
+            const std::vector<SaleItem> items = le_itens(dtm, row);
+            Document document;
+            try {
+                document = gera_json_venda(receipt, items);
+            } catch (const DocumentError& error) {
+                registra_documento_invalido(kVenda, row, error.what(), texto_da_venda(receipt, items));
+                continue;
+            }
+            const int codigoSinc = posta(document, kVenda, row);
+            if (codigoSinc == 2 || codigoSinc == 3) {
+                erp::Condition onde_gravar;
+                onde_gravar.equal("nro_cupom", std::to_string(row.nro_cupom))
+                    .equal("nro_cx", std::to_string(row.nro_cx))
+                    .equal("data_cupom", sql_date(row.data_cupom));
+                if (state.chkCodEmpArdeva) onde_gravar.equal("cod_emp", std::to_string(row.cod_emp));
+                dtm.UPDATEFILE_Matriz("cupom_fiscal", onde_gravar, {"sinc_quilmora", std::to_string(codigoSinc)});
+                dtm.dtmApiCommit();
+            }
+        }
+        qryCupom.close();
+    }
+}
+
+void PostingCycle::posta_cancelamentos(const erp::Condition& condicao, int& contaNro_de_Envios) {
+    shell::SharedState& state = context_.state;
+    erp::TdtmApi& dtm = context_.dtm;
+    std::vector<long long> caixas;
+    dtm.qrySelect1.open("SELECT DISTINCT c.nro_cx FROM QUILMORA_DELETE c", condicao, "");
+    for (; !dtm.qrySelect1.eof(); dtm.qrySelect1.next()) caixas.push_back(dtm.qrySelect1.integer("NRO_CX"));
+    dtm.qrySelect1.close();
+
+    for (std::size_t n = 0; n < caixas.size() && contaNro_de_Envios < kMostDocuments; ++n) {
+        const std::string caixa = std::to_string(caixas[n]);
+        state.Query = service::movimientos_path(state.edtidEmpresa, state.edtidLocal, caixa);
+        erp::Condition do_caixa = condicao;
+        do_caixa.equal("c.nro_cx", caixa);
+        erp::Query& qryCupomDelete = dtm.qryCupomDelete;
+        qryCupomDelete.open(erp::quilmora_delete_select(state.chkCodEmpArdeva), do_caixa, "ORDER BY c.nro_cupom");
+        for (; !qryCupomDelete.eof() && contaNro_de_Envios < kMostDocuments;
+             qryCupomDelete.next(), ++contaNro_de_Envios) {
+            const RowKey row = le_chave(qryCupomDelete);
+            const CancellationRecord record = le_cancelamento(qryCupomDelete);
+            Document venda;
+            Document cancelamento;
+            try {
+                venda = gera_json_venda_delete(record, "");
+                cancelamento = gera_json_venda_delete(record, "-");
+            } catch (const DocumentError& error) {
+                registra_documento_invalido(kCancelamento1, row, error.what(), texto_do_cancelamento(record));
+                continue;
+            }
+            // The sale is posted first, then its cancellation; only the outcome
+            // of the cancellation is written back.
+            posta(venda, kCancelamento1, row);
+            const int codigoSinc = posta(cancelamento, kCancelamento2, row);
+            if (codigoSinc == 2 || codigoSinc == 3) {
+                erp::Condition onde_gravar;
+                onde_gravar.equal("nro_cupom", std::to_string(row.nro_cupom))
+                    .equal("nro_cx", std::to_string(row.nro_cx))
+                    .less("sinc_quil", "99");
+                if (state.chkCodEmpArdeva) onde_gravar.equal("cod_emp", std::to_string(row.cod_emp));
+                onde_gravar.equal("data_cupom", sql_date(row.data_cupom));
+                dtm.UPDATEFILE_Matriz("QUILMORA_DELETE", onde_gravar, {"sinc_quil", std::to_string(codigoSinc)});
+                dtm.dtmApiCommit();
+            }
+        }
+        qryCupomDelete.close();
+    }
+}
+
+void PostingCycle::fecha_se_devido() {
+    const std::int64_t now = scheduler_clock_.now();
+    if (now <= context_.state.uPostFecha) return;
+    context_.state.uPostFecha = now + context_.settings.controls().timerFecha;
+    closing_.Envia_fechamento_dia_anterior("Pendente", "");
+}
+
+int PostingCycle::posta(const Document& document, const Textos& textos, const RowKey& row) {
+    shell::SharedState& state = context_.state;
+    int codigoSinc = 0;
+    state.mmoRequest = document.text();
+    const std::string OqueFoi = rotulo(textos, row);
+    try {
+        service::PostClient client =
+            service::config_ftp_json(state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
+        const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, document.body());
+        const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
+        if (julgamento.aceito) {
+            codigoSinc = 2;
+            context_.activity.addList(textos.aceito + onde(row), julgamento.errodaAPi);
+        } else {
+            if (state.codigoErro == 400) codigoSinc = 3;
+            context_.activity.addList(textos.recusado + onde(row), "erro API=" + julgamento.errodaAPi);
+        }
+    } catch (const service::HttpError& answer) {
+        retornoPost(OqueFoi, answer.status_code(), answer.status_line(), "");
+        if (state.codigoErro == 400) codigoSinc = 3;
+        state.mmoResult = answer.what();
+        context_.activity.addList(textos.erro + onde(row), answer.what());
+    }
+    return codigoSinc;
+}
+
+PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, int status,
+                                                   const std::string& statusLine, const std::string& body) {
+    shell::SharedState& state = context_.state;
+    state.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine + body + kEndOfLine;
+    state.codigoErro = status;
+    const auto [aceito, texto] = tabela_de_respostas(status);
+    const Julgamento julgamento{aceito, std::to_string(status) + texto};
+    state.qualUrlColeta = service::trata_erro_url(state.qualUrlColeta, status);
+    if (!aceito) {
+        state.mmoErro += state.mmoRequest;
+        grava_log(OqueFoi, state.mmoErro);
+        return julgamento;
+    }
+    // The daily closing starts from the day of the first accepted post rather
+    // than from 2020. A settings file that cannot be written must not stop the
+    // posting: it is recorded, and the next accepted post tries again.
+    if (context_.settings.controls().edtDataUltFecha == zel::Date{2020, 1, 1}) {
+        try {
+            context_.settings.SalvaUltFecha(zel::short_date(context_.clock.now().date));
+        } catch (const shell::SettingsError& error) {
+            context_.activity.addList(shell::kErroNaOperacao, error.what());
+        }
+    }
+    return julgamento;
+}
+
+void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKey& row, const std::string& reason,
+                                               const std::string& rowText) {
+    context_.activity.addList("Erro documento: " + onde(row), reason);
+    grava_log(rotulo(textos, row), reason + kEndOfLine + rowText);
+}
+
+void PostingCycle::grava_log(const std::string& OqueFoi, const std::string& text) const {
+    const std::string path = context_.state.patLogErro + OqueFoi + ".txt";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << zel::utf8_to_cp1252(text);
+    out.flush();
+    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo de log " + path);
+}
+
+}  // namespace sales

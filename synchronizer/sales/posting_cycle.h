@@ -1,0 +1,72 @@
+#pragma once
+// The posting cycle: every due sale receipt and cancelled receipt of the ERP
+// posted as a movement document, register by register, the service's answer
+// judged and written back into the row, and the daily closing when it is due.
+
+#include <functional>
+#include <string>
+
+#include "synchronizer/erp/condition.h"
+#include "synchronizer/sales/daily_closing.h"
+#include "synchronizer/sales/document.h"
+#include "synchronizer/sales/job_context.h"
+#include "synchronizer/sales/receipt_reader.h"
+#include "synchronizer/shell/scheduler_clock.h"
+
+namespace sales {
+
+class PostingCycle {
+public:
+    // Documents one cycle handles at most; a cancellation counts once although
+    // it is posted twice. What is left goes to the next cycle.
+    static constexpr int kMostDocuments = 400;
+
+    PostingCycle(JobContext context, const shell::SchedulerClock& schedulerClock, DailyClosing& closing,
+                 std::function<void()> processPendingEvents);
+
+    // qualVenda "Pendentes-1", "Pendentes-3" or "Data" (the day of the main
+    // window's date edit); nCaixaIn limits the sales to one register. Does
+    // nothing while the busy flag or the sales setting is off. A transport or
+    // database failure ends the cycle and is thrown to the caller; rows handled
+    // before it keep the state already committed, and the busy flags and the
+    // connection are back to idle either way.
+    void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn);
+
+    // The texts one kind of post records: its log label and its activity
+    // operations for an accepted answer, an answer not accepted and an error
+    // answer.
+    struct Textos {
+        const char* label;
+        const char* aceito;
+        const char* recusado;
+        const char* erro;
+    };
+
+private:
+    struct Julgamento {
+        bool aceito = false;
+        std::string errodaAPi;
+    };
+
+    erp::Condition condicao(const std::string& qualVenda, bool vendas, const std::string& nCaixaIn) const;
+    void posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios);
+    void posta_cancelamentos(const erp::Condition& condicao, int& contaNro_de_Envios);
+    void fecha_se_devido();
+
+    // Posts one document and judges the answer: 2 accepted, 3 rejected as
+    // incorrect data (400), 0 nothing to write back.
+    int posta(const Document& document, const Textos& textos, const RowKey& row);
+    Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
+                           const std::string& body);
+    // A row whose document cannot be built is recorded and keeps its state.
+    void registra_documento_invalido(const Textos& textos, const RowKey& row, const std::string& reason,
+                                     const std::string& rowText);
+    void grava_log(const std::string& OqueFoi, const std::string& text) const;
+
+    JobContext context_;
+    const shell::SchedulerClock& scheduler_clock_;
+    DailyClosing& closing_;
+    std::function<void()> process_pending_events_;
+};
+
+}  // namespace sales
