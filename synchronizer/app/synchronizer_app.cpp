@@ -1,0 +1,14 @@
+#include "synchronizer/app/synchronizer_app.h"
+
+namespace app {
+
+SynchronizerApp::SynchronizerApp(const std::string& programFolder, const zel::Clock& clock,
+                                 shell::TimerControl& timers, std::function<void()> processPendingEvents)
+    : settings_(programFolder),
+      activity_(clock),
+      scheduler_clock_(clock),
+      jobs_(sales::JobContext{dtm_, state_, settings_, activity_, clock}, scheduler_clock_,
+            std::move(processPendingEvents)),
+      synchronizer_(settings_, activity_, state_, scheduler_clock_, timers, jobs_, programFolder) {}
+
+}  // namespace app

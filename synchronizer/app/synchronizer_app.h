@@ -1,0 +1,42 @@
+#pragma once
+// Everything the synchronizer is made of, wired together once: the front ends
+// (the console runner and the window) create one and drive its timers.
+
+#include <functional>
+#include <string>
+
+#include "common/clock.h"
+#include "synchronizer/app/synchronizer_jobs.h"
+#include "synchronizer/erp/dtm_api.h"
+#include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/scheduler_clock.h"
+#include "synchronizer/shell/settings.h"
+#include "synchronizer/shell/shared_state.h"
+#include "synchronizer/shell/synchronizer.h"
+
+namespace app {
+
+class SynchronizerApp {
+public:
+    // `programFolder` ends with the path separator; it holds configAPI.ini and
+    // the log folder. `processPendingEvents` lets the front end's main loop run
+    // once at the start of every posting cycle.
+    SynchronizerApp(const std::string& programFolder, const zel::Clock& clock, shell::TimerControl& timers,
+                    std::function<void()> processPendingEvents);
+
+    shell::Synchronizer& core() { return synchronizer_; }
+    shell::ActivityList& activity() { return activity_; }
+    shell::SharedState& state() { return state_; }
+    shell::SettingsStore& settings() { return settings_; }
+
+private:
+    shell::SettingsStore settings_;
+    shell::ActivityList activity_;
+    shell::SharedState state_;
+    shell::SchedulerClock scheduler_clock_;
+    erp::TdtmApi dtm_;
+    SynchronizerJobs jobs_;
+    shell::Synchronizer synchronizer_;
+};
+
+}  // namespace app

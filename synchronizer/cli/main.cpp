@@ -1,0 +1,98 @@
+// quilmora-sync: the synchronizer without a window, for servers without a
+// desktop, for scripts and for the demo. Every activity entry is printed on
+// standard output as it is added.
+//
+//   quilmora-sync [--folder DIR] [--once]
+//
+// --folder DIR  the program folder (configAPI.ini, the log folder); default:
+//               the executable's folder
+// --once        one scheduler tick with every job due, then exit
+//
+// Exit status: 0 when every job ran to its end, 1 when one ended on an error
+// it does not handle, 2 for a usage error.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "common/machine.h"
+#include "synchronizer/app/synchronizer_app.h"
+#include "synchronizer/cli/console_timers.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void request_stop(int) { g_stop = true; }
+
+struct Options {
+    std::string folder;
+    bool once = false;
+};
+
+int usage(const std::string& problem) {
+    std::cerr << "quilmora-sync: " << problem << "\n"
+              << "usage: quilmora-sync [--folder DIR] [--once]\n";
+    return 2;
+}
+
+void print_entry(const shell::ActivityEntry& e) {
+    std::cout << zel::short_date(e.Data) << '\t'
+              << zel::Formata_Data(zel::DateTime{e.Data, e.Hora}, "HH:MM:SS") << '\t' << e.Operacao << '\t'
+              << e.Mensagem << std::endl;
+}
+
+// Sleeps the tick interval in short steps, so a stop request ends it at once.
+void wait_for_tick(int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!g_stop && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--once") {
+            options.once = true;
+        } else if (arg == "--folder" && i + 1 < argc) {
+            options.folder = argv[++i];
+        } else {
+            return usage("unknown argument " + arg);
+        }
+    }
+    std::string folder = zel::Path_Do_Executavel();
+    if (!options.folder.empty()) {
+        if (!std::filesystem::is_directory(options.folder)) return usage("no such folder " + options.folder);
+        folder = zel::AjustaContraBarra(options.folder);
+    }
+
+    std::signal(SIGINT, request_stop);
+    std::signal(SIGTERM, request_stop);
+
+    const zel::SystemClock clock;
+    cli::ConsoleTimers timers;
+    app::SynchronizerApp app(folder, clock, timers, nullptr);
+    app.activity().set_listener(print_entry);
+    app.core().start(zel::Nome_do_pc());
+
+    if (options.once) {
+        // Every job due now, whatever the time of day.
+        shell::SharedState& state = app.state();
+        state.uPostVenda = state.uGetPromo = state.uGetReenvio = state.uPostFecha = -1;
+        return app.core().timerGeralTimer() ? 0 : 1;
+    }
+    while (!g_stop) {
+        wait_for_tick(timers.interval_ms());
+        if (!g_stop && timers.enabled()) app.core().timerGeralTimer();
+    }
+    return 0;
+}
