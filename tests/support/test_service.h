@@ -43,6 +43,7 @@ struct AnswerRule {
     int status = 200;
     std::optional<std::string> body;  // nothing: the path's usual body
     HeaderList headers;
+    bool drop = false;  // the connection is closed without an answer
 };
 
 struct ResendRequest {

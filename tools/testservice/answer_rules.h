@@ -17,6 +17,7 @@ struct RuleAnswer {
     int status = 200;
     std::optional<std::string> body;  // nothing: the path's usual body
     std::vector<std::pair<std::string, std::string>> headers;
+    bool drop = false;  // close the connection without an answer
 };
 
 // What a request is matched on. `numero` is the member "numero" of a JSON

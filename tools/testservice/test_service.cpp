@@ -96,7 +96,7 @@ TestService::Reply TestService::reply_for(const httplib::Request& request) {
 
     const auto rule = rules_.answer_for(key);
     if (!rule) return {200, usual_body, {}, ""};
-    return {rule->status, rule->body.value_or(usual_body), rule->headers, ""};
+    return {rule->status, rule->body.value_or(usual_body), rule->headers, "", rule->drop};
 }
 
 TestService::Mode TestService::read_mode() const {
@@ -140,7 +140,8 @@ void TestService::handle(const httplib::Request& request, httplib::Response& res
         reply = {500, nlohmann::json{{"error", e.what()}}.dump(), {}, e.what()};
         mode = {};
     }
-    if (mode.drop) {
+    const bool drop = mode.drop || reply.drop;
+    if (drop) {
         record["status"] = nullptr;
         record["dropped"] = true;
     } else {
@@ -152,7 +153,7 @@ void TestService::handle(const httplib::Request& request, httplib::Response& res
     // A service stopping in the middle of a slow answer drops it: an answer
     // made up at that point could pass for the real one.
     const bool stopped = mode.delay_ms > 0 && !wait(mode.delay_ms);
-    if (mode.drop || stopped) {
+    if (drop || stopped) {
         drop_connection(request.remote_port);
         return;
     }

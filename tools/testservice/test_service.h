@@ -30,6 +30,7 @@ private:
         std::string body;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string reason;  // why a body was refused
+        bool drop = false;   // a rule asks for the connection to be dropped
     };
     struct Mode {
         long long delay_ms = 0;

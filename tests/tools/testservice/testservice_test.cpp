@@ -119,6 +119,20 @@ TEST_F(TestServiceTest, RulesChooseTheAnswerByPathNumeroAndCallCount) {
     EXPECT_EQ(service_.journal().back().status, 500);
 }
 
+TEST_F(TestServiceTest, ARuleCanDropOneCallAsAServiceGoingDownDoes) {
+    AnswerRule second_call = rule("*/movimientos", 200);
+    second_call.calls = {2};
+    second_call.drop = true;
+    service_.set_rules({second_call});
+    EXPECT_EQ(post_status(kMovements, movement("1").dump()), 200);
+    EXPECT_THROW(post_status(kMovements, movement("2").dump()), service::TransportError);
+    EXPECT_EQ(post_status(kMovements, movement("3").dump()), 200);
+    const auto journal = service_.journal();
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_TRUE(journal[1].dropped);
+    EXPECT_EQ(journal[1].status, 0);
+}
+
 TEST_F(TestServiceTest, ChangedRulesTakeEffectAtOnceWithFreshCounts) {
     AnswerRule first_call = rule("*", 500);
     first_call.calls = {1};
