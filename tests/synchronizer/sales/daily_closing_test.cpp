@@ -1,0 +1,214 @@
+#include "synchronizer/sales/daily_closing.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "common/errors.h"
+#include "synchronizer/service/http_answer.h"
+#include "tests/synchronizer/sales/sales_job_fixture.h"
+
+namespace sales {
+namespace {
+
+using testing::ElementsAre;
+using testing_support::AnswerRule;
+using testing_support::CancellationRow;
+using testing_support::JournalRecord;
+using testing_support::ReceiptRow;
+
+const zel::Date kToday{2020, 11, 10};
+
+class DailyClosingTest : public testing_support::SalesJobTest {
+protected:
+    DailyClosing closing{context()};
+
+    void receipt(long long nro, int cx, const zel::Date& day, double total, int cod_emp = 0) {
+        ReceiptRow row;
+        row.nro_cupom = nro;
+        row.nro_cx = cx;
+        row.data_cupom = day;
+        row.sub_tot = total;
+        row.cod_emp = cod_emp;
+        insert_receipt(db, row);
+    }
+    void cancellation(long long nro, int cx, const zel::Date& day, double total, int sinc = 1) {
+        CancellationRow row;
+        row.nro_cupom = nro;
+        row.nro_cx = cx;
+        row.data_cupom = day;
+        row.sub_tot = total;
+        row.sinc_quil = sinc;
+        insert_cancellation(db, row);
+    }
+    // Receipts on registers 1 and 2 on every day from five days ago to today.
+    void a_receipt_a_day_on_two_registers() {
+        for (int back = 5; back >= 0; --back) {
+            receipt(100 + back, 1, kToday.add_days(-back), 10);
+            receipt(200 + back, 2, kToday.add_days(-back), 20);
+        }
+    }
+    // "fechaVentas/register" of each closing posted, in order.
+    std::vector<std::string> closings_posted() const {
+        std::vector<std::string> posted;
+        for (const JournalRecord& r : posts_to("/cierresDiarios")) {
+            const auto body = nlohmann::json::parse(r.body);
+            const std::string path = r.path.substr(0, r.path.size() - std::string("/cierresDiarios").size());
+            posted.push_back(body.at("fechaVentas").get<std::string>() + "/" + path.substr(path.rfind('/') + 1));
+        }
+        return posted;
+    }
+    std::string file_last_closing() const {
+        const std::string text = settings_file_text();
+        const std::size_t at = text.find("DataUltFecha=");
+        return at == std::string::npos ? "" : text.substr(at + 13, 10);
+    }
+};
+
+TEST_F(DailyClosingTest, PendingWalkClosesEveryDayUpToYesterdayOldestFirst) {
+    a_receipt_a_day_on_two_registers();
+    set_last_closing(kToday.add_days(-1));
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    EXPECT_TRUE(closings_posted().empty());
+
+    set_last_closing(kToday.add_days(-2));
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    EXPECT_THAT(closings_posted(), ElementsAre("2020-11-09/1", "2020-11-09/2"));
+    EXPECT_EQ(file_last_closing(), "09/11/2020");
+
+    set_last_closing(kToday.add_days(-5));
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    const auto posted = closings_posted();
+    EXPECT_THAT(std::vector<std::string>(posted.begin() + 2, posted.end()),
+                ElementsAre("2020-11-06/1", "2020-11-06/2", "2020-11-07/1", "2020-11-07/2", "2020-11-08/1",
+                            "2020-11-08/2", "2020-11-09/1", "2020-11-09/2"));
+    EXPECT_EQ(settings.controls().edtDataUltFecha, kToday.add_days(-1));
+    EXPECT_EQ(file_last_closing(), "09/11/2020");
+    EXPECT_EQ(entries().back(), "Fechamento: 09/11/2020 / Cx: 2 | 200: ok");
+}
+
+TEST_F(DailyClosingTest, ARejectedDayIsPassedAndNotRetriedOnceALaterDayIsAccepted) {
+    for (int back = 4; back >= 1; --back) receipt(100 + back, 1, kToday.add_days(-back), 10);
+    AnswerRule third;
+    third.path = "*/cierresDiarios";
+    third.calls = {3};
+    third.status = 400;
+    service.set_rules({third});
+    set_last_closing(kToday.add_days(-5));
+
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    EXPECT_THAT(closings_posted(), ElementsAre("2020-11-06/1", "2020-11-07/1", "2020-11-08/1", "2020-11-09/1"));
+    EXPECT_THAT(entries(), testing::Contains("Erro fechamento: 08/11/2020 / Cx: 1 | HTTP/1.1 400 Bad Request"));
+    EXPECT_EQ(file_last_closing(), "09/11/2020");
+    EXPECT_EQ(settings.controls().edtDataUltFecha, kToday.add_days(-1));
+}
+
+TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
+    const zel::Date day{2020, 11, 3};
+    receipt(1, 1, day, 10.00);
+    receipt(2, 1, day, 20.50);
+    receipt(3, 3, day, 5.00);
+    receipt(4, 1, day.add_days(1), 1000.00);  // another day
+    cancellation(5, 1, day, 3.10);
+    cancellation(6, 1, day, 2.00, 2);  // already posted: still a cancellation of the day
+    cancellation(7, 2, day, 8.00);     // register 2 has no receipt left: no closing
+    testing_support::insert_payment_text(db, 1, 1, day, "Dinheiro^10.00");
+    db.execute("UPDATE QUILMORA_DELETE SET sub_tot = 999 WHERE sinc_quil = 99");
+
+    closing.Envia_fechamento_dia_anterior("03/11/2020", "");
+    const auto posts = posts_to("/cierresDiarios");
+    ASSERT_EQ(posts.size(), 2u);
+    std::map<std::string, std::string> by_path;
+    for (const JournalRecord& r : posts) by_path[r.path] = r.body;
+    const std::string prefix = "/api-minoristas/api/v2/minoristas/5/locales/1/cajas/";
+    EXPECT_EQ(by_path[prefix + "1/cierresDiarios"],
+              "{\r\n\"montoVentaLiquida\":30.50,\r\n\"cantidadMovimientos\":4,\r\n\"montoCancelaciones\":5.10,\r\n"
+              "\"cantidadCancelaciones\":2,\r\n\"fechaVentas\":\"2020-11-03\"\r\n}\r\n");
+    EXPECT_EQ(by_path[prefix + "3/cierresDiarios"],
+              "{\r\n\"montoVentaLiquida\":5.00,\r\n\"cantidadMovimientos\":1,\r\n\"montoCancelaciones\":0.00,\r\n"
+              "\"cantidadCancelaciones\":0,\r\n\"fechaVentas\":\"2020-11-03\"\r\n}\r\n");
+    // An accepted closing of a given day becomes the last closing date.
+    EXPECT_EQ(file_last_closing(), "03/11/2020");
+    EXPECT_EQ(state.mmoErro, by_path[posts.back().path]);
+}
+
+TEST_F(DailyClosingTest, OneRegisterOfAGivenDayLimitsTheListAndBothTotals) {
+    const zel::Date day{2020, 11, 3};
+    receipt(1, 1, day, 10.00);
+    receipt(2, 2, day, 20.00);
+    receipt(3, 3, day, 30.00);
+    cancellation(4, 1, day, 1.00);
+    cancellation(5, 2, day, 2.00);
+
+    closing.Envia_fechamento_dia_anterior("03/11/2020", "2");
+    const auto posts = posts_to("/cierresDiarios");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(posts[0].path.find("/cajas/2/"), std::string::npos);
+    const auto body = nlohmann::json::parse(posts[0].body);
+    EXPECT_EQ(body.at("montoVentaLiquida").get<double>(), 20.00);
+    EXPECT_EQ(body.at("cantidadMovimientos").get<int>(), 2);
+    EXPECT_EQ(body.at("montoCancelaciones").get<double>(), 2.00);
+}
+
+TEST_F(DailyClosingTest, AnswersOtherThan200AreRecordedAndOnlyServerErrorsMoveTheBaseUrl) {
+    const zel::Date day{2020, 11, 3};
+    receipt(1, 1, day, 10.00);
+    set_last_closing({2020, 11, 1});
+    const struct {
+        int status;
+        const char* message;
+        int selection_after;
+    } cases[] = {
+        {201, "erro fecha", 1},
+        {500, "HTTP/1.1 500 Internal Server Error", 2},
+        {404, "HTTP/1.1 404 Not Found", 1},
+    };
+    for (const auto& c : cases) {
+        AnswerRule rule;
+        rule.status = c.status;
+        service.set_rules({rule});
+        state.qualUrlColeta = 1;
+        closing.Envia_fechamento_dia_anterior("03/11/2020", "");
+        EXPECT_EQ(entries().back(), std::string("Erro fechamento: 03/11/2020 / Cx: 1 | ") + c.message);
+        EXPECT_EQ(state.qualUrlColeta, c.selection_after) << c.status;
+        EXPECT_EQ(file_last_closing(), "01/11/2020") << c.status;
+    }
+    EXPECT_THROW(closing.Envia_fechamento_dia_anterior("31/02/2020", ""), zel::ConversionError);
+}
+
+TEST_F(DailyClosingTest, AnEmptyCompanyCodeSelectsCompanyZero) {
+    const zel::Date day{2020, 11, 3};
+    receipt(1, 1, day, 10.00, 0);
+    receipt(2, 1, day, 99.00, 7);
+    state.chkCodEmpArdeva = true;
+    state.codEmpArdeva = "";
+    closing.Envia_fechamento_dia_anterior("03/11/2020", "");
+    state.codEmpArdeva = "7";
+    closing.Envia_fechamento_dia_anterior("03/11/2020", "");
+    const auto posts = posts_to("/cierresDiarios");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(posts[0].body).at("montoVentaLiquida").get<double>(), 10.00);
+    EXPECT_EQ(nlohmann::json::parse(posts[1].body).at("montoVentaLiquida").get<double>(), 99.00);
+}
+
+TEST_F(DailyClosingTest, TheServiceGoingDownStopsTheWalkAndKeepsTheDaysAccepted) {
+    for (int back = 4; back >= 1; --back) receipt(100 + back, 1, kToday.add_days(-back), 10);
+    AnswerRule down;
+    down.path = "*/cierresDiarios";
+    down.calls = {3};
+    down.drop = true;
+    service.set_rules({down});
+    set_last_closing(kToday.add_days(-5));
+
+    EXPECT_THROW(closing.Envia_fechamento_dia_anterior("Pendente", ""), service::TransportError);
+    EXPECT_EQ(service.journal().size(), 3u);
+    EXPECT_EQ(file_last_closing(), "07/11/2020");
+    // The next walk starts again after the last accepted day.
+    settings.LoadConfig();
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    EXPECT_EQ(file_last_closing(), "09/11/2020");
+}
+
+}  // namespace
+}  // namespace sales
