@@ -1,0 +1,193 @@
+#include "synchronizer/sales/posting_cycle.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/synchronizer/sales/sales_job_fixture.h"
+
+namespace sales {
+namespace {
+
+using testing::ElementsAre;
+using testing_support::AnswerRule;
+using testing_support::CancellationRow;
+using testing_support::JournalRecord;
+using testing_support::ReceiptRow;
+
+const zel::Date kDay{2020, 11, 3};
+
+class PostingCycleTest : public testing_support::SalesJobTest {
+protected:
+    PostingCycleTest() {
+        // The closing is not due unless a test says so.
+        state.uPostFecha = 1'000'000;
+        set_last_closing(clock.now().date.add_days(-1));
+    }
+
+    void receipt(long long nro, int cx = 1, int sinc = 1, const zel::Date& day = kDay) {
+        ReceiptRow row;
+        row.nro_cupom = nro;
+        row.nro_cx = cx;
+        row.sinc_quilmora = sinc;
+        row.data_cupom = day;
+        insert_receipt(db, row, {testing_support::ItemRow{}});
+    }
+    void cancellation(long long nro, int cx = 1, int sinc = 1, const zel::Date& day = kDay) {
+        CancellationRow row;
+        row.nro_cupom = nro;
+        row.nro_cx = cx;
+        row.sinc_quil = sinc;
+        row.data_cupom = day;
+        insert_cancellation(db, row);
+    }
+    AnswerRule answer_for(const std::string& numero, int status) const {
+        AnswerRule rule;
+        rule.path = "*/movimientos";
+        rule.numero = numero;
+        rule.status = status;
+        return rule;
+    }
+    // "register:numero" of every movement posted, in order.
+    std::vector<std::string> movements_posted() const {
+        std::vector<std::string> posted;
+        for (const JournalRecord& r : posts_to("/movimientos")) {
+            const std::string path = r.path.substr(0, r.path.size() - std::string("/movimientos").size());
+            posted.push_back(path.substr(path.rfind('/') + 1) + ":" +
+                             nlohmann::json::parse(r.body).at("numero").get<std::string>());
+        }
+        return posted;
+    }
+
+    shell::SchedulerClock scheduler{clock};
+    DailyClosing closing{context()};
+    PostingCycle cycle{context(), scheduler, closing, nullptr};
+};
+
+TEST_F(PostingCycleTest, DataModeRepostsTheWholeDayAndARegisterLimitsOnlyTheSales) {
+    receipt(1, 1, 2);
+    receipt(2, 1, 3);
+    receipt(3, 2, 1);
+    receipt(4, 1, 1, kDay.add_days(1));  // another day
+    cancellation(5, 1, 2);
+    cancellation(6, 2, 1);
+    testing_support::insert_payment_text(db, 1, 1, kDay, "Dinheiro^10.00");
+    state.edtData = kDay;
+
+    cycle.PostVendas("Data", "");
+    EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:2", "2:3", "1:5", "1:-5", "2:6", "2:-6"));
+
+    const auto before = movements_posted().size();
+    cycle.PostVendas("Data", "2");
+    const auto all = movements_posted();
+    EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                ElementsAre("2:3", "1:5", "1:-5", "2:6", "2:-6"));
+    EXPECT_EQ(receipt_state(db, 2), 2);
+    EXPECT_EQ(receipt_state(db, 4), 1);
+}
+
+TEST_F(PostingCycleTest, PendentesThreeRepostsTheRejectedOnly) {
+    receipt(1, 1, 3);
+    receipt(2, 1, 1);
+    receipt(3, 1, 2);
+    cancellation(4, 1, 3);
+    cancellation(5, 1, 1);
+    service.set_rules({answer_for("-4", 400)});
+    cycle.PostVendas("Pendentes-3", "");
+    EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:4", "1:-4"));
+    EXPECT_EQ(receipt_state(db, 1), 2);
+    EXPECT_EQ(cancellation_state(db, 4), 3);
+    EXPECT_EQ(receipt_state(db, 2), 1);
+}
+
+TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndOnlyItsSecondPassIsWrittenBack) {
+    cancellation(2935);
+    testing_support::insert_payment_text(db, 2935, 1, kDay, "Dinheiro^10.00");
+    service.set_rules({answer_for("2935", 500)});
+    cycle.PostVendas("Pendentes-1", "");
+
+    const auto posts = posts_to("/movimientos");
+    ASSERT_EQ(posts.size(), 2u);
+    const auto first = nlohmann::json::parse(posts[0].body);
+    const auto second = nlohmann::json::parse(posts[1].body);
+    EXPECT_EQ(first.at("numero"), "2935");
+    EXPECT_EQ(first.at("cancelacion"), false);
+    EXPECT_EQ(second.at("numero"), "-2935");
+    EXPECT_EQ(second.at("cancelacion"), true);
+    EXPECT_EQ(first.at("pagos").size(), 1u);
+    EXPECT_EQ(cancellation_state(db, 2935), 2);
+    // Operations are cut after 40 characters, as the activity list keeps them.
+    EXPECT_THAT(entries(), ElementsAre("Erro cancelamento p.1: 1 - 2935 - 03/11/ | HTTP/1.1 500 Internal Server Error",
+                                       "Venda cancelada p.2 (-): 1 - 2935 - 03/1 | 200: Ok"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Dlt p.12935_1.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Dlt p.22935_1.txt"));
+    // The carrier row of the same receipt keeps its state.
+    const auto carrier = db.select("SELECT sinc_quil FROM QUILMORA_DELETE WHERE memo_quil LIKE 'Dinheiro%'");
+    EXPECT_EQ(carrier->integer("SINC_QUIL"), 99);
+}
+
+TEST_F(PostingCycleTest, NothingRunsWhileTheFlagOrTheSettingIsOff) {
+    receipt(1);
+    state.pathBancoArdeva = testing_support::unreachable_server_path();  // any database access would fail
+    state.podePostVenda = false;
+    cycle.PostVendas("Pendentes-1", "");
+    state.podePostVenda = true;
+    state.chkpostVendas = false;
+    cycle.PostVendas("Pendentes-1", "");
+    EXPECT_TRUE(service.journal().empty());
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(PostingCycleTest, TheFirstAcceptedPostMovesALastClosingOfJanuary2020ToToday) {
+    receipt(1);
+    receipt(2);
+    service.set_rules({answer_for("1", 400)});
+    set_last_closing({2020, 1, 1});
+    cycle.PostVendas("Pendentes-1", "");
+    EXPECT_NE(settings_file_text().find("DataUltFecha=10/11/2020"), std::string::npos);
+}
+
+TEST_F(PostingCycleTest, TheClosingRunsAtTheEndWhenDueAndMovesItsDueTime) {
+    receipt(1, 1, 2, kDay);
+    set_last_closing(kDay.add_days(-1));
+    state.uPostFecha = 0;
+    settings.controls().timerFecha = 660;
+    cycle.PostVendas("Pendentes-1", "");  // nothing pending, the closing still runs
+    EXPECT_EQ(posts_to("/cierresDiarios").size(), 1u);
+    EXPECT_EQ(state.uPostFecha, 12 * 3600 + 660);
+    EXPECT_TRUE(state.podePostVenda);
+    EXPECT_FALSE(dtm.connected());
+
+    set_last_closing(kDay.add_days(-1));
+    cycle.PostVendas("Pendentes-1", "");  // not due again yet
+    EXPECT_EQ(posts_to("/cierresDiarios").size(), 1u);
+}
+
+TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedAndTheCycleGoesOn) {
+    receipt(1);
+    receipt(2);
+    testing_support::insert_payment_text(db, 1, 1, kDay, "Dinheiro^dez reais");
+    CancellationRow bad;
+    bad.nro_cupom = 3;
+    bad.memo_quil = "2020-11-03T10:00:00.000-0300\r\nsem marcador\r\n";
+    insert_cancellation(db, bad);
+    cancellation(4);
+
+    cycle.PostVendas("Pendentes-1", "");
+    EXPECT_THAT(movements_posted(), ElementsAre("1:2", "1:4", "1:-4"));
+    EXPECT_EQ(receipt_state(db, 1), 1);
+    EXPECT_EQ(cancellation_state(db, 3), 1);
+    EXPECT_EQ(receipt_state(db, 2), 2);
+    EXPECT_EQ(cancellation_state(db, 4), 2);
+    const auto all = entries();
+    EXPECT_THAT(all[0], testing::StartsWith("Erro documento: 1 - 1 - 03/11/2020 | "));
+    const std::string log = testing_support::read_file(folder.path() / "Vda1_1.txt");
+    EXPECT_NE(log.find("dez reais"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Dlt p.13_1.txt"));
+}
+
+}  // namespace
+}  // namespace sales
