@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "synchronizer/service/http_answer.h"
 #include "tests/synchronizer/sales/sales_job_fixture.h"
 
 namespace sales {
@@ -119,6 +120,7 @@ TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndOnlyItsSecondPassIsWritten
     EXPECT_EQ(second.at("cancelacion"), true);
     EXPECT_EQ(first.at("pagos").size(), 1u);
     EXPECT_EQ(cancellation_state(db, 2935), 2);
+    EXPECT_EQ(state.qualUrlColeta, 2);  // the 500 moved the base URL selection
     // Operations are cut after 40 characters, as the activity list keeps them.
     EXPECT_THAT(entries(), ElementsAre("Erro cancelamento p.1: 1 - 2935 - 03/11/ | HTTP/1.1 500 Internal Server Error",
                                        "Venda cancelada p.2 (-): 1 - 2935 - 03/1 | 200: Ok"));
@@ -164,6 +166,22 @@ TEST_F(PostingCycleTest, TheClosingRunsAtTheEndWhenDueAndMovesItsDueTime) {
     set_last_closing(kDay.add_days(-1));
     cycle.PostVendas("Pendentes-1", "");  // not due again yet
     EXPECT_EQ(posts_to("/cierresDiarios").size(), 1u);
+}
+
+TEST_F(PostingCycleTest, ATransportFailureEndsTheCycleAndLeavesItIdle) {
+    receipt(1);
+    receipt(2);
+    AnswerRule down = answer_for("2", 200);
+    down.drop = true;
+    service.set_rules({down});
+    state.uPostFecha = 0;  // due, but a cycle that failed does not close
+    EXPECT_THROW(cycle.PostVendas("Pendentes-1", ""), service::TransportError);
+    EXPECT_EQ(receipt_state(db, 1), 2);
+    EXPECT_EQ(receipt_state(db, 2), 1);
+    EXPECT_TRUE(state.podePostVenda);
+    EXPECT_TRUE(state.podeGetPromo);
+    EXPECT_FALSE(dtm.connected());
+    EXPECT_TRUE(posts_to("/cierresDiarios").empty());
 }
 
 TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedAndTheCycleGoesOn) {

@@ -1,0 +1,263 @@
+// quilmora-sync run as a process against the Firebird test server and the test
+// service: what the store sees of the posting cycle.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "common/clock.h"
+#include "common/encoding.h"
+#include "tests/e2e/sync_process.h"
+#include "tests/support/erp_rows.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_service.h"
+
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing_support::AnswerRule;
+using testing_support::FirebirdTestDb;
+using testing_support::JournalRecord;
+using testing_support::ReceiptRow;
+using testing_support::run_sync;
+
+const zel::Date kDay{2020, 11, 3};
+
+class SyncEndToEnd : public ::testing::Test {
+protected:
+    SyncEndToEnd() { write_settings(""); }
+
+    // The program's configAPI.ini, as the installer leaves it; the closing is
+    // up to date, so a run posts movements only.
+    void write_settings(const std::string& extra) {
+        const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
+        testing_support::write_file(
+            folder.path() / "configAPI.ini",
+            zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" + FirebirdTestDb::user() +
+                                "\r\nSENHABD=" + FirebirdTestDb::password() +
+                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
+                                service.base_url() + "\r\nchkGetPromo=NAO\r\nDataUltFecha=" +
+                                zel::short_date(yesterday) + "\r\n" + extra));
+    }
+    void receipt(long long nro, int cx = 1, int cod_emp = 0) {
+        ReceiptRow row;
+        row.nro_cupom = nro;
+        row.nro_cx = cx;
+        row.data_cupom = kDay;
+        row.cod_emp = cod_emp;
+        insert_receipt(db, row);
+    }
+    AnswerRule answer_for(const std::string& numero, int status) const {
+        AnswerRule rule;
+        rule.path = "*/movimientos";
+        rule.numero = numero;
+        rule.status = status;
+        return rule;
+    }
+    std::vector<std::string> numeros_posted() const {
+        std::vector<std::string> numeros;
+        for (const JournalRecord& r : service.journal()) {
+            if (r.path.find("/movimientos") != std::string::npos && !r.body.empty()) {
+                numeros.push_back(nlohmann::json::parse(r.body).at("numero").get<std::string>());
+            }
+        }
+        return numeros;
+    }
+    std::filesystem::path log_folder() const {
+        const zel::Date today = zel::SystemClock().now().date;
+        return folder.path() / "Quilmora" / "log" /
+               ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month));
+    }
+    static std::vector<std::string> columns(const std::string& line) {
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+            parts.push_back(line.substr(start, tab - start));
+            start = tab + 1;
+        }
+        parts.push_back(line.substr(start));
+        return parts;
+    }
+    // "operation<TAB>message" of every line printed.
+    static std::vector<std::string> entries(const testing_support::SyncRun& run) {
+        std::vector<std::string> found;
+        for (const std::string& line : run.lines) {
+            const auto c = columns(line);
+            if (c.size() == 4) found.push_back(c[2] + "\t" + c[3]);
+        }
+        return found;
+    }
+
+    FirebirdTestDb db;
+    testing_support::TestService service;
+    testing_support::TempFolder folder;
+};
+
+TEST_F(SyncEndToEnd, EveryAnswerIsJudgedOnItsOwnAndWrittenBack) {
+    const struct {
+        int status;
+        int state_after;
+        bool log_file;
+        const char* entry;
+    } cases[] = {
+        {200, 2, false, "Gravação venda: 1 - 1 - 03/11/2020\t200: Ok"},
+        {400, 3, true, "Erro gravação: 1 - 2 - 03/11/2020\tHTTP/1.1 400 Bad Request"},
+        {500, 1, true, "Erro gravação: 1 - 3 - 03/11/2020\tHTTP/1.1 500 Internal Server Error"},
+        {208, 2, false, "Gravação venda: 1 - 4 - 03/11/2020\t208: Ok"},
+        {401, 1, true, "Erro gravação: 1 - 5 - 03/11/2020\tHTTP/1.1 401 Unauthorized"},
+        {201, 1, true, "Erro Gravação: 1 - 6 - 03/11/2020\terro API=201: erro nao catalogado"},
+        {200, 2, false, "Gravação venda: 1 - 7 - 03/11/2020\t200: Ok"},
+    };
+    std::vector<AnswerRule> rules;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        receipt(static_cast<long long>(i + 1));
+        rules.push_back(answer_for(std::to_string(i + 1), cases[i].status));
+    }
+    service.set_rules(rules);
+
+    const auto run = run_sync(folder.path());
+    EXPECT_EQ(run.exit_status, 0);
+    ASSERT_FALSE(run.lines.empty());
+    const auto first = columns(run.lines.front());
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_THAT(first[0], testing::MatchesRegex("[0-9]{2}/[0-9]{2}/[0-9]{4}"));
+    EXPECT_THAT(first[1], testing::MatchesRegex("[0-9]{2}:[0-9]{2}:[0-9]{2}"));
+    EXPECT_EQ(first[2] + "\t" + first[3], "Abriu post-vendas\t");
+    const auto printed = entries(run);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const long long nro = static_cast<long long>(i + 1);
+        EXPECT_EQ(testing_support::receipt_state(db, nro), cases[i].state_after) << cases[i].status;
+        EXPECT_THAT(printed, Contains(cases[i].entry));
+        EXPECT_EQ(std::filesystem::exists(log_folder() / ("Vda" + std::to_string(nro) + "_1.txt")), cases[i].log_file)
+            << cases[i].status;
+    }
+    // The log of a 400: status, status line, an empty body line, then the document.
+    const std::string log = testing_support::read_file(log_folder() / "Vda2_1.txt");
+    EXPECT_EQ(log.rfind("400\r\nHTTP/1.1 400 Bad Request\r\n\r\n{\r\n\"fecha\":\"2020-11-03T10:00:00.000-0300\",\r\n", 0),
+              0u);
+    EXPECT_THAT(log, HasSubstr("\"numero\":\"2\",\r\n"));
+}
+
+TEST_F(SyncEndToEnd, ABacklogIsWorkedOff400DocumentsACycle) {
+    for (long long nro = 1; nro <= 450; ++nro) receipt(nro, nro <= 300 ? 1 : 2);
+    testing_support::CancellationRow cancellation;
+    cancellation.data_cupom = kDay;
+    for (long long nro : {1001, 1002}) {
+        cancellation.nro_cupom = nro;
+        insert_cancellation(db, cancellation);
+    }
+
+    EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
+    auto numeros = numeros_posted();
+    ASSERT_EQ(numeros.size(), 400u);
+    EXPECT_EQ(numeros.front(), "1");
+    EXPECT_EQ(numeros[299], "300");
+    EXPECT_EQ(numeros.back(), "400");
+    EXPECT_EQ(testing_support::receipt_state(db, 400, 2), 2);
+    EXPECT_EQ(testing_support::receipt_state(db, 401, 2), 1);
+    EXPECT_EQ(testing_support::cancellation_state(db, 1001), 1);
+
+    EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
+    numeros = numeros_posted();
+    ASSERT_EQ(numeros.size(), 454u);
+    EXPECT_EQ(numeros[400], "401");
+    EXPECT_EQ(std::vector<std::string>(numeros.end() - 4, numeros.end()),
+              (std::vector<std::string>{"1001", "-1001", "1002", "-1002"}));
+    EXPECT_EQ(testing_support::receipt_state(db, 450, 2), 2);
+    EXPECT_EQ(testing_support::cancellation_state(db, 1002), 2);
+}
+
+TEST_F(SyncEndToEnd, TheCompanyOptionSelectsAndWritesBackOnlyItsCompany) {
+    write_settings("chkCodEmpArdeva=SIM\r\nedtcodempardeva=5\r\n");
+    receipt(1, 1, 5);
+    receipt(1, 1, 0);  // the same receipt number of another company
+    testing_support::CancellationRow cancellation;
+    cancellation.data_cupom = kDay;
+    cancellation.nro_cupom = 2;
+    cancellation.cod_emp = 5;
+    insert_cancellation(db, cancellation);
+    cancellation.cod_emp = 0;
+    insert_cancellation(db, cancellation);
+
+    EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
+    EXPECT_EQ(numeros_posted(), (std::vector<std::string>{"1", "2", "-2"}));
+    const auto states = db.select("SELECT cod_emp, sinc_quilmora FROM cupom_fiscal ORDER BY cod_emp");
+    EXPECT_EQ(states->integer("SINC_QUILMORA"), 1);  // company 0
+    states->next();
+    EXPECT_EQ(states->integer("SINC_QUILMORA"), 2);  // company 5
+    const auto cancelled = db.select("SELECT cod_emp, sinc_quil FROM QUILMORA_DELETE ORDER BY cod_emp");
+    EXPECT_EQ(cancelled->integer("SINC_QUIL"), 1);
+    cancelled->next();
+    EXPECT_EQ(cancelled->integer("SINC_QUIL"), 2);
+}
+
+TEST_F(SyncEndToEnd, TheServiceGoingDownEndsTheRunAndTheNextRunPostsTheRest) {
+    for (long long nro = 1; nro <= 5; ++nro) receipt(nro);
+    AnswerRule down;
+    down.path = "*/movimientos";
+    down.calls = {3};
+    down.drop = true;
+    service.set_rules({down});
+
+    const auto failed = run_sync(folder.path());
+    EXPECT_EQ(failed.exit_status, 1);
+    const auto printed = entries(failed);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_THAT(printed.back(), testing::StartsWith("Erro na operação\t"));
+    EXPECT_EQ(testing_support::receipt_state(db, 2), 2);
+    EXPECT_EQ(testing_support::receipt_state(db, 3), 1);
+    EXPECT_EQ(testing_support::receipt_state(db, 5), 1);
+
+    EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
+    for (long long nro = 1; nro <= 5; ++nro) EXPECT_EQ(testing_support::receipt_state(db, nro), 2) << nro;
+}
+
+TEST_F(SyncEndToEnd, AReceiptThatCannotBeBuiltDoesNotHoldUpTheOthers) {
+    receipt(1);
+    receipt(2);
+    receipt(3);
+    testing_support::insert_payment_text(db, 2, 1, kDay, "Dinheiro^12,50\r\nCartao^sem valor");
+
+    const auto run = run_sync(folder.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(numeros_posted(), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(testing_support::receipt_state(db, 2), 1);
+    EXPECT_THAT(entries(run), Contains(testing::StartsWith("Erro documento: 1 - 2 - 03/11/2020\t")));
+    EXPECT_THAT(testing_support::read_file(log_folder() / "Vda2_1.txt"), HasSubstr("Cartao^sem valor"));
+}
+
+TEST_F(SyncEndToEnd, AKilledRunNeverLeavesARowAcceptedWithoutItsAnswer) {
+    for (long long nro = 1; nro <= 40; ++nro) receipt(nro);
+    service.set_slow(std::chrono::milliseconds(100));
+    {
+        testing_support::SyncProcess sync(folder.path(), {"--once"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (service.journal().size() < 6 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        sync.kill_now();
+    }
+    std::map<std::string, int> answered;
+    for (const JournalRecord& r : service.journal()) {
+        if (r.path.find("/movimientos") != std::string::npos) {
+            answered[nlohmann::json::parse(r.body).at("numero").get<std::string>()] = r.status;
+        }
+    }
+    int accepted = 0;
+    for (long long nro = 1; nro <= 40; ++nro) {
+        if (testing_support::receipt_state(db, nro) != 2) continue;
+        ++accepted;
+        ASSERT_TRUE(answered.count(std::to_string(nro))) << nro;
+        EXPECT_TRUE(answered[std::to_string(nro)] == 200 || answered[std::to_string(nro)] == 208) << nro;
+    }
+    EXPECT_GE(accepted, 4);
+    EXPECT_LT(accepted, 40);
+}
+
+}  // namespace

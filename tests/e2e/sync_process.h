@@ -1,0 +1,36 @@
+#pragma once
+// Runs the built quilmora-sync as the store's scripts would, and reads what it
+// printed.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct SyncRun {
+    int exit_status = -1;
+    std::vector<std::string> lines;  // standard output, one activity entry a line
+};
+
+// quilmora-sync --folder FOLDER with `arguments`, to its end.
+SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::string>& arguments = {"--once"});
+
+// quilmora-sync started in the background; killed with SIGKILL if still
+// running when the object goes away.
+class SyncProcess {
+public:
+    SyncProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+    ~SyncProcess();
+    SyncProcess(const SyncProcess&) = delete;
+    SyncProcess& operator=(const SyncProcess&) = delete;
+
+    void kill_now();
+
+private:
+    pid_t pid_ = -1;
+};
+
+}  // namespace testing_support
