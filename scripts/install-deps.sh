@@ -9,6 +9,7 @@ build-essential cmake pkg-config git ca-certificates procps
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 firebird-dev libfbclient2 firebird3.0-server firebird3.0-server-core firebird3.0-utils
 libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
+jq
 g++-mingw-w64-x86-64-posix
 "
 

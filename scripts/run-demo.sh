@@ -1,0 +1,175 @@
+#!/bin/bash
+# The README's run command: installs what is missing, builds, and runs one
+# posting cycle of quilmora-sync against a demo ERP database and the local test
+# service, then summarises what happened.
+#
+# Everything lives in a fresh demo folder, $BUILD_DIR/demo (build/demo by
+# default), emptied at every run:
+#   erp.fdb            the ERP database, a plain path opened by Firebird's
+#                      embedded engine (no server needed)
+#   configAPI.ini      the synchronizer's settings
+#   Quilmora/log/...   the log files the cycle writes
+#   service/           the test service's data folder (rules.json, journal.jsonl)
+#   quilmora-sync.out  the activity entries the runner printed
+# Works on a fresh Debian 12 machine as root, needs no input, and leaves no
+# process behind.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+DEMO="$BUILD_DIR/demo"
+DB="$DEMO/erp.fdb"
+SERVICE_DIR="$DEMO/service"
+SYNC_BIN="$BUILD_DIR/synchronizer/cli/quilmora-sync"
+SERVICE_BIN="$BUILD_DIR/tools/testservice/quilmora-testservice"
+# The service answers this sale 400, so the demo shows a rejected receipt too.
+REJECTED_RECEIPT=3004
+# The daily closing walks the days after this one up to yesterday.
+LAST_CLOSING_DAYS_BACK=4
+
+SERVICE_PID=""
+stop_service() {
+    [ -n "$SERVICE_PID" ] || return 0
+    kill -TERM "$SERVICE_PID" 2>/dev/null || true
+    wait "$SERVICE_PID" 2>/dev/null || true
+    SERVICE_PID=""
+}
+trap stop_service EXIT
+
+step() { printf '\n== %s\n' "$*"; }
+
+# Receipts and cancellations by sync state.
+sync_states() {
+    isql-fb -q "$DB" <<'SQL' | sed -e 's/[[:space:]]*$//' -e '/^$/d'
+SET HEADING OFF;
+SELECT '  receipts       state ' || sinc_quilmora || ': ' || COUNT(*)
+    FROM cupom_fiscal GROUP BY sinc_quilmora;
+SELECT '  cancellations  state ' || sinc_quil || ': ' || COUNT(*)
+    FROM QUILMORA_DELETE WHERE sinc_quil <> 99 GROUP BY sinc_quil;
+SELECT '  (payment carriers, state 99: ' || COUNT(*) || ')'
+    FROM QUILMORA_DELETE WHERE sinc_quil = 99;
+SQL
+}
+
+last_closing_date() { sed -n 's/^DataUltFecha=\(.*\)\r$/\1/p' "$DEMO/configAPI.ini"; }
+
+start_service() {
+    "$SERVICE_BIN" 0 "$SERVICE_DIR" >"$DEMO/testservice.out" 2>"$DEMO/testservice.err" &
+    SERVICE_PID=$!
+    for _ in $(seq 1 100); do
+        PORT="$(head -n 1 "$DEMO/testservice.out")"
+        [ -n "$PORT" ] && return 0
+        if ! kill -0 "$SERVICE_PID" 2>/dev/null; then
+            SERVICE_PID=""
+            echo "run-demo: the test service did not start:" >&2
+            cat "$DEMO/testservice.err" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    echo "run-demo: the test service printed no port within 10 s" >&2
+    return 1
+}
+
+# Windows-1252 text with CR LF line ends, as the synchronizer's settings file
+# is kept. The passwords are written plain; the program protects them when it
+# saves its settings.
+write_settings() {
+    {
+        printf '[CONF]\r\n'
+        printf '%s\r\n' \
+            "PATH ARDEVA=$DB" \
+            "USUARIOBD=SYSDBA" \
+            "SENHABD=masterkey" \
+            "IDEMRPESA=7" \
+            "IDLOCAL=1" \
+            "USUARIO=loja-demo" \
+            "SENHA=senha-demo" \
+            "URLBASE=http://127.0.0.1:$PORT/" \
+            "chkCodEmpArdeva=NAO" \
+            "chkPostVenda=SIM" \
+            "chkGetPromo=SIM" \
+            "edtApelidoEmp=Loja Demonstração" \
+            "DataUltFecha=$(date -d "$LAST_CLOSING_DAYS_BACK days ago" +%d/%m/%Y)"
+    } | iconv -f UTF-8 -t WINDOWS-1252 >"$DEMO/configAPI.ini"
+}
+
+summarise_journal() {
+    local journal="$SERVICE_DIR/journal.jsonl"
+    [ -s "$journal" ] || { echo "  nothing"; return 0; }
+    jq -rs '
+      [.[] | select(.method == "POST" and (.path | endswith("/movimientos")))
+           | {cx: (.path | capture("/cajas/(?<c>[^/]+)/").c),
+              numero: ((.body | fromjson? | .numero) // "?"), status}] as $m
+      | "  movements: \($m | length), answered " +
+        ([$m | group_by(.status)[] | "\(.[0].status) x\(length)"] | join(", ")),
+        ($m | group_by(.cx)[] | "    register \(.[0].cx): " +
+          ([.[] | .numero + (if .status == 200 then "" else " (\(.status))" end)] | join(" ")))' "$journal"
+    # The closing's members as the document wrote them, not as jq would print numbers.
+    jq -rs '
+      def member($name): .body | capture("\"" + $name + "\":\"?(?<v>[^,\"\r\n]*)").v;
+      [.[] | select(.method == "POST" and (.path | endswith("/cierresDiarios")))] as $c
+      | "  closings: \($c | length)",
+        ($c[] | "    \(member("fechaVentas")) register \(.path | capture("/cajas/(?<c>[^/]+)/").c): " +
+                "sales \(member("montoVentaLiquida")), movements \(member("cantidadMovimientos")), " +
+                "cancellations \(member("cantidadCancelaciones")) of \(member("montoCancelaciones"))" +
+                " -> \(.status)")' "$journal"
+}
+
+list_log_files() {
+    local found=0 f
+    while IFS= read -r f; do
+        found=1
+        printf '  %s: %s\n' "${f#"$DEMO/"}" "$(head -n 1 "$f" | tr -d '\r' | iconv -f WINDOWS-1252 -t UTF-8)"
+    done < <(find "$DEMO/Quilmora" -type f -name '*.txt' | sort)
+    [ "$found" -eq 1 ] || echo "  none"
+}
+
+step "Installing what is missing"
+"$ROOT/scripts/install-deps.sh"
+
+step "Building into $BUILD_DIR"
+"$ROOT/scripts/build.sh"
+
+step "Creating the demo ERP database $DB"
+rm -rf "$DEMO"
+mkdir -p "$SERVICE_DIR"
+"$ROOT/scripts/create-erp-database.sh" "$DB"
+{
+    echo "SET NAMES UTF8;"
+    echo "CONNECT '$DB';"
+    "$ROOT/scripts/demo-seed.sh"
+} >"$DEMO/seed.sql"
+isql-fb -q -bail -i "$DEMO/seed.sql"
+STATES_BEFORE="$(sync_states)"
+echo "$STATES_BEFORE"
+
+step "Starting quilmora-testservice"
+printf '[{"path": "*/movimientos", "numero": "%s", "status": 400, "body": "{\\"error\\":\\"codigoArticulo desconocido\\"}"}]\n' \
+    "$REJECTED_RECEIPT" >"$SERVICE_DIR/rules.json"
+start_service
+echo "  listening on 127.0.0.1:$PORT, data folder $SERVICE_DIR"
+write_settings
+CLOSING_BEFORE="$(last_closing_date)"
+
+step "Running quilmora-sync --folder $DEMO --once"
+SYNC_STATUS=0
+"$SYNC_BIN" --folder "$DEMO" --once | tee "$DEMO/quilmora-sync.out" || SYNC_STATUS=$?
+
+stop_service
+
+step "Summary"
+echo "quilmora-sync exit status: $SYNC_STATUS"
+echo "Sync states before (1 waiting, 2 accepted, 3 rejected):"
+echo "$STATES_BEFORE"
+echo "Sync states after:"
+sync_states
+echo "Last closing date: $CLOSING_BEFORE before, $(last_closing_date) after"
+echo "The service received:"
+summarise_journal
+echo "Errors the cycle recorded (it went on with the next document each time):"
+awk -F '\t' '$3 ~ /^Erro/ { found = 1; print "  " $0 } END { if (!found) print "  none" }' "$DEMO/quilmora-sync.out"
+echo "Log files written:"
+list_log_files
+echo "Everything is in $DEMO"
+exit "$SYNC_STATUS"
