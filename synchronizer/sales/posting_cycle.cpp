@@ -134,92 +134,81 @@ erp::Condition PostingCycle::condicao(const std::string& qualVenda, bool vendas,
     return c;
 }
 
-void PostingCycle::posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios) {
+void PostingCycle::percorre(const char* tabela, const std::string& select, erp::Query& query,
+                            const erp::Condition& condicao, int& contaNro_de_Envios,
+                            const std::function<void(const erp::Query&)>& posta_linha) {
     shell::SharedState& state = context_.state;
-    erp::TdtmApi& dtm = context_.dtm;
-    std::vector<long long> caixas;
-    dtm.qrySelect1.open("SELECT DISTINCT c.nro_cx FROM cupom_fiscal c", condicao, "");
-    for (; !dtm.qrySelect1.eof(); dtm.qrySelect1.next()) caixas.push_back(dtm.qrySelect1.integer("NRO_CX"));
-    dtm.qrySelect1.close();
+    erp::Query& registers = context_.dtm.qrySelect1;
+    std::vector<std::string> caixas;
+    registers.open(std::string("SELECT DISTINCT c.nro_cx FROM ") + tabela + " c", condicao, "");
+    for (; !registers.eof(); registers.next()) caixas.push_back(std::to_string(registers.integer("NRO_CX")));
+    registers.close();
 
     for (std::size_t n = 0; n < caixas.size() && contaNro_de_Envios < kMostDocuments; ++n) {
-        const std::string caixa = std::to_string(caixas[n]);
-        state.Query = service::movimientos_path(state.edtidEmpresa, state.edtidLocal, caixa);
+        state.Query = service::movimientos_path(state.edtidEmpresa, state.edtidLocal, caixas[n]);
         erp::Condition do_caixa = condicao;
-        do_caixa.equal("c.nro_cx", caixa);
-        erp::Query& qryCupom = dtm.qryCupom;
-        qryCupom.open(erp::cupom_fiscal_select(state.chkCodEmpArdeva), do_caixa, "ORDER BY c.nro_cupom");
-        for (; !qryCupom.eof() && contaNro_de_Envios < kMostDocuments; qryCupom.next(), ++contaNro_de_Envios) {
-            const RowKey row = le_chave(qryCupom);
-            const SaleReceipt receipt = le_cupom(qryCupom);
-            const std::vector<SaleItem> items = le_itens(dtm, row);
-            Document document;
-            try {
-                document = gera_json_venda(receipt, items);
-            } catch (const DocumentError& error) {
-                registra_documento_invalido(kVenda, row, error.what(), texto_da_venda(receipt, items));
-                continue;
-            }
-            const int codigoSinc = posta(document, kVenda, row);
-            if (codigoSinc == 2 || codigoSinc == 3) {
-                erp::Condition onde_gravar;
-                onde_gravar.equal("nro_cupom", std::to_string(row.nro_cupom))
-                    .equal("nro_cx", std::to_string(row.nro_cx))
-                    .equal("data_cupom", sql_date(row.data_cupom));
-                if (state.chkCodEmpArdeva) onde_gravar.equal("cod_emp", std::to_string(row.cod_emp));
-                dtm.UPDATEFILE_Matriz("cupom_fiscal", onde_gravar, {"sinc_quilmora", std::to_string(codigoSinc)});
-                dtm.dtmApiCommit();
-            }
+        do_caixa.equal("c.nro_cx", caixas[n]);
+        query.open(select, do_caixa, "ORDER BY c.nro_cupom");
+        for (; !query.eof() && contaNro_de_Envios < kMostDocuments; query.next(), ++contaNro_de_Envios) {
+            posta_linha(query);
         }
-        qryCupom.close();
+        query.close();
     }
 }
 
-void PostingCycle::posta_cancelamentos(const erp::Condition& condicao, int& contaNro_de_Envios) {
-    shell::SharedState& state = context_.state;
-    erp::TdtmApi& dtm = context_.dtm;
-    std::vector<long long> caixas;
-    dtm.qrySelect1.open("SELECT DISTINCT c.nro_cx FROM QUILMORA_DELETE c", condicao, "");
-    for (; !dtm.qrySelect1.eof(); dtm.qrySelect1.next()) caixas.push_back(dtm.qrySelect1.integer("NRO_CX"));
-    dtm.qrySelect1.close();
+void PostingCycle::grava_estado(const char* tabela, const char* coluna, erp::Condition onde_gravar,
+                                const RowKey& row, int codigoSinc) {
+    if (codigoSinc != 2 && codigoSinc != 3) return;
+    onde_gravar.equal("nro_cupom", std::to_string(row.nro_cupom))
+        .equal("nro_cx", std::to_string(row.nro_cx))
+        .equal("data_cupom", sql_date(row.data_cupom));
+    if (context_.state.chkCodEmpArdeva) onde_gravar.equal("cod_emp", std::to_string(row.cod_emp));
+    context_.dtm.UPDATEFILE_Matriz(tabela, onde_gravar, {coluna, std::to_string(codigoSinc)});
+    // Committed at once, so a later stop of the cycle loses nothing accepted.
+    context_.dtm.dtmApiCommit();
+}
 
-    for (std::size_t n = 0; n < caixas.size() && contaNro_de_Envios < kMostDocuments; ++n) {
-        const std::string caixa = std::to_string(caixas[n]);
-        state.Query = service::movimientos_path(state.edtidEmpresa, state.edtidLocal, caixa);
-        erp::Condition do_caixa = condicao;
-        do_caixa.equal("c.nro_cx", caixa);
-        erp::Query& qryCupomDelete = dtm.qryCupomDelete;
-        qryCupomDelete.open(erp::quilmora_delete_select(state.chkCodEmpArdeva), do_caixa, "ORDER BY c.nro_cupom");
-        for (; !qryCupomDelete.eof() && contaNro_de_Envios < kMostDocuments;
-             qryCupomDelete.next(), ++contaNro_de_Envios) {
-            const RowKey row = le_chave(qryCupomDelete);
-            const CancellationRecord record = le_cancelamento(qryCupomDelete);
-            Document venda;
-            Document cancelamento;
-            try {
-                venda = gera_json_venda_delete(record, "");
-                cancelamento = gera_json_venda_delete(record, "-");
-            } catch (const DocumentError& error) {
-                registra_documento_invalido(kCancelamento1, row, error.what(), texto_do_cancelamento(record));
-                continue;
-            }
-            // The sale is posted first, then its cancellation; only the outcome
-            // of the cancellation is written back.
-            posta(venda, kCancelamento1, row);
-            const int codigoSinc = posta(cancelamento, kCancelamento2, row);
-            if (codigoSinc == 2 || codigoSinc == 3) {
-                erp::Condition onde_gravar;
-                onde_gravar.equal("nro_cupom", std::to_string(row.nro_cupom))
-                    .equal("nro_cx", std::to_string(row.nro_cx))
-                    .less("sinc_quil", "99");
-                if (state.chkCodEmpArdeva) onde_gravar.equal("cod_emp", std::to_string(row.cod_emp));
-                onde_gravar.equal("data_cupom", sql_date(row.data_cupom));
-                dtm.UPDATEFILE_Matriz("QUILMORA_DELETE", onde_gravar, {"sinc_quil", std::to_string(codigoSinc)});
-                dtm.dtmApiCommit();
-            }
-        }
-        qryCupomDelete.close();
-    }
+void PostingCycle::posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios) {
+    erp::TdtmApi& dtm = context_.dtm;
+    percorre("cupom_fiscal", erp::cupom_fiscal_select(context_.state.chkCodEmpArdeva), dtm.qryCupom, condicao,
+             contaNro_de_Envios, [&](const erp::Query& qryCupom) {
+                 const RowKey row = le_chave(qryCupom);
+                 const SaleReceipt receipt = le_cupom(qryCupom);
+                 const std::vector<SaleItem> items = le_itens(dtm, row);
+                 Document document;
+                 try {
+                     document = gera_json_venda(receipt, items);
+                 } catch (const DocumentError& error) {
+                     registra_documento_invalido(kVenda, row, error.what(), texto_da_venda(receipt, items));
+                     return;
+                 }
+                 grava_estado("cupom_fiscal", "sinc_quilmora", {}, row, posta(document, kVenda, row));
+             });
+}
+
+void PostingCycle::posta_cancelamentos(const erp::Condition& condicao, int& contaNro_de_Envios) {
+    erp::TdtmApi& dtm = context_.dtm;
+    percorre("QUILMORA_DELETE", erp::quilmora_delete_select(context_.state.chkCodEmpArdeva), dtm.qryCupomDelete,
+             condicao, contaNro_de_Envios, [&](const erp::Query& qryCupomDelete) {
+                 const RowKey row = le_chave(qryCupomDelete);
+                 const CancellationRecord record = le_cancelamento(qryCupomDelete);
+                 Document venda;
+                 Document cancelamento;
+                 try {
+                     venda = gera_json_venda_delete(record, "");
+                     cancelamento = gera_json_venda_delete(record, "-");
+                 } catch (const DocumentError& error) {
+                     registra_documento_invalido(kCancelamento1, row, error.what(), texto_do_cancelamento(record));
+                     return;
+                 }
+                 // The sale is posted first, then its cancellation; only the
+                 // outcome of the cancellation is written back, never to the
+                 // payment-text carrier of the same receipt.
+                 posta(venda, kCancelamento1, row);
+                 const int codigoSinc = posta(cancelamento, kCancelamento2, row);
+                 grava_estado("QUILMORA_DELETE", "sinc_quil", erp::Condition().less("sinc_quil", "99"), row,
+                              codigoSinc);
+             });
 }
 
 void PostingCycle::fecha_se_devido() {

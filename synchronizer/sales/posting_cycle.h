@@ -49,6 +49,15 @@ private:
     };
 
     erp::Condition condicao(const std::string& qualVenda, bool vendas, const std::string& nCaixaIn) const;
+    // Walks the rows of `tabela` under the condition, register by register in
+    // the order the database gives them and by receipt number within a
+    // register, while the cycle has room; `posta_linha` handles one row.
+    void percorre(const char* tabela, const std::string& select, erp::Query& query, const erp::Condition& condicao,
+                  int& contaNro_de_Envios, const std::function<void(const erp::Query&)>& posta_linha);
+    // Writes an outcome of 2 or 3 into the row and commits; any other outcome
+    // leaves the row as it was.
+    void grava_estado(const char* tabela, const char* coluna, erp::Condition onde_gravar, const RowKey& row,
+                      int codigoSinc);
     void posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios);
     void posta_cancelamentos(const erp::Condition& condicao, int& contaNro_de_Envios);
     void fecha_se_devido();

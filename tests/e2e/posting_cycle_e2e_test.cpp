@@ -53,19 +53,11 @@ protected:
         row.cod_emp = cod_emp;
         insert_receipt(db, row);
     }
-    AnswerRule answer_for(const std::string& numero, int status) const {
-        AnswerRule rule;
-        rule.path = "*/movimientos";
-        rule.numero = numero;
-        rule.status = status;
-        return rule;
-    }
+    // The "numero" of every movement posted, in order.
     std::vector<std::string> numeros_posted() const {
         std::vector<std::string> numeros;
-        for (const JournalRecord& r : service.journal()) {
-            if (r.path.find("/movimientos") != std::string::npos && !r.body.empty()) {
-                numeros.push_back(nlohmann::json::parse(r.body).at("numero").get<std::string>());
-            }
+        for (const std::string& posted : testing_support::movements_in(service.journal())) {
+            numeros.push_back(posted.substr(posted.find(':') + 1));
         }
         return numeros;
     }
@@ -117,7 +109,7 @@ TEST_F(SyncEndToEnd, EveryAnswerIsJudgedOnItsOwnAndWrittenBack) {
     std::vector<AnswerRule> rules;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         receipt(static_cast<long long>(i + 1));
-        rules.push_back(answer_for(std::to_string(i + 1), cases[i].status));
+        rules.push_back(testing_support::movement_answer(std::to_string(i + 1), cases[i].status));
     }
     service.set_rules(rules);
 

@@ -43,6 +43,29 @@ std::string read_first_line(int fd, std::chrono::milliseconds limit) {
 
 }  // namespace
 
+AnswerRule movement_answer(const std::string& numero, int status) {
+    AnswerRule rule;
+    rule.path = "*/movimientos";
+    rule.numero = numero;
+    rule.status = status;
+    return rule;
+}
+
+std::vector<std::string> movements_in(const std::vector<JournalRecord>& journal) {
+    const std::string suffix = "/movimientos";
+    std::vector<std::string> posted;
+    for (const JournalRecord& r : journal) {
+        if (r.path.size() < suffix.size() || r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const std::string path = r.path.substr(0, r.path.size() - suffix.size());
+        const auto body = nlohmann::json::parse(r.body, nullptr, false);
+        const bool has_numero = body.is_object() && body.contains("numero") && body["numero"].is_string();
+        posted.push_back(path.substr(path.rfind('/') + 1) + ":" + (has_numero ? body["numero"].get<std::string>() : "?"));
+    }
+    return posted;
+}
+
 std::vector<std::string> JournalRecord::header_values(const std::string& name) const {
     std::vector<std::string> values;
     for (const auto& [header, value] : headers) {

@@ -53,6 +53,12 @@ struct ResendRequest {
 
 enum class ResendList { Sales, Closings };
 
+// A rule answering `status` to the movement whose "numero" is `numero`.
+AnswerRule movement_answer(const std::string& numero, int status);
+
+// The "register:numero" of every movement in the journal, in arrival order.
+std::vector<std::string> movements_in(const std::vector<JournalRecord>& journal);
+
 class TestService {
 public:
     // Starts the service; throws std::runtime_error when it does not come up.

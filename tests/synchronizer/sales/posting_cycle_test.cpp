@@ -45,23 +45,7 @@ protected:
         row.data_cupom = day;
         insert_cancellation(db, row);
     }
-    AnswerRule answer_for(const std::string& numero, int status) const {
-        AnswerRule rule;
-        rule.path = "*/movimientos";
-        rule.numero = numero;
-        rule.status = status;
-        return rule;
-    }
-    // "register:numero" of every movement posted, in order.
-    std::vector<std::string> movements_posted() const {
-        std::vector<std::string> posted;
-        for (const JournalRecord& r : posts_to("/movimientos")) {
-            const std::string path = r.path.substr(0, r.path.size() - std::string("/movimientos").size());
-            posted.push_back(path.substr(path.rfind('/') + 1) + ":" +
-                             nlohmann::json::parse(r.body).at("numero").get<std::string>());
-        }
-        return posted;
-    }
+    std::vector<std::string> movements_posted() const { return testing_support::movements_in(service.journal()); }
 
     shell::SchedulerClock scheduler{clock};
     DailyClosing closing{context()};
@@ -96,7 +80,7 @@ TEST_F(PostingCycleTest, PendentesThreeRepostsTheRejectedOnly) {
     receipt(3, 1, 2);
     cancellation(4, 1, 3);
     cancellation(5, 1, 1);
-    service.set_rules({answer_for("-4", 400)});
+    service.set_rules({testing_support::movement_answer("-4", 400)});
     cycle.PostVendas("Pendentes-3", "");
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:4", "1:-4"));
     EXPECT_EQ(receipt_state(db, 1), 2);
@@ -107,7 +91,7 @@ TEST_F(PostingCycleTest, PendentesThreeRepostsTheRejectedOnly) {
 TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndOnlyItsSecondPassIsWrittenBack) {
     cancellation(2935);
     testing_support::insert_payment_text(db, 2935, 1, kDay, "Dinheiro^10.00");
-    service.set_rules({answer_for("2935", 500)});
+    service.set_rules({testing_support::movement_answer("2935", 500)});
     cycle.PostVendas("Pendentes-1", "");
 
     const auto posts = posts_to("/movimientos");
@@ -146,7 +130,7 @@ TEST_F(PostingCycleTest, NothingRunsWhileTheFlagOrTheSettingIsOff) {
 TEST_F(PostingCycleTest, TheFirstAcceptedPostMovesALastClosingOfJanuary2020ToToday) {
     receipt(1);
     receipt(2);
-    service.set_rules({answer_for("1", 400)});
+    service.set_rules({testing_support::movement_answer("1", 400)});
     set_last_closing({2020, 1, 1});
     cycle.PostVendas("Pendentes-1", "");
     EXPECT_NE(settings_file_text().find("DataUltFecha=10/11/2020"), std::string::npos);
@@ -171,7 +155,7 @@ TEST_F(PostingCycleTest, TheClosingRunsAtTheEndWhenDueAndMovesItsDueTime) {
 TEST_F(PostingCycleTest, ATransportFailureEndsTheCycleAndLeavesItIdle) {
     receipt(1);
     receipt(2);
-    AnswerRule down = answer_for("2", 200);
+    AnswerRule down = testing_support::movement_answer("2", 200);
     down.drop = true;
     service.set_rules({down});
     state.uPostFecha = 0;  // due, but a cycle that failed does not close
