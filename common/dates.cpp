@@ -130,7 +130,7 @@ int NumeroMes(const DateTime& DataIn, std::string_view Oque) {
 
 std::string TrocarPosicao(std::string_view Data) {
     const auto date = parse_short_date(Data);
-    if (!date) throw ConversionError("'" + std::string(Data) + "' is not a valid date");
+    if (!date) throw ConversionError("'" + std::string(Data) + "' não é uma data válida");
     return Formata_Data(DateTime{*date, {}}, "MM/DD/AAAA");
 }
 

@@ -33,7 +33,7 @@ std::int32_t FloatToInt(double ValorIn) {
           whole <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.0f", whole);
-        throw ConversionError("'" + std::string(buf) + "' is not a valid integer value");
+        throw ConversionError("'" + std::string(buf) + "' não é um valor inteiro válido");
     }
     return static_cast<std::int32_t>(whole);
 }
@@ -97,12 +97,12 @@ double parse_decimal(const std::string& text) {
         }
     }
     if (!seen_digit || normal.size() != text.size()) {
-        throw ConversionError("'" + text + "' is not a valid floating point value");
+        throw ConversionError("'" + text + "' não é um número válido");
     }
     double value = 0;
     const char* begin = normal.c_str() + (normal[0] == '+' ? 1 : 0);
     if (std::from_chars(begin, normal.c_str() + normal.size(), value).ec != std::errc()) {
-        throw ConversionError("'" + text + "' is not a valid floating point value");
+        throw ConversionError("'" + text + "' não é um número válido");
     }
     return value;
 }

@@ -42,10 +42,10 @@ MovementItem read_item(const std::string& line, std::size_t itemNumber) {
     item.codigoBarras = fields.next();
     item.descripcion = fields.next();
     item.cantidad = fields.next();
-    item.quantity = read_amount(item.cantidad, which + " quantity");
-    item.unitPrice = read_amount(fields.next(), which + " unit price");
-    item.amount = read_amount(fields.next(), which + " amount");
-    item.discount = read_amount(fields.next(), which + " discount");
+    item.quantity = read_amount(item.cantidad, which + ", quantidade");
+    item.unitPrice = read_amount(fields.next(), which + ", preço unitário");
+    item.amount = read_amount(fields.next(), which + ", valor");
+    item.discount = read_amount(fields.next(), which + ", desconto");
     return item;
 }
 
@@ -64,15 +64,15 @@ Document gera_json_venda_delete(const CancellationRecord& record, std::string_vi
         }
         const std::size_t totalsLine = ctlineDelete + 2;
         if (ctlineDelete >= memoItem.size() || totalsLine >= memoItem.size()) {
-            throw DocumentError({}, "the receipt copy has no totals line (two lines below " +
+            throw DocumentError({}, "a cópia do cupom não tem linha de totais (duas linhas abaixo de " +
                                         std::string(kEndOfItems) + ")");
         }
 
         CaretFields totalsFields(memoItem[totalsLine]);
         MovementTotals totals;
-        totals.discount = read_amount(totalsFields.next(), "totals discount");
-        totals.surcharge = read_amount(totalsFields.next(), "totals surcharge");
-        totals.total = read_amount(totalsFields.next(), "totals total");
+        totals.discount = read_amount(totalsFields.next(), "totais, desconto");
+        totals.surcharge = read_amount(totalsFields.next(), "totais, acréscimo");
+        totals.total = read_amount(totalsFields.next(), "totais, total");
         totals.documentoCliente = totalsFields.next();
         writer.add_totals(totals, strOper == "-");
         writer.add_payments(record.FORMASPGTO, 0, totalsFields.next(), totals.total);

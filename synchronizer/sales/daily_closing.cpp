@@ -25,7 +25,7 @@ void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, co
         return;
     }
     const auto day = zel::parse_short_date(qualData);
-    if (!day) throw zel::ConversionError("'" + qualData + "' is not a valid date");
+    if (!day) throw zel::ConversionError("'" + qualData + "' não é uma data válida");
     executaFechamento(*day, selecao(*day, qualCx));
 }
 

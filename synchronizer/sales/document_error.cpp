@@ -4,8 +4,8 @@ namespace sales {
 namespace {
 
 std::string describe(const std::string& receipt, const std::string& reason) {
-    const std::string subject = receipt.empty() ? "document" : "document of receipt " + receipt;
-    return subject + " cannot be built: " + reason;
+    const std::string subject = receipt.empty() ? "documento" : "documento do cupom " + receipt;
+    return subject + " não pode ser montado: " + reason;
 }
 
 }  // namespace

@@ -21,13 +21,13 @@ double read_amount(std::string_view text, const std::string& what) {
     try {
         return zel::parse_decimal(std::string(text));
     } catch (const zel::ConversionError&) {
-        throw DocumentError({}, what + " " + quote_for_error(text) + " is not a number");
+        throw DocumentError({}, what + " " + quote_for_error(text) + " não é um número");
     }
 }
 
 double round_cents(double value) {
     if (!(std::fabs(value) < kLargestAmount)) {
-        throw DocumentError({}, "amount " + zel::Formata_Valor_para_Sql(value) + " is out of range");
+        throw DocumentError({}, "valor " + zel::Formata_Valor_para_Sql(value) + " fora do limite");
     }
     return zel::RoundZEL(value, 2);
 }

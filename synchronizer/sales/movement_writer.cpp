@@ -21,7 +21,7 @@ void MovementWriter::add_item(const MovementItem& item) {
     // The quantity goes into the document as it is written, so it must be a
     // JSON number: "1,5" or "1}" would break the document or add to it.
     if (!is_json_number(item.cantidad)) {
-        throw DocumentError({}, which + " quantity " + quote_for_error(item.cantidad) + " is not a JSON number");
+        throw DocumentError({}, which + ", quantidade " + quote_for_error(item.cantidad) + " não é um número JSON");
     }
     doc_.add(addVirgula_ + "{");
     doc_.add(quoted_member("codigoArticulo", item.codigoArticulo));
@@ -29,7 +29,7 @@ void MovementWriter::add_item(const MovementItem& item) {
     doc_.add(quoted_member("descripcionArticulo", Trata_asc_especial(item.descripcion)));
     doc_.add(bare_member("cantidad", item.cantidad));
     if (item.discount > 0) {
-        if (item.quantity == 0) throw DocumentError({}, which + " has a discount and quantity 0");
+        if (item.quantity == 0) throw DocumentError({}, which + " tem desconto e quantidade 0");
         const double subTotal = round_cents(item.amount + item.discount);
         const double vlrUnitCalculado = round_cents(subTotal / item.quantity);
         doc_.add(bare_member("importeUnitario", money(vlrUnitCalculado)));

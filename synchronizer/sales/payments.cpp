@@ -19,7 +19,7 @@ void gera_json_Forma_pgto(Document& doc, std::string_view strformasIn, double vl
         ++lineNumber;
         const std::string nomedaForma = zel::StringDelimitador(line, "^", "Inicio");
         double vlrDaFormaFlt = read_amount(zel::StringDelimitador(line, "^", "Resto"),
-                                           "payment line " + std::to_string(lineNumber) + " amount");
+                                           "linha de pagamento " + std::to_string(lineNumber) + ", valor");
         if (troco > 0 && vlrDaFormaFlt > troco) {
             vlrDaFormaFlt = round_cents(vlrDaFormaFlt - troco);
             troco = 0;

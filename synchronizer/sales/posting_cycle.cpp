@@ -179,7 +179,7 @@ void PostingCycle::posta_vendas(const erp::Condition& condicao, int& contaNro_de
                  try {
                      document = gera_json_venda(receipt, items);
                  } catch (const DocumentError& error) {
-                     registra_documento_invalido(kVenda, row, error.what(), texto_da_venda(receipt, items));
+                     registra_documento_invalido(kVenda, row, error, texto_da_venda(receipt, items));
                      return;
                  }
                  grava_estado("cupom_fiscal", "sinc_quilmora", {}, row, posta(document, kVenda, row));
@@ -198,7 +198,7 @@ void PostingCycle::posta_cancelamentos(const erp::Condition& condicao, int& cont
                      venda = gera_json_venda_delete(record, "");
                      cancelamento = gera_json_venda_delete(record, "-");
                  } catch (const DocumentError& error) {
-                     registra_documento_invalido(kCancelamento1, row, error.what(), texto_do_cancelamento(record));
+                     registra_documento_invalido(kCancelamento1, row, error, texto_do_cancelamento(record));
                      return;
                  }
                  // The sale is posted first, then its cancellation; only the
@@ -270,10 +270,11 @@ PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, i
     return julgamento;
 }
 
-void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKey& row, const std::string& reason,
+void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKey& row, const DocumentError& error,
                                                const std::string& rowText) {
-    context_.activity.addList("Erro documento: " + onde(row), reason);
-    grava_log(rotulo(textos, row), reason + kEndOfLine + rowText);
+    // The operation names the row already; the message gives the reason alone.
+    context_.activity.addList("Erro documento: " + onde(row), error.reason());
+    grava_log(rotulo(textos, row), error.what() + std::string(kEndOfLine) + rowText);
 }
 
 void PostingCycle::grava_log(const std::string& OqueFoi, const std::string& text) const {

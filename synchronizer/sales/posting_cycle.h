@@ -9,6 +9,7 @@
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/sales/daily_closing.h"
 #include "synchronizer/sales/document.h"
+#include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/receipt_reader.h"
 #include "synchronizer/shell/scheduler_clock.h"
@@ -68,7 +69,7 @@ private:
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
                            const std::string& body);
     // A row whose document cannot be built is recorded and keeps its state.
-    void registra_documento_invalido(const Textos& textos, const RowKey& row, const std::string& reason,
+    void registra_documento_invalido(const Textos& textos, const RowKey& row, const DocumentError& error,
                                      const std::string& rowText);
     void grava_log(const std::string& OqueFoi, const std::string& text) const;
 

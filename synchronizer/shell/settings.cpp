@@ -161,7 +161,7 @@ void SettingsStore::btnSalvarClick() {
 
 void SettingsStore::SalvaUltFecha(const std::string& DataIn) {
     const auto date = zel::parse_short_date(DataIn);
-    if (!date) throw zel::ConversionError("'" + DataIn + "' is not a valid date");
+    if (!date) throw zel::ConversionError("'" + DataIn + "' não é uma data válida");
     IniFile ini = read_ini(path_);
     ini.set(kSettingsSection, "DataUltFecha", zel::short_date(*date));
     write_ini(path_, ini);

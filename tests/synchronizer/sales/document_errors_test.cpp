@@ -21,13 +21,13 @@ void expect_document_error(const std::function<void()>& build, const std::string
     } catch (const DocumentError& error) {
         EXPECT_EQ(error.receipt(), "2935") << label;
         EXPECT_NE(error.reason().find(reason_part), std::string::npos) << label << ": " << error.reason();
-        EXPECT_NE(std::string(error.what()).find("receipt 2935"), std::string::npos) << label;
+        EXPECT_NE(std::string(error.what()).find("cupom 2935"), std::string::npos) << label;
     }
 }
 
 TEST(DocumentError, WhatNamesTheReceiptAndTheReason) {
-    EXPECT_STREQ(DocumentError("2935", "item 1 has a discount and quantity 0").what(),
-                 "document of receipt 2935 cannot be built: item 1 has a discount and quantity 0");
+    EXPECT_STREQ(DocumentError("2935", "item 1 tem desconto e quantidade 0").what(),
+                 "documento do cupom 2935 não pode ser montado: item 1 tem desconto e quantidade 0");
 }
 
 TEST(SaleDocument, UnreadableInputsRaiseTheDocumentError) {
@@ -45,12 +45,12 @@ TEST(SaleDocument, UnreadableInputsRaiseTheDocumentError) {
         SaleItem item;
         const char* reason;
     } cases[] = {
-        {receipt("Dinheiro^abc"), plain, "payment line 1 amount \"abc\" is not a number"},
-        {receipt("Dinheiro"), plain, "payment line 1 amount \"Dinheiro\""},
-        {receipt("Dinheiro^5\r\n\r\nPix^5"), plain, "payment line 2 amount \"\""},
-        {receipt("Dinheiro^1.234,50"), plain, "payment line 1"},
-        {receipt(""), {1, "789", "ITEM", 0, 10, 8, 2}, "item 2 has a discount and quantity 0"},
-        {receipt(""), {1, "789", "ITEM", 1, 1, 1E17, 2}, "out of range"},
+        {receipt("Dinheiro^abc"), plain, "linha de pagamento 1, valor \"abc\" não é um número"},
+        {receipt("Dinheiro"), plain, "linha de pagamento 1, valor \"Dinheiro\""},
+        {receipt("Dinheiro^5\r\n\r\nPix^5"), plain, "linha de pagamento 2, valor \"\""},
+        {receipt("Dinheiro^1.234,50"), plain, "linha de pagamento 1"},
+        {receipt(""), {1, "789", "ITEM", 0, 10, 8, 2}, "item 2 tem desconto e quantidade 0"},
+        {receipt(""), {1, "789", "ITEM", 1, 1, 1E17, 2}, "fora do limite"},
     };
     for (const auto& c : cases) {
         expect_document_error([&] { (void)gera_json_venda(c.receipt, {plain, c.item}); },
@@ -67,21 +67,21 @@ TEST(CancellationDocument, UnreadableInputsRaiseTheDocumentError) {
         std::string formas;
         const char* reason;
     } cases[] = {
-        {"", "", "no totals line"},
-        {"2023-03-10T09:05:07.000-0300\r\nx", "", "no totals line"},
-        {head + "1^789^ITEM^1^10^10^0\r\n", "", "no totals line"},           // no marker
-        {head + "FIMITENS\r\n0^0^10^^Dinheiro", "", "no totals line"},      // one line after it
-        {with_item("1^789^ITEM^1^x^10^0"), "", "item 1 unit price \"x\" is not a number"},
-        {with_item("1^789^ITEM^1^10"), "", "item 1 amount \"\" is not a number"},
-        {with_item("1^789^ITEM^0^8^8^2"), "", "item 1 has a discount and quantity 0"},
-        {with_item("1^789^ITEM^abc^10^10^0"), "", "item 1 quantity \"abc\" is not a number"},
-        {with_item("1^789^ITEM^1,5^10^15^0"), "", "item 1 quantity \"1,5\" is not a JSON number"},
-        {with_item("1^789^ITEM^00.5^10^5^0"), "", "item 1 quantity \"00.5\" is not a JSON number"},
-        {with_item("1^789^ITEM^1}^10^10^0"), "", "item 1 quantity \"1}\""},
-        {with_item("1^789^ITEM^^10^10^0"), "", "item 1 quantity \"\""},
-        {head + "FIMITENS\r\n\r\n0^0^abc^^Dinheiro", "", "totals total \"abc\" is not a number"},
-        {head + "FIMITENS\r\n\r\n0^0", "", "totals total \"\""},
-        {with_item("1^789^ITEM^1^10^10^0"), "Dinheiro^dez", "payment line 1 amount \"dez\""},
+        {"", "", "não tem linha de totais"},
+        {"2023-03-10T09:05:07.000-0300\r\nx", "", "não tem linha de totais"},
+        {head + "1^789^ITEM^1^10^10^0\r\n", "", "não tem linha de totais"},           // no marker
+        {head + "FIMITENS\r\n0^0^10^^Dinheiro", "", "não tem linha de totais"},      // one line after it
+        {with_item("1^789^ITEM^1^x^10^0"), "", "item 1, preço unitário \"x\" não é um número"},
+        {with_item("1^789^ITEM^1^10"), "", "item 1, valor \"\" não é um número"},
+        {with_item("1^789^ITEM^0^8^8^2"), "", "item 1 tem desconto e quantidade 0"},
+        {with_item("1^789^ITEM^abc^10^10^0"), "", "item 1, quantidade \"abc\" não é um número"},
+        {with_item("1^789^ITEM^1,5^10^15^0"), "", "item 1, quantidade \"1,5\" não é um número JSON"},
+        {with_item("1^789^ITEM^00.5^10^5^0"), "", "item 1, quantidade \"00.5\" não é um número JSON"},
+        {with_item("1^789^ITEM^1}^10^10^0"), "", "item 1, quantidade \"1}\""},
+        {with_item("1^789^ITEM^^10^10^0"), "", "item 1, quantidade \"\""},
+        {head + "FIMITENS\r\n\r\n0^0^abc^^Dinheiro", "", "totais, total \"abc\" não é um número"},
+        {head + "FIMITENS\r\n\r\n0^0", "", "totais, total \"\""},
+        {with_item("1^789^ITEM^1^10^10^0"), "Dinheiro^dez", "linha de pagamento 1, valor \"dez\""},
     };
     for (const auto& c : cases) {
         for (const char* strOper : {"", "-"}) {
