@@ -45,6 +45,7 @@ void Connection::connect(const std::string& database, const std::string& user, c
         ParameterBlock dpb(status, Firebird::IXpbBuilder::DPB);
         dpb->insertString(status, isc_dpb_user_name, user.c_str());
         dpb->insertString(status, isc_dpb_password, password.c_str());
+        dpb->insertInt(status, isc_dpb_connect_timeout, Connection::connect_timeout_seconds);
         const fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
         attachment_ = provider->attachDatabase(status, database.c_str(), dpb->getBufferLength(status),
                                                dpb->getBuffer(status));
