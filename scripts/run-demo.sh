@@ -54,10 +54,14 @@ SQL
 last_closing_date() { sed -n 's/^DataUltFecha=\(.*\)\r$/\1/p' "$DEMO/configAPI.ini"; }
 
 start_service() {
+    # The files exist before the service starts, so reading them never races
+    # with the background process opening them.
+    : >"$DEMO/testservice.out"
+    : >"$DEMO/testservice.err"
     "$SERVICE_BIN" 0 "$SERVICE_DIR" >"$DEMO/testservice.out" 2>"$DEMO/testservice.err" &
     SERVICE_PID=$!
     for _ in $(seq 1 100); do
-        PORT="$(head -n 1 "$DEMO/testservice.out")"
+        PORT="$(head -n 1 "$DEMO/testservice.out" || true)"
         [ -n "$PORT" ] && return 0
         if ! kill -0 "$SERVICE_PID" 2>/dev/null; then
             SERVICE_PID=""
