@@ -24,7 +24,6 @@ using testing::HasSubstr;
 using testing_support::AnswerRule;
 using testing_support::FirebirdTestDb;
 using testing_support::JournalRecord;
-using testing_support::ReceiptRow;
 using testing_support::run_sync;
 
 const zel::Date kDay{2020, 11, 3};
@@ -46,10 +45,7 @@ protected:
                                 zel::short_date(yesterday) + "\r\n" + extra));
     }
     void receipt(long long nro, int cx = 1, int cod_emp = 0) {
-        ReceiptRow row;
-        row.nro_cupom = nro;
-        row.nro_cx = cx;
-        row.data_cupom = kDay;
+        auto row = testing_support::receipt_row(nro, cx, kDay);
         row.cod_emp = cod_emp;
         insert_receipt(db, row);
     }
@@ -138,12 +134,7 @@ TEST_F(SyncEndToEnd, EveryAnswerIsJudgedOnItsOwnAndWrittenBack) {
 
 TEST_F(SyncEndToEnd, ABacklogIsWorkedOff400DocumentsACycle) {
     for (long long nro = 1; nro <= 450; ++nro) receipt(nro, nro <= 300 ? 1 : 2);
-    testing_support::CancellationRow cancellation;
-    cancellation.data_cupom = kDay;
-    for (long long nro : {1001, 1002}) {
-        cancellation.nro_cupom = nro;
-        insert_cancellation(db, cancellation);
-    }
+    for (long long nro : {1001, 1002}) insert_cancellation(db, testing_support::cancellation_row(nro, 1, kDay));
 
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     auto numeros = numeros_posted();
@@ -169,9 +160,7 @@ TEST_F(SyncEndToEnd, TheCompanyOptionSelectsAndWritesBackOnlyItsCompany) {
     write_settings("chkCodEmpArdeva=SIM\r\nedtcodempardeva=5\r\n");
     receipt(1, 1, 5);
     receipt(1, 1, 0);  // the same receipt number of another company
-    testing_support::CancellationRow cancellation;
-    cancellation.data_cupom = kDay;
-    cancellation.nro_cupom = 2;
+    auto cancellation = testing_support::cancellation_row(2, 1, kDay);
     cancellation.cod_emp = 5;
     insert_cancellation(db, cancellation);
     cancellation.cod_emp = 0;

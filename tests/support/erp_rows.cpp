@@ -11,6 +11,22 @@ std::string number(double value) { return zel::Formata_Valor_para_Sql(value); }
 
 std::string sql_date_text(const zel::Date& date) { return zel::Formata_Data({date, {}}, "AAAA-MM-DD"); }
 
+ReceiptRow receipt_row(long long nro_cupom, int nro_cx, const zel::Date& data_cupom) {
+    ReceiptRow row;
+    row.nro_cupom = nro_cupom;
+    row.nro_cx = nro_cx;
+    row.data_cupom = data_cupom;
+    return row;
+}
+
+CancellationRow cancellation_row(long long nro_cupom, int nro_cx, const zel::Date& data_cupom) {
+    CancellationRow row;
+    row.nro_cupom = nro_cupom;
+    row.nro_cx = nro_cx;
+    row.data_cupom = data_cupom;
+    return row;
+}
+
 void insert_receipt(FirebirdTestDb& db, const ReceiptRow& row, const std::vector<ItemRow>& items) {
     db.execute("INSERT INTO cupom_fiscal (nro_cupom, nro_cx, data_cupom, hora, sub_tot, vlr_des, vlr_acr, vlr_tro, "
                "vlr_pro, vlr_pag, forma_pag, cpf_cli, sinc_quilmora, cod_emp, tip_ven) "

@@ -44,6 +44,11 @@ struct CancellationRow {
     std::string memo_quil;  // empty: a valid copy of one item worth sub_tot
 };
 
+// A pending row of receipt `nro_cupom` on register `nro_cx` and `data_cupom`;
+// the test sets whatever else matters to it.
+ReceiptRow receipt_row(long long nro_cupom, int nro_cx, const zel::Date& data_cupom);
+CancellationRow cancellation_row(long long nro_cupom, int nro_cx, const zel::Date& data_cupom);
+
 void insert_receipt(FirebirdTestDb& db, const ReceiptRow& row, const std::vector<ItemRow>& items = {});
 // A product of mercadorias, which the items join by cod_red.
 void insert_product(FirebirdTestDb& db, long long cod_red, const std::string& cod_bar, const std::string& nom_mer);

@@ -14,9 +14,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing_support::AnswerRule;
-using testing_support::CancellationRow;
 using testing_support::JournalRecord;
-using testing_support::ReceiptRow;
 
 const zel::Date kToday{2020, 11, 10};
 
@@ -25,19 +23,13 @@ protected:
     DailyClosing closing{context()};
 
     void receipt(long long nro, int cx, const zel::Date& day, double total, int cod_emp = 0) {
-        ReceiptRow row;
-        row.nro_cupom = nro;
-        row.nro_cx = cx;
-        row.data_cupom = day;
+        auto row = testing_support::receipt_row(nro, cx, day);
         row.sub_tot = total;
         row.cod_emp = cod_emp;
         insert_receipt(db, row);
     }
     void cancellation(long long nro, int cx, const zel::Date& day, double total, int sinc = 1) {
-        CancellationRow row;
-        row.nro_cupom = nro;
-        row.nro_cx = cx;
-        row.data_cupom = day;
+        auto row = testing_support::cancellation_row(nro, cx, day);
         row.sub_tot = total;
         row.sinc_quil = sinc;
         insert_cancellation(db, row);

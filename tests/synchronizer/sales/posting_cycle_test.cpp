@@ -15,9 +15,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing_support::AnswerRule;
-using testing_support::CancellationRow;
-using testing_support::JournalRecord;
-using testing_support::ReceiptRow;
 
 const zel::Date kDay{2020, 11, 3};
 
@@ -30,19 +27,13 @@ protected:
     }
 
     void receipt(long long nro, int cx = 1, int sinc = 1, const zel::Date& day = kDay) {
-        ReceiptRow row;
-        row.nro_cupom = nro;
-        row.nro_cx = cx;
+        auto row = testing_support::receipt_row(nro, cx, day);
         row.sinc_quilmora = sinc;
-        row.data_cupom = day;
         insert_receipt(db, row, {testing_support::ItemRow{}});
     }
     void cancellation(long long nro, int cx = 1, int sinc = 1, const zel::Date& day = kDay) {
-        CancellationRow row;
-        row.nro_cupom = nro;
-        row.nro_cx = cx;
+        auto row = testing_support::cancellation_row(nro, cx, day);
         row.sinc_quil = sinc;
-        row.data_cupom = day;
         insert_cancellation(db, row);
     }
     std::vector<std::string> movements_posted() const { return testing_support::movements_in(service.journal()); }
@@ -172,8 +163,7 @@ TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedAndTheCycleGoesOn) 
     receipt(1);
     receipt(2);
     testing_support::insert_payment_text(db, 1, 1, kDay, "Dinheiro^dez reais");
-    CancellationRow bad;
-    bad.nro_cupom = 3;
+    auto bad = testing_support::cancellation_row(3, 1, kDay);
     bad.memo_quil = "2020-11-03T10:00:00.000-0300\r\nsem marcador\r\n";
     insert_cancellation(db, bad);
     cancellation(4);
