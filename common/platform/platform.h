@@ -26,4 +26,14 @@ void trim_working_set();
 // The local date and time of day, to the second.
 zel::DateTime local_now();
 
+// The outcome of a trial TCP connection.
+enum class TcpProbe { Accepted, TimedOut, Failed };
+
+// Opens a TCP connection to `host` at `service` (a port number or a service
+// name) and closes it again at once, waiting at most `timeout_ms` for the
+// host to accept. A host that drops connection attempts is found out only
+// this way: the system itself keeps retrying them for minutes. Name lookup and
+// refused connections give Failed.
+TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms);
+
 }  // namespace platform

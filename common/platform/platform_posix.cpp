@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <limits.h>
 #include <malloc.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "common/encoding.h"
@@ -39,6 +45,40 @@ zel::DateTime local_now() {
     localtime_r(&t, &tm);
     return zel::DateTime{{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
                          {tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec}};
+}
+
+TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return TcpProbe::Failed;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    TcpProbe outcome = TcpProbe::Failed;
+    for (const addrinfo* a = found; a != nullptr && outcome != TcpProbe::Accepted; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            outcome = TcpProbe::Accepted;
+        } else if (errno == EINPROGRESS) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count())) : 0;
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (ready == 0) {
+                outcome = TcpProbe::TimedOut;
+            } else if (ready > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
+                outcome = TcpProbe::Accepted;
+            }
+        }
+        close(fd);
+        if (outcome == TcpProbe::TimedOut) break;
+    }
+    freeaddrinfo(found);
+    return outcome;
 }
 
 }  // namespace platform
