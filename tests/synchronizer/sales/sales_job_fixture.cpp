@@ -25,13 +25,7 @@ void SalesJobTest::set_last_closing(const zel::Date& day) {
 std::string SalesJobTest::settings_file_text() const { return read_file(settings.file_path()); }
 
 std::vector<JournalRecord> SalesJobTest::posts_to(const std::string& suffix) const {
-    std::vector<JournalRecord> found;
-    for (const JournalRecord& r : service.journal()) {
-        if (r.path.size() >= suffix.size() && r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            found.push_back(r);
-        }
-    }
-    return found;
+    return requests_ending_in(service.journal(), suffix);
 }
 
 std::vector<std::string> SalesJobTest::entries() const {
