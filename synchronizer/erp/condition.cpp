@@ -11,6 +11,7 @@ const char* operator_text(Comparison comparison) {
     case Comparison::Equal: return " = ?";
     case Comparison::NotEqual: return " <> ?";
     case Comparison::Less: return " < ?";
+    case Comparison::AtMost: return " <= ?";
     case Comparison::IsNull: return " IS NULL";
     case Comparison::IsNotNull: return " IS NOT NULL";
     }
@@ -33,6 +34,10 @@ Condition& Condition::not_equal(std::string column, std::string value) {
 
 Condition& Condition::less(std::string column, std::string value) {
     return add(std::move(column), Comparison::Less, std::move(value));
+}
+
+Condition& Condition::at_most(std::string column, std::string value) {
+    return add(std::move(column), Comparison::AtMost, std::move(value));
 }
 
 Condition& Condition::is_null(std::string column) {

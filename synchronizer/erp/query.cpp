@@ -85,10 +85,21 @@ void Query::prepare(const std::string& sql) {
             }
             row_.assign(row_metadata_->getMessageLength(status), 0);
         });
+        statement_sql_ = sql;
     } catch (...) {
         close();
         throw;
     }
+}
+
+void Query::open_reused(const std::string& sql, const Parameters& params) {
+    if (statement_ == nullptr || sql != statement_sql_) prepare(sql);
+    open_prepared(params);
+}
+
+unsigned long long Query::execute_reused(const std::string& sql, const Parameters& params) {
+    if (statement_ == nullptr || sql != statement_sql_) prepare(sql);
+    return execute_prepared(params);
 }
 
 void Query::open_prepared(const Parameters& params) {
@@ -158,6 +169,7 @@ void Query::close() {
     fb::finish_or_release(statement_, [](auto* statement, ThrowStatusWrapper* status) { statement->free(status); });
     if (row_metadata_ != nullptr) row_metadata_->release();
     row_metadata_ = nullptr;
+    statement_sql_.clear();
     columns_.clear();
     row_.clear();
 }

@@ -51,6 +51,11 @@ public:
     void prepare(const std::string& sql);
     void open_prepared(const Parameters& params);
     unsigned long long execute_prepared(const Parameters& params);
+    // open_prepared / execute_prepared of `sql`, prepared only when it is not
+    // the statement prepared last: a statement run again and again with other
+    // values is prepared once.
+    void open_reused(const std::string& sql, const Parameters& params);
+    unsigned long long execute_reused(const std::string& sql, const Parameters& params);
     // The server's plan of the prepared statement.
     std::string plan() const;
     // Never fails: a cursor whose connection broke is just dropped.
@@ -100,6 +105,7 @@ private:
 
     Connection& connection_;
     Firebird::IStatement* statement_ = nullptr;
+    std::string statement_sql_;  // the text of statement_
     Firebird::IResultSet* cursor_ = nullptr;
     Firebird::IMessageMetadata* row_metadata_ = nullptr;
     std::vector<Column> columns_;

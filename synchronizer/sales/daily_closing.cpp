@@ -115,8 +115,9 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(const ClosingTotals& total
     int status = 0;
     Resposta resposta = Resposta::Recusado;
     try {
+        service::PostSession session;
         service::PostClient client =
-            service::config_ftp_json(state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
+            service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
         status = client.post(state.URL_BASE + state.Query, document.body()).status_code;
         if (status == 200) {
             context_.activity.addList("Fechamento: " + onde, "200: ok");

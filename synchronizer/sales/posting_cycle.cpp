@@ -271,8 +271,9 @@ int PostingCycle::posta(const Document& document, const Textos& textos, const Ro
     state.mmoRequest = document.text();
     const std::string OqueFoi = rotulo(textos, row);
     try {
+        service::PostSession session;
         service::PostClient client =
-            service::config_ftp_json(state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
+            service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
         const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, document.body());
         const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
         if (julgamento.aceito) {

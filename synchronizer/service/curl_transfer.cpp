@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "common/encoding.h"
@@ -18,7 +20,11 @@ public:
     ~CurlGlobal() { curl_global_cleanup(); }
 };
 
-void ensure_global_init() { static const CurlGlobal global; }
+}  // namespace
+
+void ensure_curl_global_init() { static const CurlGlobal global; }
+
+namespace {
 
 struct SlistFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -41,6 +47,23 @@ struct Received {
     std::string status_line;
     std::string body;
 };
+
+// The body still to send. libcurl reads it through on_read and, with no way
+// given to rewind it, cannot send it a second time on its own: when a kept
+// connection dies after part of a body went out, libcurl would otherwise post
+// it again on a new connection, and the service could receive it twice.
+struct Outgoing {
+    const std::string* body;
+    std::size_t sent = 0;
+};
+
+size_t on_read(char* buffer, size_t size, size_t count, void* user) {
+    auto* out = static_cast<Outgoing*>(user);
+    const std::size_t n = std::min(size * count, out->body->size() - out->sent);
+    std::memcpy(buffer, out->body->data() + out->sent, n);
+    out->sent += n;
+    return n;
+}
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     static_cast<Received*>(user)->body.append(data, size * count);
@@ -76,6 +99,7 @@ public:
         curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
         curl_easy_setopt(curl_, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+        curl_easy_setopt(curl_, CURLOPT_READDATA, static_cast<void*>(nullptr));
     }
     LocalsGuard(const LocalsGuard&) = delete;
     LocalsGuard& operator=(const LocalsGuard&) = delete;
@@ -86,10 +110,14 @@ private:
 
 }  // namespace
 
-CurlTransfer::CurlTransfer() {
-    ensure_global_init();
+CurlTransfer::CurlTransfer(void* share) {
+    ensure_curl_global_init();
     handle_ = curl_easy_init();
     if (!handle_) throw TransportError("libcurl: cannot create a handle");
+    if (share != nullptr && curl_easy_setopt(static_cast<CURL*>(handle_), CURLOPT_SHARE, share) != CURLE_OK) {
+        curl_easy_cleanup(static_cast<CURL*>(handle_));
+        throw TransportError("libcurl: cannot use the connection share");
+    }
 }
 
 CurlTransfer::~CurlTransfer() { curl_easy_cleanup(static_cast<CURL*>(handle_)); }
@@ -104,6 +132,7 @@ HttpAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::
     CURL* curl = static_cast<CURL*>(handle_);
     const HeaderList header_list = make_header_list(headers);
     Received received;
+    Outgoing outgoing{post_body};
     char error_text[CURL_ERROR_SIZE] = {};
     // The handle outlives this call (the GET client keeps it); libcurl may
     // still write an error text while closing a connection later, so the
@@ -130,7 +159,8 @@ HttpAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::
     if (post_body) {
         set(curl, CURLOPT_POST, 1L);
         set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
-        set(curl, CURLOPT_POSTFIELDS, post_body->data());
+        set(curl, CURLOPT_READFUNCTION, on_read);
+        set(curl, CURLOPT_READDATA, &outgoing);
     } else {
         set(curl, CURLOPT_HTTPGET, 1L);
     }

@@ -10,9 +10,14 @@
 
 namespace service::detail {
 
+// libcurl's global set-up, done once before the first handle.
+void ensure_curl_global_init();
+
 class CurlTransfer {
 public:
-    CurlTransfer();
+    // `share`: the libcurl share handle whose connections the transfer may
+    // reuse (PostSession), or null for connections of its own.
+    explicit CurlTransfer(void* share = nullptr);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -24,6 +29,9 @@ public:
     // Content-Length for a POST, and the kept cookies). `post_body` null
     // makes it a GET. Returns an answer with a status from 200 to 299; throws
     // HttpError for any other status and TransportError when no answer came.
+    // A body that has left, even in part, is never sent again by libcurl
+    // itself: a kept connection found dead after the body went out ends the
+    // request with TransportError, since the service may have taken it.
     HttpAnswer perform(const std::string& url, const std::vector<std::string>& headers,
                        const std::string* post_body, Timeouts timeouts);
 

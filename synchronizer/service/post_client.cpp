@@ -5,8 +5,8 @@
 
 namespace service {
 
-PostClient::PostClient(std::vector<std::string> headers)
-    : transfer_(std::make_unique<detail::CurlTransfer>()), headers_(std::move(headers)) {}
+PostClient::PostClient(PostSession& session, std::vector<std::string> headers)
+    : transfer_(std::make_unique<detail::CurlTransfer>(session.share())), headers_(std::move(headers)) {}
 
 PostClient::~PostClient() = default;
 PostClient::PostClient(PostClient&&) noexcept = default;
@@ -16,9 +16,9 @@ HttpAnswer PostClient::post(const std::string& url, const std::string& body) {
     return transfer_->perform(url, headers_, &body, timeouts_);
 }
 
-PostClient config_ftp_json(const std::string& usuario, const std::string& senha, const std::string& versaoPdv,
-                           const std::string& VersaoRetaguarda) {
-    return PostClient({
+PostClient config_ftp_json(PostSession& session, const std::string& usuario, const std::string& senha,
+                           const std::string& versaoPdv, const std::string& VersaoRetaguarda) {
+    return PostClient(session, {
         "Authorization: " + Autentica(usuario, senha),
         "pdv-version: " + versaoPdv,
         "backEnd-version: " + VersaoRetaguarda,

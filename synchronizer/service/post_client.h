@@ -1,12 +1,14 @@
 #pragma once
 // The client of one POST: created by config_ftp_json for a single request and
-// released with it, so no header or connection carries over to the next POST.
+// released with it, so no header or cookie carries over to the next POST; only
+// the connection is kept, by the job's PostSession.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "synchronizer/service/http_answer.h"
+#include "synchronizer/service/post_session.h"
 #include "synchronizer/service/timeouts.h"
 
 namespace service {
@@ -31,9 +33,9 @@ public:
     void set_timeouts(Timeouts timeouts) { timeouts_ = timeouts; }
 
 private:
-    friend PostClient config_ftp_json(const std::string&, const std::string&, const std::string&,
+    friend PostClient config_ftp_json(PostSession&, const std::string&, const std::string&, const std::string&,
                                       const std::string&);
-    explicit PostClient(std::vector<std::string> headers);
+    PostClient(PostSession& session, std::vector<std::string> headers);
 
     std::unique_ptr<detail::CurlTransfer> transfer_;
     std::vector<std::string> headers_;
@@ -42,8 +44,9 @@ private:
 
 // A fresh POST client carrying "Authorization" (Autentica of the user and
 // password), "pdv-version", "backEnd-version", the JSON content type with
-// charset UTF-8 and "Accept: application/json", each exactly once.
-PostClient config_ftp_json(const std::string& usuario, const std::string& senha, const std::string& versaoPdv,
-                           const std::string& VersaoRetaguarda);
+// charset UTF-8 and "Accept: application/json", each exactly once, over a
+// connection of `session` when one to the same host is kept.
+PostClient config_ftp_json(PostSession& session, const std::string& usuario, const std::string& senha,
+                           const std::string& versaoPdv, const std::string& VersaoRetaguarda);
 
 }  // namespace service

@@ -196,6 +196,7 @@ std::vector<JournalRecord> TestService::journal() const {
         record.seq = doc.at("seq").get<long long>();
         record.method = doc.at("method").get<std::string>();
         record.path = doc.at("path").get<std::string>();
+        record.peer_port = doc.value("peer_port", 0);
         for (const auto& header : doc.at("headers")) {
             record.headers.emplace_back(header.at(0).get<std::string>(), header.at(1).get<std::string>());
         }

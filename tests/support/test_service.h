@@ -23,6 +23,7 @@ struct JournalRecord {
     long long seq = 0;  // 1 for the first request the service received
     std::string method;
     std::string path;  // with the leading "/"
+    int peer_port = 0;  // the same for the requests of one connection
     HeaderList headers;
     std::string body;
     int status = 0;  // the status answered; 0 when the connection was dropped

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder);
         testservice::TestService service(folder);
         httplib::Server server;
+        // Answers go out at once (no Nagle delay) and a client may keep its
+        // connection for as many requests as it likes, as the service's own
+        // front end allows.
+        server.set_tcp_nodelay(true);
+        server.set_keep_alive_max_count(std::numeric_limits<std::size_t>::max());
         const auto handler = [&service](const httplib::Request& request, httplib::Response& response) {
             service.handle(request, response);
         };

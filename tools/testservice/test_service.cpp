@@ -127,6 +127,7 @@ void TestService::stop() {
 void TestService::handle(const httplib::Request& request, httplib::Response& response) {
     nlohmann::json record{{"method", request.method},
                           {"path", request.path},
+                          {"peer_port", request.remote_port},
                           {"headers", journal_headers(request.headers)},
                           {"body", request.body}};
     Reply reply;

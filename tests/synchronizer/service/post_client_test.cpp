@@ -30,10 +30,12 @@ AnswerRule answer(int status, std::optional<std::string> body = std::nullopt) {
 class PostClientTest : public ::testing::Test {
 protected:
     HttpAnswer post(const std::string& usuario = "José", const std::string& body = closing_document()) {
-        return config_ftp_json(usuario, "senha", "2020.1104", "2020.1104").post(service_.base_url() + kClosingPath, body);
+        return config_ftp_json(session_, usuario, "senha", "2020.1104", "2020.1104")
+            .post(service_.base_url() + kClosingPath, body);
     }
 
     testing_support::TestService service_;
+    PostSession session_;
 };
 
 TEST_F(PostClientTest, CarriesEachHeaderOnceAndTheBodyAsSent) {

@@ -35,7 +35,8 @@ int closed_port() {
 
 // Both clients, with time-outs short enough for a test.
 void expect_transport_error(const std::string& base_url) {
-    PostClient post_client = config_ftp_json("usuario", "senha", "2020.1104", "2020.1104");
+    PostSession session;
+    PostClient post_client = config_ftp_json(session, "usuario", "senha", "2020.1104", "2020.1104");
     post_client.set_timeouts({1s, 300ms});
     EXPECT_THROW(post_client.post(base_url + kMovementPath, "{}"), TransportError);
 

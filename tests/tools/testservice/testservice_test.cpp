@@ -57,7 +57,8 @@ protected:
     // The status the service answers to a POST of `body` on `path`.
     int post_status(const std::string& path, const std::string& body) {
         try {
-            return service::config_ftp_json("usuario", "senha", "2020.1104", "2020.1104")
+            service::PostSession session;
+            return service::config_ftp_json(session, "usuario", "senha", "2020.1104", "2020.1104")
                 .post(service_.base_url() + path, body)
                 .status_code;
         } catch (const HttpError& e) {

@@ -1,0 +1,26 @@
+#include "synchronizer/service/post_session.h"
+
+#include <curl/curl.h>
+
+#include "synchronizer/service/curl_transfer.h"
+#include "synchronizer/service/http_answer.h"
+
+namespace service {
+
+PostSession::PostSession() {
+    detail::ensure_curl_global_init();
+    CURLSH* share = curl_share_init();
+    if (share == nullptr) throw TransportError("libcurl: cannot create a connection share");
+    // One thread uses the session, so no locks are needed.
+    for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+        if (curl_share_setopt(share, CURLSHOPT_SHARE, data) != CURLSHE_OK) {
+            curl_share_cleanup(share);
+            throw TransportError("libcurl: the connection share is not supported");
+        }
+    }
+    share_ = share;
+}
+
+PostSession::~PostSession() { curl_share_cleanup(static_cast<CURLSH*>(share_)); }
+
+}  // namespace service
