@@ -10,6 +10,15 @@
 
 namespace service::detail {
 
+// An answer with a status from 200 to 299 as it arrived: the body's bytes are
+// left for the client to decode.
+struct RawAnswer {
+    int status_code = 0;
+    std::string status_line;
+    std::string content_type;  // the value of its Content-Type header; empty without one
+    std::string bytes;
+};
+
 class CurlTransfer {
 public:
     CurlTransfer();
@@ -24,7 +33,7 @@ public:
     // Content-Length for a POST, and the kept cookies). `post_body` null
     // makes it a GET. Returns an answer with a status from 200 to 299; throws
     // HttpError for any other status and TransportError when no answer came.
-    HttpAnswer perform(const std::string& url, const std::vector<std::string>& headers,
+    RawAnswer perform(const std::string& url, const std::vector<std::string>& headers,
                        const std::string* post_body, Timeouts timeouts);
 
 private:
