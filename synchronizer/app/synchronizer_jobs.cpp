@@ -1,5 +1,7 @@
 #include "synchronizer/app/synchronizer_jobs.h"
 
+#include "synchronizer/jobs/job_guards.h"
+
 namespace app {
 
 SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const shell::SchedulerClock& schedulerClock,
@@ -15,16 +17,7 @@ void SynchronizerJobs::PostVendas(const std::string& qualVenda, const std::strin
 void SynchronizerJobs::Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) {
     // Started on its own, the closing is a job of its own: its connection is
     // closed when it ends, well or not, rather than held open until the next job.
-    struct CloseConnection {
-        erp::TdtmApi& dtm;
-        ~CloseConnection() {
-            try {
-                dtm.dtmConectArdeva(false);
-            } catch (const std::exception&) {
-                // Already gone; the next job connects afresh.
-            }
-        }
-    } close_connection{context_.dtm};
+    const jobs::ConnectionGuard connection(context_.dtm);
     closing_.Envia_fechamento_dia_anterior(qualData, qualCx);
 }
 

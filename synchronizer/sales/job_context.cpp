@@ -2,13 +2,6 @@
 
 namespace sales {
 
-void conecta_erp(JobContext& context) {
-    context.dtm.pathBancoArdeva = context.state.pathBancoArdeva;
-    context.dtm.database_user = context.state.usuarioBD;
-    context.dtm.database_password = context.state.senhaBD;
-    context.dtm.dtmConectArdeva(true);
-}
-
 std::string codigo_empresa(const shell::SharedState& state) {
     return state.codEmpArdeva.empty() ? "0" : state.codEmpArdeva;
 }
