@@ -5,10 +5,13 @@
 namespace app {
 
 SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const shell::SchedulerClock& schedulerClock,
-                                   std::function<void()> processPendingEvents)
+                                   std::function<void()> processPendingEvents, service::GetClient& getClient,
+                                   promotions::JsonTables& tables)
     : context_(context),
       closing_(context),
-      cycle_(context, schedulerClock, closing_, std::move(processPendingEvents)) {}
+      cycle_(context, schedulerClock, closing_, std::move(processPendingEvents)),
+      download_(context, getClient),
+      storage_(context, tables) {}
 
 void SynchronizerJobs::PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) {
     cycle_.PostVendas(qualVenda, nCaixaIn);
