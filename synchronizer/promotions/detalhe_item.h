@@ -8,18 +8,14 @@
 #include <string_view>
 
 #include "synchronizer/promotions/json_tables.h"
+#include "synchronizer/promotions/promotion_text.h"
 
 namespace promotions {
 
-// A promotion's `detalles` object as a one-element array: "[" + it + "]".
-std::string texto_do_detalhe(std::string_view detalles);
-// The group array of one side of a detail, an object whose only member is
-// that array: the text after its first ":", less its last character.
-std::string texto_dos_grupos(std::string_view lado);
-
-// Each step takes the text from the current row of one table, closes the next
-// table, fills it with JsonToDataset and returns the text it used (the test
-// pages show it). They throw what JsonToDataset throws.
+// Each step takes the text from the current row of one table, cuts it as
+// texto_do_detalhe and texto_dos_grupos say (the articles unchanged), closes
+// the next table, fills it with JsonToDataset and returns the text it used
+// (the test pages show it). They throw what JsonToDataset throws.
 // tblJson1.detalles -> tblJson2
 std::string abre_detalhe(JsonTables& tables);
 // tblJson2.condiciones or tblJson2.beneficios (`lado`) -> tblJson3

@@ -17,7 +17,7 @@ std::string copia(std::string_view text, std::size_t start, std::size_t count) {
     return zel::utf8_encode(std::u32string_view(characters).substr(start - 1, count));
 }
 
-std::string sem_ultimo_caractere(const std::string& text) {
+std::string sem_ultimo_caractere(std::string_view text) {
     const std::size_t length = zel::utf8_length(text);
     return length == 0 ? std::string() : zel::utf8_left(text, length - 1);
 }
@@ -31,6 +31,12 @@ std::string total_informado(std::string_view answer) {
 
 std::string texto_das_promocoes(std::string_view answer) {
     return "[" + sem_ultimo_caractere(zel::StringDelimitador(answer, "[", "resto"));
+}
+
+std::string texto_do_detalhe(std::string_view detalles) { return "[" + std::string(detalles) + "]"; }
+
+std::string texto_dos_grupos(std::string_view lado) {
+    return sem_ultimo_caractere(zel::StringDelimitador(lado, ":", "resto"));
 }
 
 std::string tipo_erp(std::string_view tipo) {

@@ -1,6 +1,7 @@
 #pragma once
 // The texts the promotion storage cuts out of the service's answer and out of
-// one promotion's fields, by plain text searches.
+// one promotion's fields by plain text searches; the test pages cut a
+// promotion's detail and groups the same way.
 
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ std::string total_informado(std::string_view answer);
 // The promotion array: after the answer's first "[", less its last character
 // (the outer object's closing brace), with "[" put in front.
 std::string texto_das_promocoes(std::string_view answer);
+
+// A promotion's `detalles` object as a one-element array: "[" + it + "]".
+std::string texto_do_detalhe(std::string_view detalles);
+// The group array of one side of a detail, an object whose only member is
+// that array: the text after its first ":", less its last character.
+std::string texto_dos_grupos(std::string_view lado);
 
 // The ERP's name of a service type: the first of "Descuento_Fijo",
 // "Precio_fijo", "Lleva_paga", "Adicional_descuento", "Adicional_regalo" and
