@@ -15,7 +15,8 @@ std::string as_text(const Value& value) {
 
 }  // namespace
 
-JsonTable::JsonTable(std::string name, std::vector<Field> fields) : name_(std::move(name)), fields_(std::move(fields)) {}
+JsonTable::JsonTable(std::string name, std::vector<Field> fields)
+    : name_(std::move(name)), fields_(std::move(fields)) {}
 
 std::size_t JsonTable::field_index(std::string_view name) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {

@@ -113,10 +113,13 @@ void PromotionStorage::grava_condicao_beneficio(const std::string& OqueLerin) {
     const double cantidad = tables_.tblJson3.number("cantidad");
     // A fixed price is for the group's quantity; the ERP keeps the unit price.
     // Without a quantity there is nothing to divide by: the price stays whole.
-    const double preco = StrTipoPromocao_ == "preco_fixo" && cantidad != 0 ? zel::RoundZEL(precio / cantidad, 2) : precio;
+    const double preco =
+        StrTipoPromocao_ == "preco_fixo" && cantidad != 0 ? zel::RoundZEL(precio / cantidad, 2) : precio;
     for (artigos.first(); !artigos.eof(); artigos.next()) {
         const std::string codigoBarras = artigos.text("codigoBarras");
-        Sinc_Itens(erp::Condition().equal("id_prom", id_).equal("cod_bar_prom", codigoBarras).equal("tipo_item", OqueLerin),
+        const erp::Condition artigo =
+            erp::Condition().equal("id_prom", id_).equal("cod_bar_prom", codigoBarras).equal("tipo_item", OqueLerin);
+        Sinc_Itens(artigo,
                    {"id_prom", id_,
                     "tipo_item", OqueLerin,
                     "preco_prom", valor(preco),

@@ -32,7 +32,9 @@ std::string charset_of(std::string_view content_type) {
         const std::size_t equals = parameter.find('=');
         if (equals != std::string_view::npos && zel::lower_ascii(trimmed(parameter.substr(0, equals))) == "charset") {
             std::string_view value = trimmed(parameter.substr(equals + 1));
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+                value = value.substr(1, value.size() - 2);
+            }
             return zel::lower_ascii(value);
         }
         start = end;

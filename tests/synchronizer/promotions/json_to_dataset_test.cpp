@@ -61,10 +61,11 @@ TEST(JsonToDataset, FieldsTakeTheirMembersAsTheirKindHoldsThem) {
     JsonTables tables;
     // 120 characters, one of which Windows-1252 cannot hold.
     const std::string titulo = "Promoção € → " + std::string(107, 'x');
-    JsonToDataset(tables.tblJson1, R"([{"id":15,"titulo":")" + titulo +
-                                       R"(","tipo":"Precio_fijo","outro":1,"autor":{"nombre":"Ana Paz","email":"ana@loja.com"},)"
-                                       R"("detalles":{"precio":10.5,"condiciones":{"grupos":[]},"paga":null},)"
-                                       R"("limitePromocionesPorTicket":3,"vigenciaHasta":null}])");
+    JsonToDataset(tables.tblJson1,
+                  R"([{"id":15,"titulo":")" + titulo + R"(","tipo":"Precio_fijo","outro":1,)"
+                  R"("autor":{"nombre":"Ana Paz","email":"ana@loja.com"},)"
+                  R"("detalles":{"precio":10.5,"condiciones":{"grupos":[]},"paga":null},)"
+                  R"("limitePromocionesPorTicket":3,"vigenciaHasta":null}])");
     const JsonTable& p = tables.tblJson1;
     EXPECT_EQ(p.text("id"), "15");
     EXPECT_EQ(p.text("titulo"), "Promoção € ? " + std::string(87, 'x'));  // substituted, then 100 characters

@@ -51,12 +51,12 @@ std::optional<StoredPromotion> PromotionJobTest::promotion(int id) {
 
 std::vector<StoredItem> PromotionJobTest::items(int id) {
     std::vector<StoredItem> found;
-    const auto q =
-        db.select("SELECT * FROM Quilmora_item WHERE id_prom = ? ORDER BY tipo_item, cod_bar_prom", {std::to_string(id)});
+    const auto q = db.select("SELECT * FROM Quilmora_item WHERE id_prom = ? ORDER BY tipo_item, cod_bar_prom",
+                             {std::to_string(id)});
     for (; !q->eof(); q->next()) {
-        found.push_back({q->text("TIPO_ITEM"), q->text("COD_BAR_PROM"), q->text("NOM_PRO_PROM"), q->decimal("PRECO_PROM"),
-                         q->decimal("DESC_PROM"), q->decimal("PAGA_PROM"), q->decimal("QTD_PROM"),
-                         q->integer("COD_RED_PROM")});
+        found.push_back({q->text("TIPO_ITEM"), q->text("COD_BAR_PROM"), q->text("NOM_PRO_PROM"),
+                         q->decimal("PRECO_PROM"), q->decimal("DESC_PROM"), q->decimal("PAGA_PROM"),
+                         q->decimal("QTD_PROM"), q->integer("COD_RED_PROM")});
     }
     return found;
 }

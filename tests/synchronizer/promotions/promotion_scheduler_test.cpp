@@ -26,11 +26,11 @@ class PromotionSchedulerTest : public ::testing::Test {
 protected:
     // configAPI.ini as the installer leaves it, with the sales off.
     void start(const std::string& chkGetPromo) {
-        write_file(folder.path() / "configAPI.ini",
-                   zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" + FirebirdTestDb::user() +
-                                       "\r\nSENHABD=" + FirebirdTestDb::password() +
-                                       "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                       service.base_url() + "\r\nchkPostVenda=NAO\r\nchkGetPromo=" + chkGetPromo + "\r\n"));
+        const std::string ini = "[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" + FirebirdTestDb::user() +
+                                "\r\nSENHABD=" + FirebirdTestDb::password() +
+                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
+                                service.base_url() + "\r\nchkPostVenda=NAO\r\nchkGetPromo=" + chkGetPromo + "\r\n";
+        write_file(folder.path() / "configAPI.ini", zel::utf8_to_cp1252(ini));
         app.core().start("LOJA");
     }
     std::vector<std::string> entries() {
@@ -76,8 +76,9 @@ TEST_F(PromotionSchedulerTest, AFailedDownloadAndTheStorageAfterItAreBothRecorde
     service.set_rules({refused});
     start("SIM");
     EXPECT_FALSE(app.core().btnCopiaClick());
-    EXPECT_THAT(entries(), ElementsAre("Erro na operação | HTTP/1.1 401 Unauthorized",
-                                       "Erro na operação | Resposta de promoções sem o formato esperado: promoção sem id"));
+    EXPECT_THAT(entries(),
+                ElementsAre("Erro na operação | HTTP/1.1 401 Unauthorized",
+                            "Erro na operação | Resposta de promoções sem o formato esperado: promoção sem id"));
     EXPECT_EQ(stored(), 0);
 }
 

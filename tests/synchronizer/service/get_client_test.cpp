@@ -79,7 +79,8 @@ TEST_F(GetClientTest, BodyIsDecodedByTheCharsetItsContentTypeNames) {
         {nullptr, "\xEF\xBB\xBF" + utf8, utf8},
         {"application/json; charset=UTF-8", utf8, utf8},
         {"application/json;charset=\"windows-1252\"", cp1252, utf8},
-        {"text/plain; Charset=ISO-8859-1", "{\"titulo\":\"Promo\xE7\xE3o\"}", "{\"titulo\":\"Promo\xC3\xA7\xC3\xA3o\"}"},
+        {"text/plain; Charset=ISO-8859-1", "{\"titulo\":\"Promo\xE7\xE3o\"}",
+         "{\"titulo\":\"Promo\xC3\xA7\xC3\xA3o\"}"},
         // An invalid byte of a UTF-8 answer is replaced, not passed on.
         {nullptr, "x\xE7y", "x\xEF\xBF\xBDy"},
     };
