@@ -1,6 +1,7 @@
 #!/bin/sh
 # Compiles the code that has a Windows source (common/ with its platform layer
-# and the synchronizer's protected-password store) with the mingw-w64 cross
+# and the synchronizer's protected-password store), and the guardian's core
+# that starts and ends processes through it, with the mingw-w64 cross
 # compiler, so that the Windows side cannot rot unseen. Objects only: linking
 # needs the Windows libraries, which the store's build machine has.
 set -eu
@@ -10,7 +11,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$OUT"
 status=0
 for src in "$ROOT"/common/*.cpp "$ROOT"/common/platform/platform_windows.cpp \
-           "$ROOT"/synchronizer/shell/protected_text_windows.cpp; do
+           "$ROOT"/synchronizer/shell/protected_text_windows.cpp "$ROOT"/guardian/*.cpp; do
     [ -f "$src" ] || continue
     obj="$OUT/$(basename "$src" .cpp).o"
     if ! "$CXX" -std=c++17 -Wall -Wextra -Werror -I"$ROOT" -c "$src" -o "$obj"; then

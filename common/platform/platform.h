@@ -2,7 +2,10 @@
 // Every operating-system call of the shared code goes through this header.
 // platform_posix.cpp and platform_windows.cpp implement it; the build picks one.
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/dates.h"
 
@@ -10,8 +13,10 @@ namespace platform {
 
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
+inline constexpr char kExecutableSuffix[] = ".exe";
 #else
 inline constexpr char kPathSeparator = '/';
+inline constexpr char kExecutableSuffix[] = "";
 #endif
 
 // The folder holding the running executable, without a trailing separator.
@@ -23,7 +28,34 @@ std::string computer_name();
 // Asks the system to shrink the process's resident memory; failures are ignored.
 void trim_working_set();
 
+// The full paths (UTF-8) of the executables of the running processes this
+// program may inspect. A process it may not open, and one that has ended but
+// is still listed (a zombie), is left out. An executable deleted or replaced
+// while its process runs is given under the path it was started from.
+std::vector<std::string> running_executables();
+
+// Ends at once, without waiting for it to go, every running process whose
+// executable's full path satisfies `matches`; processes this program may not
+// end are left alone. Returns how many it ended.
+int end_processes(const std::function<bool(std::string_view executable)>& matches);
+
+// Starts the program at `path` (UTF-8) with no arguments and, where the system
+// has windows, its window minimized. The path itself is what is run, never a
+// command line read by a shell, so blanks or quotes in it change nothing. The
+// new program does not stay a child of this one. True when it started.
+bool start_program_minimized(const std::string& path);
+
 // The local date and time of day, to the second.
 zel::DateTime local_now();
+
+// The outcome of a trial TCP connection.
+enum class TcpProbe { Accepted, TimedOut, Failed };
+
+// Opens a TCP connection to `host` at `service` (a port number or a service
+// name) and closes it again at once, waiting at most `timeout_ms` for the
+// host to accept. A host that drops connection attempts is found out only
+// this way: the system itself keeps retrying them for minutes. Name lookup and
+// refused connections give Failed.
+TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms);
 
 }  // namespace platform

@@ -1,8 +1,20 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <malloc.h>
+#include <netdb.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "common/encoding.h"
@@ -33,12 +45,160 @@ std::string computer_name() {
 
 void trim_working_set() { malloc_trim(0); }
 
+namespace {
+
+// The path /proc/PID/exe points to, read however long it is.
+std::optional<std::string> read_link(const std::string& link) {
+    std::string buf(PATH_MAX, '\0');
+    for (;;) {
+        const ssize_t n = readlink(link.c_str(), buf.data(), buf.size());
+        if (n < 0) return std::nullopt;
+        if (static_cast<std::size_t>(n) < buf.size()) return buf.substr(0, static_cast<std::size_t>(n));
+        buf.resize(buf.size() * 2);
+    }
+}
+
+// The executable of a running process. The link cannot be read for a process
+// of another user (unless this one may trace it), for a zombie and for kernel
+// threads: none of them is a process this program could supervise.
+std::optional<std::string> executable_of(pid_t pid) {
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    std::optional<std::string> path = read_link(link);
+    if (!path) return std::nullopt;
+    // A file deleted (or replaced by an update) while it runs is shown with
+    // this suffix; the link itself then leads to a file with no name left.
+    static constexpr std::string_view kDeleted = " (deleted)";
+    struct stat st {};
+    if (path->size() > kDeleted.size() && path->compare(path->size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0 &&
+        stat(link.c_str(), &st) == 0 && st.st_nlink == 0) {
+        path->resize(path->size() - kDeleted.size());
+    }
+    return path;
+}
+
+// Calls `visit` with the id and the executable of every process whose
+// executable can be read.
+template <typename Visit>
+void for_each_process(Visit visit) {
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long id = std::strtol(entry->d_name, &end, 10);
+        if (id <= 0 || *end != '\0') continue;
+        const pid_t pid = static_cast<pid_t>(id);
+        if (std::optional<std::string> exe = executable_of(pid)) visit(pid, *exe);
+    }
+    closedir(proc);
+}
+
+}  // namespace
+
+std::vector<std::string> running_executables() {
+    std::vector<std::string> found;
+    for_each_process([&](pid_t, const std::string& exe) { found.push_back(exe); });
+    return found;
+}
+
+int end_processes(const std::function<bool(std::string_view executable)>& matches) {
+    int ended = 0;
+    for_each_process([&](pid_t pid, const std::string& exe) {
+        if (matches(exe) && kill(pid, SIGKILL) == 0) ++ended;
+    });
+    return ended;
+}
+
+bool start_program_minimized(const std::string& path) {
+    // The grandchild reports a failed exec through this pipe; a successful
+    // exec closes it (close-on-exec) and the parent reads nothing.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+
+    // Started through an intermediate child that exits at once, so the program
+    // is adopted by the system's reaper and never lingers here as a zombie
+    // after it ends or is ended.
+    const pid_t child = fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(report[0]);
+        const pid_t grandchild = fork();
+        if (grandchild != 0) {
+            if (grandchild < 0) {
+                const int error = errno;
+                (void)!write(report[1], &error, sizeof error);
+            }
+            _exit(0);
+        }
+        // An ordinary program: no signal blocked or ignored because this one
+        // blocks or ignores it.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &standard, nullptr);
+        execv(path.c_str(), argv);
+        const int error = errno;
+        (void)!write(report[1], &error, sizeof error);
+        _exit(127);
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t n = 0;
+    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    return n == 0;
+}
+
 zel::DateTime local_now() {
     const time_t t = time(nullptr);
     struct tm tm {};
     localtime_r(&t, &tm);
     return zel::DateTime{{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
                          {tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec}};
+}
+
+TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return TcpProbe::Failed;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    TcpProbe outcome = TcpProbe::Failed;
+    for (const addrinfo* a = found; a != nullptr && outcome != TcpProbe::Accepted; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            outcome = TcpProbe::Accepted;
+        } else if (errno == EINPROGRESS) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count())) : 0;
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (ready == 0) {
+                outcome = TcpProbe::TimedOut;
+            } else if (ready > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
+                outcome = TcpProbe::Accepted;
+            }
+        }
+        close(fd);
+        if (outcome == TcpProbe::TimedOut) break;
+    }
+    freeaddrinfo(found);
+    return outcome;
 }
 
 }  // namespace platform

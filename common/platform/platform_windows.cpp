@@ -1,5 +1,11 @@
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
+// tlhelp32.h needs the definitions of windows.h first.
+#include <tlhelp32.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "common/encoding.h"
@@ -13,6 +19,15 @@ std::string wide_to_utf8(const wchar_t* text, int length) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+std::wstring utf8_to_wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), size);
     return out;
 }
 
@@ -42,10 +57,135 @@ void trim_working_set() {
     CloseHandle(process);
 }
 
+namespace {
+
+// The executable of a process opened with at least the right to query limited
+// information; nothing for a process that has already ended but is still held
+// open somewhere.
+std::optional<std::string> executable_of(HANDLE process) {
+    if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) return std::nullopt;
+    std::wstring buf(32768, L'\0');
+    DWORD size = static_cast<DWORD>(buf.size());
+    if (!QueryFullProcessImageNameW(process, 0, buf.data(), &size)) return std::nullopt;
+    return wide_to_utf8(buf.c_str(), static_cast<int>(size));
+}
+
+// Opens every running process with `access` and calls `visit` with the handle
+// and its executable. The snapshot lists every process, however many there
+// are; a process that refuses `access` is skipped.
+template <typename Visit>
+void for_each_process(DWORD access, Visit visit) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == 0) continue;
+        HANDLE process = OpenProcess(access | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                                     entry.th32ProcessID);
+        if (process == nullptr) continue;
+        if (std::optional<std::string> exe = executable_of(process)) visit(process, *exe);
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+}
+
+}  // namespace
+
+std::vector<std::string> running_executables() {
+    std::vector<std::string> found;
+    for_each_process(0, [&](HANDLE, const std::string& exe) { found.push_back(exe); });
+    return found;
+}
+
+int end_processes(const std::function<bool(std::string_view executable)>& matches) {
+    int ended = 0;
+    // The handle that identified the executable is the one terminated, so a
+    // process id reused in between can never end the wrong program.
+    for_each_process(PROCESS_TERMINATE, [&](HANDLE process, const std::string& exe) {
+        if (matches(exe) && TerminateProcess(process, 0)) ++ended;
+    });
+    return ended;
+}
+
+bool start_program_minimized(const std::string& path) {
+    // The program is named as the application to run; the command line holds
+    // only its own quoted path (no arguments), so blanks in the folder name
+    // cannot make the system start another file.
+    const std::wstring program = utf8_to_wide(path);
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINNOACTIVE;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+        return false;
+    }
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return true;
+}
+
 zel::DateTime local_now() {
     SYSTEMTIME st;
     GetLocalTime(&st);
     return zel::DateTime{{st.wYear, st.wMonth, st.wDay}, {st.wHour, st.wMinute, st.wSecond}};
+}
+
+namespace {
+
+// Winsock is started once for the whole program and never stopped.
+bool winsock_ready() {
+    static const bool ready = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return ready;
+}
+
+}  // namespace
+
+TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms) {
+    if (!winsock_ready()) return TcpProbe::Failed;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return TcpProbe::Failed;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    TcpProbe outcome = TcpProbe::Failed;
+    for (const addrinfo* a = found; a != nullptr && outcome != TcpProbe::Accepted; a = a->ai_next) {
+        const SOCKET s = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (s == INVALID_SOCKET) continue;
+        u_long non_blocking = 1;
+        ioctlsocket(s, FIONBIO, &non_blocking);
+        if (connect(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0) {
+            outcome = TcpProbe::Accepted;
+        } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            fd_set writable;
+            fd_set failed;
+            FD_ZERO(&writable);
+            FD_ZERO(&failed);
+            FD_SET(s, &writable);
+            FD_SET(s, &failed);
+            timeval wait{static_cast<long>(left.count() / 1000), static_cast<long>((left.count() % 1000) * 1000)};
+            const int ready = left.count() > 0 ? select(0, nullptr, &writable, &failed, &wait) : 0;
+            if (ready == 0) {
+                outcome = TcpProbe::TimedOut;
+            } else if (ready > 0 && FD_ISSET(s, &writable)) {
+                outcome = TcpProbe::Accepted;
+            }
+        }
+        closesocket(s);
+        if (outcome == TcpProbe::TimedOut) break;
+    }
+    freeaddrinfo(found);
+    return outcome;
 }
 
 }  // namespace platform

@@ -8,6 +8,10 @@
 //               the executable's folder
 // --once        one scheduler tick with every job due, then exit
 //
+// Without --once it runs the scheduler until SIGINT or SIGTERM; SIGHUP reads
+// configAPI.ini again, as an activation of the window program's main window
+// does.
+//
 // Exit status: 0 when every job ran to its end, 1 when one ended on an error
 // it does not handle, 2 for a usage error.
 
@@ -22,13 +26,16 @@
 
 #include "common/machine.h"
 #include "synchronizer/app/synchronizer_app.h"
+#include "synchronizer/cli/console_runner.h"
 #include "synchronizer/cli/console_timers.h"
 
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<bool> g_reload{false};
 
 extern "C" void request_stop(int) { g_stop = true; }
+extern "C" void request_reload(int) { g_reload = true; }
 
 struct Options {
     std::string folder;
@@ -47,10 +54,11 @@ void print_entry(const shell::ActivityEntry& e) {
               << e.Mensagem << std::endl;
 }
 
-// Sleeps the tick interval in short steps, so a stop request ends it at once.
+// Sleeps the tick interval in short steps, so a stop or reload request ends it
+// at once.
 void wait_for_tick(int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!g_stop && std::chrono::steady_clock::now() < until) {
+    while (!g_stop && !g_reload && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
@@ -77,22 +85,30 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, request_stop);
     std::signal(SIGTERM, request_stop);
+#ifdef SIGHUP
+    std::signal(SIGHUP, request_reload);
+#endif
 
     const zel::SystemClock clock;
     cli::ConsoleTimers timers;
     app::SynchronizerApp app(folder, clock, timers, nullptr);
     app.activity().set_listener(print_entry);
     app.core().start(zel::Nome_do_pc());
+    cli::ConsoleRunner runner(app);
 
     if (options.once) {
         // Every job due now, whatever the time of day.
         shell::SharedState& state = app.state();
         state.uPostVenda = state.uGetPromo = state.uGetReenvio = state.uPostFecha = -1;
-        return app.core().timerGeralTimer() ? 0 : 1;
+        return runner.tick() ? 0 : 1;
     }
     while (!g_stop) {
         wait_for_tick(timers.interval_ms());
-        if (!g_stop && timers.enabled()) app.core().timerGeralTimer();
+        if (g_reload.exchange(false)) {
+            runner.reload();  // which starts the tick interval anew, as an activation does
+            continue;
+        }
+        if (!g_stop && timers.enabled()) runner.tick();
     }
     return 0;
 }

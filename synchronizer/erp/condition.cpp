@@ -11,8 +11,14 @@ const char* operator_text(Comparison comparison) {
     case Comparison::Equal: return " = ?";
     case Comparison::NotEqual: return " <> ?";
     case Comparison::Less: return " < ?";
+    case Comparison::IsNull: return " IS NULL";
+    case Comparison::IsNotNull: return " IS NOT NULL";
     }
     return " = ?";
+}
+
+bool takes_value(Comparison comparison) {
+    return comparison != Comparison::IsNull && comparison != Comparison::IsNotNull;
 }
 
 }  // namespace
@@ -27,6 +33,14 @@ Condition& Condition::not_equal(std::string column, std::string value) {
 
 Condition& Condition::less(std::string column, std::string value) {
     return add(std::move(column), Comparison::Less, std::move(value));
+}
+
+Condition& Condition::is_null(std::string column) {
+    return add(std::move(column), Comparison::IsNull, {});
+}
+
+Condition& Condition::not_null(std::string column) {
+    return add(std::move(column), Comparison::IsNotNull, {});
 }
 
 Condition& Condition::append(const Condition& other) {
@@ -52,7 +66,9 @@ std::string Condition::sql() const {
 std::vector<std::string> Condition::values() const {
     std::vector<std::string> values;
     values.reserve(terms_.size());
-    for (const ConditionTerm& term : terms_) values.push_back(term.value);
+    for (const ConditionTerm& term : terms_) {
+        if (takes_value(term.comparison)) values.push_back(term.value);
+    }
     return values;
 }
 

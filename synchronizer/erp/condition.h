@@ -5,12 +5,12 @@
 
 namespace erp {
 
-enum class Comparison { Equal, NotEqual, Less };
+enum class Comparison { Equal, NotEqual, Less, IsNull, IsNotNull };
 
 struct ConditionTerm {
     std::string column;
     Comparison comparison;
-    std::string value;  // UTF-8 text; the server converts it to the column's type
+    std::string value;  // UTF-8 text; the server converts it to the column's type; none for the null tests
 };
 
 // A row condition (StringCondicao): terms "column comparison value" joined by
@@ -24,6 +24,9 @@ public:
     Condition& equal(std::string column, std::string value);
     Condition& not_equal(std::string column, std::string value);
     Condition& less(std::string column, std::string value);
+    // "column IS NULL" and "column IS NOT NULL": terms without a value.
+    Condition& is_null(std::string column);
+    Condition& not_null(std::string column);
     // Adds every term of `other` after this condition's own.
     Condition& append(const Condition& other);
 
@@ -33,7 +36,7 @@ public:
     // "nro_cupom = ? AND nro_cx = ?", names checked (DatabaseError otherwise);
     // empty for a condition without terms.
     std::string sql() const;
-    // The values in the order of the "?" of sql().
+    // The values in the order of the "?" of sql(); the null tests have none.
     std::vector<std::string> values() const;
 
 private:

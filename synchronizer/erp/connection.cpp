@@ -1,5 +1,10 @@
 #include "synchronizer/erp/connection.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "common/platform/platform.h"
+#include "synchronizer/erp/database_name.h"
 #include "synchronizer/erp/firebird_client.h"
 
 namespace erp {
@@ -33,6 +38,24 @@ Firebird::ITransaction* start_read_committed(ThrowStatusWrapper* status, Firebir
     return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
 }
 
+// Seconds left of the connect's budget once the server has accepted a trial
+// TCP connection. The client library bounds only the exchange with a server
+// that answers; a host that drops connection attempts would hold it for
+// minutes, so that is found out first, within the same budget.
+int check_server_answers(const std::string& database) {
+    const auto server = server_of(database);
+    if (!server) return Connection::connect_timeout_seconds;
+    const auto start = std::chrono::steady_clock::now();
+    if (platform::tcp_probe(server->host, server->port, Connection::connect_timeout_seconds * 1000) ==
+        platform::TcpProbe::TimedOut) {
+        throw DatabaseError("O servidor do banco de dados " + server->host + "/" + server->port +
+                                " não respondeu em " + std::to_string(Connection::connect_timeout_seconds) + " s",
+                            "08001");
+    }
+    const auto spent = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    return std::max(1, Connection::connect_timeout_seconds - static_cast<int>(spent.count()));
+}
+
 }  // namespace
 
 Connection::~Connection() {
@@ -41,11 +64,12 @@ Connection::~Connection() {
 
 void Connection::connect(const std::string& database, const std::string& user, const std::string& password) {
     disconnect(Ending::Rollback);
+    const int timeout_left = check_server_answers(database);
     fb::guarded([&](ThrowStatusWrapper* status) {
         ParameterBlock dpb(status, Firebird::IXpbBuilder::DPB);
         dpb->insertString(status, isc_dpb_user_name, user.c_str());
         dpb->insertString(status, isc_dpb_password, password.c_str());
-        dpb->insertInt(status, isc_dpb_connect_timeout, Connection::connect_timeout_seconds);
+        dpb->insertInt(status, isc_dpb_connect_timeout, timeout_left);
         const fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
         attachment_ = provider->attachDatabase(status, database.c_str(), dpb->getBufferLength(status),
                                                dpb->getBuffer(status));

@@ -20,8 +20,9 @@ class Connection {
 public:
     // Seconds a statement waits for a row another transaction has locked.
     static constexpr int lock_wait_seconds = 10;
-    // Seconds a connect waits for a database host that does not answer, so a
-    // dead network ends a job with an error instead of holding it.
+    // Seconds a whole connect may take, also to a host that does not answer or
+    // drops connection attempts, so a dead network ends a job with an error
+    // instead of holding it.
     static constexpr int connect_timeout_seconds = 10;
 
     enum class Ending { Commit, Rollback };

@@ -60,7 +60,8 @@ bool TdtmApi::dtmApiCommit() {
     try {
         dtbArdeva.commit_retaining();
         return true;
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& failure) {
+        commit_error_ = failure.what();
         try {
             dtbArdeva.rollback_retaining();
         } catch (const DatabaseError&) {

@@ -68,9 +68,13 @@ public:
     // true; when the commit fails, rolls back keeping it open and returns
     // false. Open cursors stay usable either way.
     bool dtmApiCommit();
+    // The server's reason for the last commit that failed.
+    const std::string& commit_error() const { return commit_error_; }
 
 private:
     void close_queries();
+
+    std::string commit_error_;
 };
 
 }  // namespace erp

@@ -67,21 +67,14 @@ Query::~Query() {
 
 void Query::prepare(const std::string& sql) {
     close();
-    fb::guarded([&](ThrowStatusWrapper* status) {
-        // The statement's text travels in the connection's bytes like its values.
-        const std::string bytes = zel::utf8_to_cp1252(sql);
-        statement_ = connection_.attachment()->prepare(status, connection_.transaction(),
-                                                       static_cast<unsigned>(bytes.size()), bytes.c_str(),
-                                                       SQL_DIALECT_V6,
-                                                       Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    });
-}
-
-void Query::open(const std::string& sql, const std::vector<std::string>& params) {
-    prepare(sql);
     try {
         fb::guarded([&](ThrowStatusWrapper* status) {
-            TextParameters input(status, statement_, params);
+            // The statement's text travels in the connection's bytes like its values.
+            const std::string bytes = zel::utf8_to_cp1252(sql);
+            statement_ = connection_.attachment()->prepare(status, connection_.transaction(),
+                                                           static_cast<unsigned>(bytes.size()), bytes.c_str(),
+                                                           SQL_DIALECT_V6,
+                                                           Firebird::IStatement::PREPARE_PREFETCH_METADATA);
             row_metadata_ = statement_->getOutputMetadata(status);
             const unsigned count = row_metadata_->getCount(status);
             for (unsigned i = 0; i < count; ++i) {
@@ -91,10 +84,46 @@ void Query::open(const std::string& sql, const std::vector<std::string>& params)
                                     row_metadata_->getOffset(status, i), row_metadata_->getNullOffset(status, i)});
             }
             row_.assign(row_metadata_->getMessageLength(status), 0);
-            cursor_ = statement_->openCursor(status, connection_.transaction(), input.metadata(), input.buffer(),
-                                             row_metadata_, 0);
         });
-        fetch();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Query::open_prepared(const Parameters& params) {
+    close_cursor();
+    if (statement_ == nullptr) throw DatabaseError("no statement prepared to open");
+    fb::guarded([&](ThrowStatusWrapper* status) {
+        TextParameters input(status, statement_, params);
+        cursor_ = statement_->openCursor(status, connection_.transaction(), input.metadata(), input.buffer(),
+                                         row_metadata_, 0);
+    });
+    fetch();
+}
+
+unsigned long long Query::execute_prepared(const Parameters& params) {
+    close_cursor();
+    if (statement_ == nullptr) throw DatabaseError("no statement prepared to execute");
+    return fb::guarded([&](ThrowStatusWrapper* status) {
+        TextParameters input(status, statement_, params);
+        statement_->execute(status, connection_.transaction(), input.metadata(), input.buffer(), nullptr, nullptr);
+        return statement_->getAffectedRecords(status);
+    });
+}
+
+std::string Query::plan() const {
+    if (statement_ == nullptr) return {};
+    return fb::guarded([&](ThrowStatusWrapper* status) {
+        const char* text = statement_->getPlan(status, false);
+        return text == nullptr ? std::string() : zel::cp1252_to_utf8(text);
+    });
+}
+
+void Query::open(const std::string& sql, const std::vector<std::string>& params) {
+    prepare(sql);
+    try {
+        open_prepared(text_parameters(params));
     } catch (...) {
         close();
         throw;
@@ -110,12 +139,7 @@ void Query::open(const std::string& sql_prefix, const Condition& condition, cons
 unsigned long long Query::execute(const std::string& sql, const std::vector<std::string>& params) {
     prepare(sql);
     try {
-        const unsigned long long affected = fb::guarded([&](ThrowStatusWrapper* status) {
-            TextParameters input(status, statement_, params);
-            statement_->execute(status, connection_.transaction(), input.metadata(), input.buffer(), nullptr,
-                                nullptr);
-            return statement_->getAffectedRecords(status);
-        });
+        const unsigned long long affected = execute_prepared(text_parameters(params));
         close();
         return affected;
     } catch (...) {
@@ -124,14 +148,18 @@ unsigned long long Query::execute(const std::string& sql, const std::vector<std:
     }
 }
 
-void Query::close() {
+void Query::close_cursor() {
     fb::finish_or_release(cursor_, [](auto* cursor, ThrowStatusWrapper* status) { cursor->close(status); });
+    eof_ = true;
+}
+
+void Query::close() {
+    close_cursor();
     fb::finish_or_release(statement_, [](auto* statement, ThrowStatusWrapper* status) { statement->free(status); });
     if (row_metadata_ != nullptr) row_metadata_->release();
     row_metadata_ = nullptr;
     columns_.clear();
     row_.clear();
-    eof_ = true;
 }
 
 void Query::next() {
@@ -217,6 +245,13 @@ std::string Query::text(std::string_view name) const {
         bytes = read_blob(c);
     }
     return zel::cp1252_to_utf8(bytes);
+}
+
+std::string Query::db_key(std::string_view name) const {
+    const Column& c = column(name);
+    if (c.type != SQL_TEXT || null_at(c)) throw type_mismatch(c.name, "a db key");
+    // Every byte survives the way to UTF-8 and back into a text parameter.
+    return zel::cp1252_to_utf8(std::string_view(reinterpret_cast<const char*>(data(c)), c.length));
 }
 
 std::string Query::read_blob(const Column& column) const {

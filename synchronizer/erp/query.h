@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/erp/database_error.h"
+#include "synchronizer/erp/parameter.h"
 
 #include <string>
 #include <string_view>
@@ -42,6 +43,16 @@ public:
     // Closes what was open, prepares `sql` and executes it once; returns the
     // number of rows it inserted, changed or deleted.
     unsigned long long execute(const std::string& sql, const std::vector<std::string>& params = {});
+
+    // A statement run many times is prepared once: prepare() closes what was
+    // open and prepares `sql`; then open_prepared() opens a cursor on it (the
+    // previous cursor closed first) and execute_prepared() runs it once,
+    // returning the rows changed, as often as needed until close().
+    void prepare(const std::string& sql);
+    void open_prepared(const Parameters& params);
+    unsigned long long execute_prepared(const Parameters& params);
+    // The server's plan of the prepared statement.
+    std::string plan() const;
     // Never fails: a cursor whose connection broke is just dropped.
     void close();
 
@@ -66,6 +77,8 @@ public:
     zel::DateTime timestamp(std::string_view column) const;
     // CHAR (without its blank padding), VARCHAR and BLOB SUB_TYPE TEXT, as UTF-8.
     std::string text(std::string_view column) const;
+    // A row's RDB$DB_KEY, as a parameter takes it back to name that row.
+    std::string db_key(std::string_view column) const;
 
 private:
     struct Column {
@@ -78,7 +91,7 @@ private:
         unsigned null_offset;
     };
 
-    void prepare(const std::string& sql);
+    void close_cursor();
     void fetch();
     const Column& column(std::string_view name) const;
     const unsigned char* data(const Column& column) const;

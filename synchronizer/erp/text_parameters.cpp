@@ -18,7 +18,7 @@ constexpr unsigned charset_none = 0;
 }  // namespace
 
 TextParameters::TextParameters(Firebird::ThrowStatusWrapper* status, Firebird::IStatement* statement,
-                               const std::vector<std::string>& values) {
+                               const Parameters& values) {
     fb::Ref<Firebird::IMessageMetadata> described(statement->getInputMetadata(status));
     const unsigned count = described->getCount(status);
     if (count != values.size()) {
@@ -28,8 +28,8 @@ TextParameters::TextParameters(Firebird::ThrowStatusWrapper* status, Firebird::I
 
     std::vector<std::string> bytes;
     bytes.reserve(values.size());
-    for (const std::string& value : values) {
-        bytes.push_back(zel::utf8_to_cp1252(value));
+    for (const Parameter& value : values) {
+        bytes.push_back(value ? zel::utf8_to_cp1252(*value) : std::string());
         if (bytes.back().size() > max_text_bytes) {
             throw DatabaseError("a value of " + std::to_string(bytes.back().size()) +
                                 " bytes is longer than a text parameter can hold");
@@ -52,8 +52,8 @@ TextParameters::TextParameters(Firebird::ThrowStatusWrapper* status, Firebird::I
         const auto length = static_cast<std::uint16_t>(bytes[i].size());
         std::memcpy(field, &length, sizeof length);
         std::memcpy(field + sizeof length, bytes[i].data(), bytes[i].size());
-        const std::int16_t not_null = 0;
-        std::memcpy(buffer_.data() + metadata_->getNullOffset(status, i), &not_null, sizeof not_null);
+        const std::int16_t null_indicator = values[i] ? 0 : -1;
+        std::memcpy(buffer_.data() + metadata_->getNullOffset(status, i), &null_indicator, sizeof null_indicator);
     }
 }
 

@@ -19,7 +19,7 @@ struct JobContext {
 };
 
 // Opens the ERP connection afresh with the database path and credentials of
-// the settings last loaded.
+// the settings last loaded; an empty path is refused naming the settings file.
 void conecta_erp(JobContext& context);
 
 }  // namespace jobs

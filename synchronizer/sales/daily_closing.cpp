@@ -1,9 +1,8 @@
 #include "synchronizer/sales/daily_closing.h"
 
-#include <vector>
-
 #include "common/errors.h"
 #include "synchronizer/sales/closing_document.h"
+#include "synchronizer/sales/document_error.h"
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
@@ -12,6 +11,7 @@ namespace sales {
 
 void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) {
     conecta_erp(context_);
+    aviso_de_gravacao_ = false;
     if (qualData == "Pendente") {
         // Today is never closed: the walk ends with yesterday. Every walked day
         // moves the last closing date in memory; the file moves only with an
@@ -19,14 +19,16 @@ void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, co
         const zel::Date today = context_.clock.now().date;
         zel::Date& ultimo = context_.settings.controls().edtDataUltFecha;
         for (zel::Date day = ultimo.add_days(1); day < today; day = ultimo.add_days(1)) {
-            executaFechamento(day, selecao(day, qualCx));
+            const Desfecho desfecho = executaFechamento(day, selecao(day, qualCx), false);
+            if (desfecho.falha_passageira) return;
+            if (desfecho.algum_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
             ultimo = day;
         }
         return;
     }
     const auto day = zel::parse_short_date(qualData);
     if (!day) throw zel::ConversionError("'" + qualData + "' não é uma data válida");
-    executaFechamento(*day, selecao(*day, qualCx));
+    executaFechamento(*day, selecao(*day, qualCx), true);
 }
 
 erp::Condition DailyClosing::selecao(const zel::Date& day, const std::string& qualCx) const {
@@ -37,15 +39,41 @@ erp::Condition DailyClosing::selecao(const zel::Date& day, const std::string& qu
     return condition;
 }
 
-void DailyClosing::executaFechamento(const zel::Date& day, const erp::Condition& StrCondicaoEnvio) {
-    // A register with cancellations but no receipt left on the day gets no closing.
+DailyClosing::Desfecho DailyClosing::executaFechamento(const zel::Date& day, const erp::Condition& StrCondicaoEnvio,
+                                                       bool salva_cada_aceito) {
+    Desfecho desfecho;
+    for (const std::string& caixa : caixas_do_dia(StrCondicaoEnvio)) {
+        switch (posta_fechamento(totais(day, caixa, StrCondicaoEnvio))) {
+        case Resposta::Aceito:
+            desfecho.algum_aceito = true;
+            if (salva_cada_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
+            break;
+        case Resposta::Passageira: desfecho.falha_passageira = true; break;
+        case Resposta::Recusado: break;
+        }
+    }
+    return desfecho;
+}
+
+// The registers with receipts or with cancellations on the day: a register
+// whose only sale of the day was cancelled still reports its cancellation.
+std::vector<std::string> DailyClosing::caixas_do_dia(const erp::Condition& StrCondicaoEnvio) {
+    erp::Condition vendas = StrCondicaoEnvio;
+    vendas.not_null("nro_cx");
+    erp::Condition cancelamentos = vendas;
+    cancelamentos.not_equal("sinc_quil", "99");  // the payment-text carriers are no cancellations
+    std::vector<std::string> params = vendas.values();
+    const std::vector<std::string> more = cancelamentos.values();
+    params.insert(params.end(), more.begin(), more.end());
+
     std::vector<std::string> caixas;
     erp::Query& registers = context_.dtm.qrySelect1;
-    registers.open("SELECT DISTINCT nro_cx FROM cupom_fiscal", StrCondicaoEnvio, "");
+    registers.open("SELECT nro_cx FROM cupom_fiscal" + erp::where_clause(vendas) +
+                       " UNION SELECT nro_cx FROM QUILMORA_DELETE" + erp::where_clause(cancelamentos),
+                   params);
     for (; !registers.eof(); registers.next()) caixas.push_back(std::to_string(registers.integer("NRO_CX")));
     registers.close();
-
-    for (const std::string& caixa : caixas) posta_fechamento(totais(day, caixa, StrCondicaoEnvio));
+    return caixas;
 }
 
 ClosingTotals DailyClosing::totais(const zel::Date& day, const std::string& caixa,
@@ -69,31 +97,42 @@ ClosingTotals DailyClosing::totais(const zel::Date& day, const std::string& caix
     return totals;
 }
 
-void DailyClosing::posta_fechamento(const ClosingTotals& totals) {
+DailyClosing::Resposta DailyClosing::posta_fechamento(const ClosingTotals& totals) {
     shell::SharedState& state = context_.state;
     const std::string caixa = std::to_string(totals.nro_cx);
     const std::string dia = zel::short_date(totals.day);
     const std::string onde = dia + " / Cx: " + caixa;
     state.Query = service::cierres_diarios_path(state.edtidEmpresa, state.edtidLocal, caixa);
-    const Document document = closing_document(totals);
+    Document document;
+    try {
+        document = closing_document(totals);
+    } catch (const DocumentError& error) {
+        context_.activity.addList("Erro fechamento: " + onde, error.reason());
+        return Resposta::Recusado;
+    }
     state.mmoErro = document.text();
 
     int status = 0;
+    Resposta resposta = Resposta::Recusado;
     try {
         service::PostClient client =
             service::config_ftp_json(state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
         status = client.post(state.URL_BASE + state.Query, document.body()).status_code;
         if (status == 200) {
             context_.activity.addList("Fechamento: " + onde, "200: ok");
-            context_.settings.SalvaUltFecha(dia);
+            resposta = Resposta::Aceito;
         } else {
             context_.activity.addList("Erro fechamento: " + onde, "erro fecha");
         }
     } catch (const service::HttpError& answer) {
         status = answer.status_code();
         context_.activity.addList("Erro fechamento: " + onde, answer.what());
+        // 400: the service refuses the data, and sending it again changes
+        // nothing; any other error answer may pass.
+        if (status != 400) resposta = Resposta::Passageira;
     }
     state.qualUrlColeta = service::trata_erro_url(state.qualUrlColeta, status);
+    return resposta;
 }
 
 }  // namespace sales

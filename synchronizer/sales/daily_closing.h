@@ -1,8 +1,10 @@
 #pragma once
-// The daily closing: for one day and each register with receipts on it, the
-// day's sales and cancellations totals posted to the service.
+// The daily closing: for one day and each register with receipts or
+// cancellations on it, the day's sales and cancellations totals posted to the
+// service.
 
 #include <string>
+#include <vector>
 
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/sales/rows.h"
@@ -17,22 +19,38 @@ public:
     // qualData "Pendente": every day after the last closing date up to
     // yesterday, oldest first; otherwise the one day "DD/MM/AAAA". qualCx: one
     // register, or empty for all. Opens the ERP connection afresh and leaves it
-    // open. A rejected closing is recorded and the run goes on; a transport
-    // failure, a database failure or a day that is not a date stops the run
-    // and is thrown to the caller (service::TransportError, erp::DatabaseError,
-    // zel::ConversionError).
+    // open. A closing the service refuses (400, or a 2xx other than 200) is
+    // recorded and the run goes on. In the walk over the pending days, a
+    // closing that failed for a passing reason (any other error answer) ends
+    // the walk after that day's other registers, and neither the last closing
+    // date nor the settings file moves to that day: the next walk starts
+    // there again. A transport failure, a database failure or a day that is
+    // not a date stops the run and is thrown to the caller
+    // (service::TransportError, erp::DatabaseError, zel::ConversionError).
     void Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx);
 
 private:
+    enum class Resposta { Aceito, Recusado, Passageira };
+    // How the closings of one day went.
+    struct Desfecho {
+        bool algum_aceito = false;
+        bool falha_passageira = false;
+    };
+
     // The conditions every statement of one day's closing shares.
     erp::Condition selecao(const zel::Date& day, const std::string& qualCx) const;
-    // Closes `day` for every register with receipts under the selection.
-    void executaFechamento(const zel::Date& day, const erp::Condition& StrCondicaoEnvio);
+    // Closes `day` for every register with receipts or cancellations under the
+    // selection; `salva_cada_aceito` moves the last closing date at every
+    // accepted closing, as a closing of one given day does.
+    Desfecho executaFechamento(const zel::Date& day, const erp::Condition& StrCondicaoEnvio, bool salva_cada_aceito);
+    std::vector<std::string> caixas_do_dia(const erp::Condition& StrCondicaoEnvio);
     ClosingTotals totais(const zel::Date& day, const std::string& caixa, const erp::Condition& StrCondicaoEnvio);
     // Posts one register's closing and records the outcome.
-    void posta_fechamento(const ClosingTotals& totals);
+    Resposta posta_fechamento(const ClosingTotals& totals);
 
     JobContext context_;
+    // Whether this run has recorded that the settings file cannot be written.
+    bool aviso_de_gravacao_ = false;
 };
 
 }  // namespace sales

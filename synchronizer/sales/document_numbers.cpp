@@ -15,6 +15,14 @@ namespace {
 constexpr double kLargestAmount = 1E15;
 constexpr std::size_t kErrorTextLength = 40;
 
+// A double holds the cents of an amount only below 1E15.
+double within_limit(double value) {
+    if (!(std::fabs(value) < kLargestAmount)) {
+        throw DocumentError({}, "valor " + zel::Formata_Valor_para_Sql(value) + " fora do limite");
+    }
+    return value;
+}
+
 }  // namespace
 
 double read_amount(std::string_view text, const std::string& what) {
@@ -25,14 +33,9 @@ double read_amount(std::string_view text, const std::string& what) {
     }
 }
 
-double round_cents(double value) {
-    if (!(std::fabs(value) < kLargestAmount)) {
-        throw DocumentError({}, "valor " + zel::Formata_Valor_para_Sql(value) + " fora do limite");
-    }
-    return zel::RoundZEL(value, 2);
-}
+double round_cents(double value) { return zel::RoundZEL(within_limit(value), 2); }
 
-std::string money(double value) { return format_vlr_quil("00", value); }
+std::string money(double value) { return format_vlr_quil("00", within_limit(value)); }
 
 std::string quote_for_error(std::string_view text) {
     const bool cut = zel::utf8_length(text) > kErrorTextLength;

@@ -15,7 +15,7 @@ double read_amount(std::string_view text, const std::string& what);
 // a double cannot hold the cents of such an amount.
 double round_cents(double value);
 
-// format_vlr_quil with two decimals.
+// format_vlr_quil with two decimals; DocumentError beyond 1E15, as round_cents.
 std::string money(double value);
 
 // The text as an error message quotes it: escaped, and cut after 40 characters.

@@ -6,6 +6,16 @@ std::string codigo_empresa(const shell::SharedState& state) {
     return state.codEmpArdeva.empty() ? "0" : state.codEmpArdeva;
 }
 
+void salva_ult_fecha(JobContext& context, const zel::Date& day, bool& avisado) {
+    try {
+        context.settings.SalvaUltFecha(zel::short_date(day));
+    } catch (const shell::SettingsError& error) {
+        context.settings.controls().edtDataUltFecha = day;
+        if (!avisado) context.activity.addList(shell::kErroNaOperacao, error.what());
+        avisado = true;
+    }
+}
+
 std::string sql_date(const zel::Date& date) { return zel::Formata_Data(zel::DateTime{date, {}}, "AAAA-MM-DD"); }
 
 }  // namespace sales

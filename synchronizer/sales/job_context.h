@@ -15,6 +15,11 @@ using jobs::JobContext;
 // the setting's digits, an empty setting counting as 0.
 std::string codigo_empresa(const shell::SharedState& state);
 
+// Moves the last closing date to `day`, in the settings file and in memory. A
+// file that cannot be written does not stop the job: the date moves in memory
+// only, and the failure is recorded once for as long as `avisado` stays true.
+void salva_ult_fecha(JobContext& context, const zel::Date& day, bool& avisado);
+
 // The date as the ERP's statements take it in a condition.
 std::string sql_date(const zel::Date& date);
 

@@ -27,6 +27,10 @@ const PostingCycle::Textos kCancelamento2{"Dlt p.2", "Venda cancelada p.2 (-): "
 
 constexpr const char* kEndOfLine = "\r\n";
 
+// Outcomes of a post as written back: nothing, accepted, refused as incorrect data.
+constexpr int kNadaAGravar = 0;
+constexpr int kRecusado = 3;
+
 // "register - receipt - date", as the activity entries name a row.
 std::string onde(const RowKey& row) {
     return std::to_string(row.nro_cx) + " - " + std::to_string(row.nro_cupom) + " - " + zel::short_date(row.data_cupom);
@@ -87,9 +91,10 @@ void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& n
     const jobs::ConnectionGuard connection(context_.dtm);
     zel::Clear_memory_pc(process_pending_events_);
     conecta_erp(context_);
+    registra_linhas_sem_chave(vendas, cancelamentos);
     int contaNro_de_Envios = 0;
-    posta_vendas(vendas, contaNro_de_Envios);
-    posta_cancelamentos(cancelamentos, contaNro_de_Envios);
+    posta_vendas(com_chave(vendas), contaNro_de_Envios);
+    posta_cancelamentos(com_chave(cancelamentos), contaNro_de_Envios);
     fecha_se_devido();
 }
 
@@ -112,6 +117,32 @@ erp::Condition PostingCycle::condicao(const std::string& qualVenda, bool vendas,
     if (vendas && !nCaixaIn.empty()) c.equal("c.nro_cx", nCaixaIn);
     if (state.chkCodEmpArdeva) c.equal("c.cod_emp", codigo_empresa(state));
     return c;
+}
+
+// A row without its number, register or day can never be written back, so it
+// would be posted again at every cycle: such rows are left out and counted.
+erp::Condition PostingCycle::com_chave(erp::Condition condicao) {
+    return condicao.not_null("c.nro_cupom").not_null("c.nro_cx").not_null("c.data_cupom");
+}
+
+void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos) {
+    const auto conta = [&](const char* tabela, const erp::Condition& condicao) {
+        erp::Query& q = context_.dtm.qrySelect1;
+        q.open(std::string("SELECT COUNT(*) AS n FROM ") + tabela + " c" + erp::where_clause(condicao) +
+                   (condicao.empty() ? " WHERE " : " AND ") +
+                   "(c.nro_cupom IS NULL OR c.nro_cx IS NULL OR c.data_cupom IS NULL)",
+               condicao.values());
+        const long long n = q.integer("N");
+        q.close();
+        return n;
+    };
+    const long long vendas_sem_chave = conta("cupom_fiscal", vendas);
+    const long long cancelamentos_sem_chave = conta("QUILMORA_DELETE", cancelamentos);
+    if (vendas_sem_chave + cancelamentos_sem_chave == 0) return;
+    context_.activity.addList("Registros sem chave no ERP",
+                              "vendas: " + std::to_string(vendas_sem_chave) +
+                                  ", cancelamentos: " + std::to_string(cancelamentos_sem_chave) +
+                                  " sem número, caixa ou data; não são enviados");
 }
 
 void PostingCycle::percorre(const char* tabela, const std::string& select, erp::Query& query,
@@ -142,10 +173,20 @@ void PostingCycle::grava_estado(const char* tabela, const char* coluna, erp::Con
     onde_gravar.equal("nro_cupom", std::to_string(row.nro_cupom))
         .equal("nro_cx", std::to_string(row.nro_cx))
         .equal("data_cupom", sql_date(row.data_cupom));
-    if (context_.state.chkCodEmpArdeva) onde_gravar.equal("cod_emp", std::to_string(row.cod_emp));
+    if (row.cod_emp) {
+        onde_gravar.equal("cod_emp", std::to_string(*row.cod_emp));
+    } else {
+        onde_gravar.is_null("cod_emp");
+    }
     context_.dtm.UPDATEFILE_Matriz(tabela, onde_gravar, {coluna, std::to_string(codigoSinc)});
     // Committed at once, so a later stop of the cycle loses nothing accepted.
-    context_.dtm.dtmApiCommit();
+    // A commit the database refused has been rolled back: the row keeps its
+    // state and the cycle ends as on any database failure, so the row is
+    // posted again by the next cycle rather than shown as done.
+    if (!context_.dtm.dtmApiCommit()) {
+        throw erp::DatabaseError("estado " + std::to_string(codigoSinc) + " de " + onde(row) +
+                                 " não confirmado no banco: " + context_.dtm.commit_error());
+    }
 }
 
 void PostingCycle::posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios) {
@@ -160,6 +201,7 @@ void PostingCycle::posta_vendas(const erp::Condition& condicao, int& contaNro_de
                      document = gera_json_venda(receipt, items);
                  } catch (const DocumentError& error) {
                      registra_documento_invalido(kVenda, row, error, texto_da_venda(receipt, items));
+                     grava_estado("cupom_fiscal", "sinc_quilmora", {}, row, kRecusado);
                      return;
                  }
                  grava_estado("cupom_fiscal", "sinc_quilmora", {}, row, posta(document, kVenda, row));
@@ -179,15 +221,20 @@ void PostingCycle::posta_cancelamentos(const erp::Condition& condicao, int& cont
                      cancelamento = gera_json_venda_delete(record, "-");
                  } catch (const DocumentError& error) {
                      registra_documento_invalido(kCancelamento1, row, error, texto_do_cancelamento(record));
+                     grava_estado("QUILMORA_DELETE", "sinc_quil", erp::Condition().less("sinc_quil", "99"), row,
+                                  kRecusado);
                      return;
                  }
-                 // The sale is posted first, then its cancellation; only the
-                 // outcome of the cancellation is written back, never to the
-                 // payment-text carrier of the same receipt.
-                 posta(venda, kCancelamento1, row);
+                 // The sale is posted first, then its cancellation; the outcome
+                 // of the cancellation is written back, never to the
+                 // payment-text carrier of the same receipt. A sale the service
+                 // did not take for a passing reason keeps the row as it was,
+                 // so that both are posted again: a cancellation of a sale the
+                 // service never received would otherwise be the last word.
+                 const int venda_aceita = posta(venda, kCancelamento1, row);
                  const int codigoSinc = posta(cancelamento, kCancelamento2, row);
                  grava_estado("QUILMORA_DELETE", "sinc_quil", erp::Condition().less("sinc_quil", "99"), row,
-                              codigoSinc);
+                              venda_aceita == kNadaAGravar ? kNadaAGravar : codigoSinc);
              });
 }
 
@@ -239,13 +286,10 @@ PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, i
     }
     // The daily closing starts from the day of the first accepted post rather
     // than from 2020. A settings file that cannot be written must not stop the
-    // posting: it is recorded, and the next accepted post tries again.
+    // posting: it is recorded and the date moves in memory.
     if (context_.settings.controls().edtDataUltFecha == zel::Date{2020, 1, 1}) {
-        try {
-            context_.settings.SalvaUltFecha(zel::short_date(context_.clock.now().date));
-        } catch (const shell::SettingsError& error) {
-            context_.activity.addList(shell::kErroNaOperacao, error.what());
-        }
+        bool avisado = false;
+        salva_ult_fecha(context_, context_.clock.now().date, avisado);
     }
     return julgamento;
 }
@@ -257,12 +301,14 @@ void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKe
     grava_log(rotulo(textos, row), error.what() + std::string(kEndOfLine) + rowText);
 }
 
+// A log file that cannot be written is recorded and the cycle goes on: the
+// outcome of the post is what must reach the ERP.
 void PostingCycle::grava_log(const std::string& OqueFoi, const std::string& text) const {
     const std::string path = context_.state.patLogErro + OqueFoi + ".txt";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << zel::utf8_to_cp1252(text);
     out.flush();
-    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo de log " + path);
+    if (!out) context_.activity.addList("Erro ao gravar log: " + OqueFoi, "Não foi possível gravar " + path);
 }
 
 }  // namespace sales

@@ -50,13 +50,18 @@ private:
     };
 
     erp::Condition condicao(const std::string& qualVenda, bool vendas, const std::string& nCaixaIn) const;
+    // The condition restricted to rows that have their number, register and day.
+    static erp::Condition com_chave(erp::Condition condicao);
+    // One activity entry with the rows the conditions select that lack them.
+    void registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos);
     // Walks the rows of `tabela` under the condition, register by register in
     // the order the database gives them and by receipt number within a
     // register, while the cycle has room; `posta_linha` handles one row.
     void percorre(const char* tabela, const std::string& select, erp::Query& query, const erp::Condition& condicao,
                   int& contaNro_de_Envios, const std::function<void(const erp::Query&)>& posta_linha);
     // Writes an outcome of 2 or 3 into the row and commits; any other outcome
-    // leaves the row as it was.
+    // leaves the row as it was. A commit the database refuses throws
+    // erp::DatabaseError naming the row.
     void grava_estado(const char* tabela, const char* coluna, erp::Condition onde_gravar, const RowKey& row,
                       int codigoSinc);
     void posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios);
@@ -68,7 +73,8 @@ private:
     int posta(const Document& document, const Textos& textos, const RowKey& row);
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
                            const std::string& body);
-    // A row whose document cannot be built is recorded and keeps its state.
+    // A row whose document cannot be built is recorded with its log file; the
+    // caller marks it refused.
     void registra_documento_invalido(const Textos& textos, const RowKey& row, const DocumentError& error,
                                      const std::string& rowText);
     void grava_log(const std::string& OqueFoi, const std::string& text) const;

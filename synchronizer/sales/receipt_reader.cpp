@@ -6,8 +6,9 @@
 namespace sales {
 
 RowKey le_chave(const erp::Query& query) {
-    return RowKey{query.integer("NRO_CUPOM"), query.integer("NRO_CX"), query.date("DATA_CUPOM"),
-                  query.integer("COD_EMP")};
+    RowKey key{query.integer("NRO_CUPOM"), query.integer("NRO_CX"), query.date("DATA_CUPOM"), std::nullopt};
+    if (!query.is_null("COD_EMP")) key.cod_emp = query.integer("COD_EMP");
+    return key;
 }
 
 SaleReceipt le_cupom(const erp::Query& q) {

@@ -2,6 +2,7 @@
 // Reads the receipt and cancellation rows of the ERP's queries into the plain
 // rows the documents are built from.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,14 @@
 
 namespace sales {
 
-// The columns that name one receipt row for its write-back.
+// The columns that name one receipt row for its write-back. The company is
+// part of the name whatever the company option says: the same receipt number,
+// register and day may exist under two companies.
 struct RowKey {
     long long nro_cupom = 0;
     long long nro_cx = 0;
     zel::Date data_cupom;
-    long long cod_emp = 0;
+    std::optional<long long> cod_emp;  // nothing when the ERP left it NULL
 };
 
 RowKey le_chave(const erp::Query& query);

@@ -56,12 +56,18 @@ void Synchronizer::Habilita_inicial() {
     state_.chkCodEmpArdeva = s.chkCodEmpArdeva;
     state_.codEmpArdeva = s.edtcodempardeva;
     state_.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
-    state_.URL_BASE = service::coleta_Url_Base(state_.qualUrlColeta, {s.urlBase, s.urlBase2, s.urlBase3, s.urlBase4},
-                                               s.urlBase);
+    state_.URL_BASE = s.urlBase;
+    coleta_Url_Base();
     timers_.habilTimer(true);
     state_.podeGetPromo = true;
     state_.podePostVenda = true;
     activity_.open();
+}
+
+void Synchronizer::coleta_Url_Base() {
+    const Settings& s = settings_.controls();
+    state_.URL_BASE =
+        service::coleta_Url_Base(state_.qualUrlColeta, {s.urlBase, s.urlBase2, s.urlBase3, s.urlBase4}, state_.URL_BASE);
 }
 
 void Synchronizer::FormActivate() {
@@ -87,6 +93,11 @@ void Synchronizer::prepare_log_folder() {
 
 bool Synchronizer::between_timer_switches(const std::function<void()>& action) {
     timers_.habilTimer(false);
+    // The log folder of the start-up month may have been removed since (by
+    // hand, by a clean-up): it is made again before every job, so that the
+    // job's log files have a place.
+    std::error_code ignored;
+    std::filesystem::create_directories(state_.patLogErro, ignored);
     bool ran_to_end = true;
     try {
         action();

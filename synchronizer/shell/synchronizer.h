@@ -33,6 +33,12 @@ public:
     // into the date edit.
     void FormActivate();
 
+    // Sets the base URL in use from the selection and the base URL settings.
+    void coleta_Url_Base();
+
+    // Every job (a tick, a manual action) first makes the log folder again
+    // when it is missing.
+    //
     // One scheduler tick: every job whose due time is below the scheduler clock,
     // in the order sales, promotions, resend requests. An error that a job does
     // not handle ends the tick's remaining jobs and is recorded as

@@ -10,82 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/clock.h"
-#include "common/encoding.h"
-#include "tests/e2e/sync_process.h"
-#include "tests/support/erp_rows.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/test_service.h"
+#include "tests/e2e/sync_e2e_fixture.h"
 
 namespace {
 
 using testing::Contains;
 using testing::HasSubstr;
 using testing_support::AnswerRule;
-using testing_support::FirebirdTestDb;
 using testing_support::JournalRecord;
 using testing_support::run_sync;
 
-const zel::Date kDay{2020, 11, 3};
-
-class SyncEndToEnd : public ::testing::Test {
-protected:
-    SyncEndToEnd() { write_settings(""); }
-
-    // The program's configAPI.ini, as the installer leaves it; the closing is
-    // up to date, so a run posts movements only.
-    void write_settings(const std::string& extra) {
-        const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
-        testing_support::write_file(
-            folder.path() / "configAPI.ini",
-            zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" + FirebirdTestDb::user() +
-                                "\r\nSENHABD=" + FirebirdTestDb::password() +
-                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                service.base_url() + "\r\nchkGetPromo=NAO\r\nDataUltFecha=" +
-                                zel::short_date(yesterday) + "\r\n" + extra));
-    }
-    void receipt(long long nro, int cx = 1, int cod_emp = 0) {
-        auto row = testing_support::receipt_row(nro, cx, kDay);
-        row.cod_emp = cod_emp;
-        insert_receipt(db, row);
-    }
-    // The "numero" of every movement posted, in order.
-    std::vector<std::string> numeros_posted() const {
-        std::vector<std::string> numeros;
-        for (const std::string& posted : testing_support::movements_in(service.journal())) {
-            numeros.push_back(posted.substr(posted.find(':') + 1));
-        }
-        return numeros;
-    }
-    std::filesystem::path log_folder() const {
-        const zel::Date today = zel::SystemClock().now().date;
-        return folder.path() / "Quilmora" / "log" /
-               ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month));
-    }
-    static std::vector<std::string> columns(const std::string& line) {
-        std::vector<std::string> parts;
-        std::size_t start = 0;
-        for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
-            parts.push_back(line.substr(start, tab - start));
-            start = tab + 1;
-        }
-        parts.push_back(line.substr(start));
-        return parts;
-    }
-    // "operation<TAB>message" of every line printed.
-    static std::vector<std::string> entries(const testing_support::SyncRun& run) {
-        std::vector<std::string> found;
-        for (const std::string& line : run.lines) {
-            const auto c = columns(line);
-            if (c.size() == 4) found.push_back(c[2] + "\t" + c[3]);
-        }
-        return found;
-    }
-
-    FirebirdTestDb db;
-    testing_support::TestService service;
-    testing_support::TempFolder folder;
-};
+using testing_support::SyncEndToEnd;
 
 TEST_F(SyncEndToEnd, EveryAnswerIsJudgedOnItsOwnAndWrittenBack) {
     const struct {
@@ -112,7 +47,7 @@ TEST_F(SyncEndToEnd, EveryAnswerIsJudgedOnItsOwnAndWrittenBack) {
     const auto run = run_sync(folder.path());
     EXPECT_EQ(run.exit_status, 0);
     ASSERT_FALSE(run.lines.empty());
-    const auto first = columns(run.lines.front());
+    const auto first = SyncEndToEnd::columns(run.lines.front());
     ASSERT_EQ(first.size(), 4u);
     EXPECT_THAT(first[0], testing::MatchesRegex("[0-9]{2}/[0-9]{2}/[0-9]{4}"));
     EXPECT_THAT(first[1], testing::MatchesRegex("[0-9]{2}:[0-9]{2}:[0-9]{2}"));
@@ -208,7 +143,7 @@ TEST_F(SyncEndToEnd, AReceiptThatCannotBeBuiltDoesNotHoldUpTheOthers) {
     const auto run = run_sync(folder.path());
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(numeros_posted(), (std::vector<std::string>{"1", "3"}));
-    EXPECT_EQ(testing_support::receipt_state(db, 2), 1);
+    EXPECT_EQ(testing_support::receipt_state(db, 2), 3);
     EXPECT_THAT(entries(run), Contains(testing::StartsWith("Erro documento: 1 - 2 - 03/11/2020\t")));
     EXPECT_THAT(testing_support::read_file(log_folder() / "Vda2_1.txt"), HasSubstr("Cartao^sem valor"));
 }

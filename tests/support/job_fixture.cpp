@@ -18,14 +18,7 @@ JobTest::JobTest(zel::DateTime now) : clock(now) {
 }
 
 std::vector<JournalRecord> JobTest::requests_to(const std::string& suffix) const {
-    std::vector<JournalRecord> found;
-    for (const JournalRecord& r : service.journal()) {
-        const bool ends_with_suffix =
-            r.path.size() >= suffix.size() &&
-            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0;
-        if (ends_with_suffix) found.push_back(r);
-    }
-    return found;
+    return requests_ending_in(service.journal(), suffix);
 }
 
 std::vector<std::string> JobTest::entries() const {

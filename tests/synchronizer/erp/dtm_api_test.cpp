@@ -1,4 +1,7 @@
+#include <chrono>
+
 #include "synchronizer/erp/receipt_statements.h"
+#include "tests/support/dropping_port.h"
 #include "tests/synchronizer/erp/erp_database_test.h"
 
 namespace erp {
@@ -244,15 +247,21 @@ struct BadConnection {
 };
 
 TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterwards) {
+    const testing_support::DroppingPort dropping;
     const std::vector<BadConnection> cases = {
         {"missing database file", "127.0.0.1:/nonexistent/erp.fdb", db.password(), "No such file", "08001"},
         {"wrong password", db.path(), "wrong", "user name and password are not defined", "28000"},
         {"stopped server", testing_support::unreachable_server_path(), db.password(),
          "Unable to complete network request", "08006"},
+        // Left to the system, a connect to such a host would take over two minutes.
+        {"host dropping connection attempts", "127.0.0.1/" + std::to_string(dropping.port()) + ":/erp.fdb",
+         db.password(), "O servidor do banco de dados 127.0.0.1/" + std::to_string(dropping.port()) +
+                            " não respondeu em 10 s", "08001"},
     };
     for (const BadConnection& bad : cases) {
         dtm.pathBancoArdeva = bad.path;
         dtm.database_password = bad.password;
+        const auto start = std::chrono::steady_clock::now();
         try {
             dtm.dtmConectArdeva(true);
             ADD_FAILURE() << bad.name << ": connected";
@@ -261,6 +270,7 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
                                                                                       << error.what();
             EXPECT_EQ(error.sqlstate(), bad.sqlstate) << bad.name;
         }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << bad.name;
         EXPECT_FALSE(dtm.connected()) << bad.name;
 
         dtm.pathBancoArdeva = db.path();

@@ -152,6 +152,34 @@ TEST_F(ErpDatabaseTest, ClosingTotalsCountsAndDistinctRegisters) {
     EXPECT_EQ(dtm.qryFecha.decimal("NROCANCELA"), 0.0);
 }
 
+TEST_F(ErpDatabaseTest, APreparedStatementRunsAgainWithOtherValuesNullAmongThem) {
+    insert_receipt(1, 1);
+    insert_receipt(2, 2);
+    db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, sinc_quil) VALUES (5, 1, 1)");
+    db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, sinc_quil) VALUES (5, 1, 1)");
+
+    Query& select = dtm.qrySelect1;
+    select.prepare("SELECT nro_cupom FROM cupom_fiscal WHERE nro_cx = ?");
+    for (const char* cx : {"2", "1", "3"}) {
+        select.open_prepared({cx});
+        EXPECT_EQ(select.eof() ? 0 : select.integer("NRO_CUPOM"), std::string(cx) == "3" ? 0 : std::stoi(cx)) << cx;
+    }
+    EXPECT_NE(select.plan().find("CUPOM_FISCAL"), std::string::npos) << select.plan();
+
+    // NULL matched as NULL, and one row of two identical ones named by its db key.
+    Query& update = dtm.qryProcesso;
+    update.prepare("UPDATE cupom_fiscal SET sinc_quilmora = ? WHERE nro_cupom = ? AND cpf_cli IS NOT DISTINCT FROM ?");
+    EXPECT_EQ(update.execute_prepared({"2", "1", std::nullopt}), 1u);
+    EXPECT_EQ(update.execute_prepared({"2", "2", "123"}), 0u);
+    select.open("SELECT RDB$DB_KEY AS chave FROM QUILMORA_DELETE");
+    const std::string first = select.db_key("CHAVE");
+    update.prepare("UPDATE QUILMORA_DELETE SET sinc_quil = ? WHERE RDB$DB_KEY = ?");
+    EXPECT_EQ(update.execute_prepared({"2", first}), 1u);
+    ASSERT_TRUE(dtm.dtmApiCommit());
+    EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = 1", "SINC_QUILMORA"), 2);
+    EXPECT_EQ(integer_of("SELECT SUM(sinc_quil) AS s FROM QUILMORA_DELETE", "S"), 3);
+}
+
 TEST_F(ErpDatabaseTest, ReadsThatCannotBeAnsweredThrow) {
     insert_receipt(7);
     Query& q = dtm.qrySelect1;

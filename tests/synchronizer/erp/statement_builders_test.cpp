@@ -31,8 +31,9 @@ TEST(Identifier, OneAliasMayQualifyAColumn) {
 
 TEST(Condition, TermsJoinedByAndWithEveryValueAsAParameter) {
     Condition condition = Condition().equal("nro_cupom", "2935").not_equal("sinc_quil", "99");
-    condition.append(Condition().less("i.nro_cx", "x' or '1'='1"));
-    EXPECT_EQ(condition.sql(), "nro_cupom = ? AND sinc_quil <> ? AND i.nro_cx < ?");
+    condition.append(Condition().less("i.nro_cx", "x' or '1'='1").is_null("cod_emp").not_null("c.data_cupom"));
+    EXPECT_EQ(condition.sql(),
+              "nro_cupom = ? AND sinc_quil <> ? AND i.nro_cx < ? AND cod_emp IS NULL AND c.data_cupom IS NOT NULL");
     EXPECT_EQ(condition.values(), (std::vector<std::string>{"2935", "99", "x' or '1'='1"}));
     EXPECT_EQ(where_clause(condition), " WHERE " + condition.sql());
     EXPECT_EQ(where_clause(Condition()), "");

@@ -104,13 +104,14 @@ TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
     receipt(4, 1, day.add_days(1), 1000.00);  // another day
     cancellation(5, 1, day, 3.10);
     cancellation(6, 1, day, 2.00, 2);  // already posted: still a cancellation of the day
-    cancellation(7, 2, day, 8.00);     // register 2 has no receipt left: no closing
+    cancellation(7, 2, day, 8.00);     // register 2's only sale of the day was cancelled
     testing_support::insert_payment_text(db, 1, 1, day, "Dinheiro^10.00");
+    testing_support::insert_payment_text(db, 8, 4, day, "Dinheiro^10.00");  // a carrier alone makes no register
     db.execute("UPDATE QUILMORA_DELETE SET sub_tot = 999 WHERE sinc_quil = 99");
 
     closing.Envia_fechamento_dia_anterior("03/11/2020", "");
     const auto posts = posts_to("/cierresDiarios");
-    ASSERT_EQ(posts.size(), 2u);
+    ASSERT_EQ(posts.size(), 3u);
     std::map<std::string, std::string> by_path;
     for (const JournalRecord& r : posts) by_path[r.path] = r.body;
     const std::string prefix = "/api-minoristas/api/v2/minoristas/5/locales/1/cajas/";
@@ -120,6 +121,9 @@ TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
     EXPECT_EQ(by_path[prefix + "3/cierresDiarios"],
               "{\r\n\"montoVentaLiquida\":5.00,\r\n\"cantidadMovimientos\":1,\r\n\"montoCancelaciones\":0.00,\r\n"
               "\"cantidadCancelaciones\":0,\r\n\"fechaVentas\":\"2020-11-03\"\r\n}\r\n");
+    EXPECT_EQ(by_path[prefix + "2/cierresDiarios"],
+              "{\r\n\"montoVentaLiquida\":0.00,\r\n\"cantidadMovimientos\":1,\r\n\"montoCancelaciones\":8.00,\r\n"
+              "\"cantidadCancelaciones\":1,\r\n\"fechaVentas\":\"2020-11-03\"\r\n}\r\n");
     // An accepted closing of a given day becomes the last closing date.
     EXPECT_EQ(file_last_closing(), "03/11/2020");
     EXPECT_EQ(state.mmoErro, by_path[posts.back().path]);

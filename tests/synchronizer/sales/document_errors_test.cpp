@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "synchronizer/sales/cancellation_document.h"
 #include "synchronizer/sales/document_error.h"
@@ -56,6 +58,44 @@ TEST(SaleDocument, UnreadableInputsRaiseTheDocumentError) {
         expect_document_error([&] { (void)gera_json_venda(c.receipt, {plain, c.item}); },
                               c.reason, c.receipt.FORMASPGTO);
     }
+}
+
+// A double cannot hold the cents of 1E15 or more: such an amount is refused
+// whether it was computed or taken as it is from the ERP or a payment text.
+TEST(SaleDocument, AmountsTooLargeForCentsAreRefusedWhereverTheyComeFrom) {
+    const double huge = 1E15;
+    const auto receipt = [] {
+        SaleReceipt r;
+        r.NRO_CUPOM = 2935;
+        r.SUB_TOT = 10;
+        r.FORMA_PAG = "Dinheiro";
+        r.FORMASPGTO = "Dinheiro^10.00";
+        return r;
+    };
+    const SaleItem plain{1, "789", "ITEM", 1, 10, 10, 0};
+    const std::vector<std::pair<const char*, std::function<void(SaleReceipt&, SaleItem&)>>> cases = {
+        {"unit price", [&](SaleReceipt&, SaleItem& i) { i.VLR_UNI = huge; }},
+        {"item amount", [&](SaleReceipt&, SaleItem& i) { i.SUB_TOT = -huge; }},
+        {"item discount", [&](SaleReceipt&, SaleItem& i) { i.VLR_DES_I_QUIL = huge; }},
+        {"receipt discount", [&](SaleReceipt& r, SaleItem&) { r.VLR_DES = huge; }},
+        {"surcharge", [&](SaleReceipt& r, SaleItem&) { r.VLR_ACR = huge; }},
+        {"total", [&](SaleReceipt& r, SaleItem&) { r.SUB_TOT = huge; }},
+        {"payment text", [&](SaleReceipt& r, SaleItem&) { r.FORMASPGTO = "Dinheiro^1000000000000000.00"; }},
+        {"single payment of the total", [&](SaleReceipt& r, SaleItem&) {
+             r.FORMASPGTO.clear();
+             r.SUB_TOT = huge;
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        SaleReceipt r = receipt();
+        SaleItem item = plain;
+        change(r, item);
+        expect_document_error([&] { (void)gera_json_venda(r, {item}); }, "fora do limite", name);
+    }
+    const std::string copy = "2023-03-10T09:05:07.000-0300\r\nx\r\nx\r\n1^789^ITEM^1^1000000000000000^10^0\r\n"
+                             "FIMITENS\r\n\r\n0^0^10^^Dinheiro\r\n";
+    expect_document_error([&] { (void)gera_json_venda_delete({2935, copy, ""}, ""); }, "fora do limite",
+                          "cancellation unit price");
 }
 
 TEST(CancellationDocument, UnreadableInputsRaiseTheDocumentError) {

@@ -79,10 +79,12 @@ TEST_F(PostingCycleTest, PendentesThreeRepostsTheRejectedOnly) {
     EXPECT_EQ(receipt_state(db, 2), 1);
 }
 
-TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndOnlyItsSecondPassIsWrittenBack) {
+TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndWrittenBackOnlyOnceItsSaleWasTaken) {
     cancellation(2935);
     testing_support::insert_payment_text(db, 2935, 1, kDay, "Dinheiro^10.00");
-    service.set_rules({testing_support::movement_answer("2935", 500)});
+    AnswerRule sale_fails_once = testing_support::movement_answer("2935", 500);
+    sale_fails_once.calls = {1};
+    service.set_rules({sale_fails_once});
     cycle.PostVendas("Pendentes-1", "");
 
     const auto posts = posts_to("/movimientos");
@@ -94,7 +96,9 @@ TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndOnlyItsSecondPassIsWritten
     EXPECT_EQ(second.at("numero"), "-2935");
     EXPECT_EQ(second.at("cancelacion"), true);
     EXPECT_EQ(first.at("pagos").size(), 1u);
-    EXPECT_EQ(cancellation_state(db, 2935), 2);
+    // The service holds a cancellation of a sale it never received: the row
+    // stays waiting, so that the next cycle posts both again.
+    EXPECT_EQ(cancellation_state(db, 2935), 1);
     EXPECT_EQ(state.qualUrlColeta, 2);  // the 500 moved the base URL selection
     // Operations are cut after 40 characters, as the activity list keeps them.
     EXPECT_THAT(entries(), ElementsAre("Erro cancelamento p.1: 1 - 2935 - 03/11/ | HTTP/1.1 500 Internal Server Error",
@@ -104,6 +108,12 @@ TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndOnlyItsSecondPassIsWritten
     // The carrier row of the same receipt keeps its state.
     const auto carrier = db.select("SELECT sinc_quil FROM QUILMORA_DELETE WHERE memo_quil LIKE 'Dinheiro%'");
     EXPECT_EQ(carrier->integer("SINC_QUIL"), 99);
+
+    cycle.PostVendas("Pendentes-1", "");
+    EXPECT_THAT(movements_posted(), ElementsAre("1:2935", "1:-2935", "1:2935", "1:-2935"));
+    EXPECT_EQ(cancellation_state(db, 2935), 2);
+    EXPECT_EQ(db.select("SELECT sinc_quil FROM QUILMORA_DELETE WHERE memo_quil LIKE 'Dinheiro%'")->integer("SINC_QUIL"),
+              99);
 }
 
 TEST_F(PostingCycleTest, NothingRunsWhileTheFlagOrTheSettingIsOff) {
@@ -159,7 +169,7 @@ TEST_F(PostingCycleTest, ATransportFailureEndsTheCycleAndLeavesItIdle) {
     EXPECT_TRUE(posts_to("/cierresDiarios").empty());
 }
 
-TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedAndTheCycleGoesOn) {
+TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedMarkedRefusedAndTheCycleGoesOn) {
     receipt(1);
     receipt(2);
     testing_support::insert_payment_text(db, 1, 1, kDay, "Dinheiro^dez reais");
@@ -170,8 +180,9 @@ TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedAndTheCycleGoesOn) 
 
     cycle.PostVendas("Pendentes-1", "");
     EXPECT_THAT(movements_posted(), ElementsAre("1:2", "1:4", "1:-4"));
-    EXPECT_EQ(receipt_state(db, 1), 1);
-    EXPECT_EQ(cancellation_state(db, 3), 1);
+    // Marked as data the service will not take, so they hold up no later cycle.
+    EXPECT_EQ(receipt_state(db, 1), 3);
+    EXPECT_EQ(cancellation_state(db, 3), 3);
     EXPECT_EQ(receipt_state(db, 2), 2);
     EXPECT_EQ(cancellation_state(db, 4), 2);
     const auto all = entries();

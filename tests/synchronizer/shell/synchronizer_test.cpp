@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "synchronizer/service/base_url.h"
@@ -101,6 +102,20 @@ TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     EXPECT_EQ(state.patLogErro, expected);
     EXPECT_TRUE(std::filesystem::is_directory(expected));
     EXPECT_FALSE(state.btnguiaTesteVisible);
+}
+
+TEST_F(SynchronizerTest, EveryJobMakesTheLogFolderAgainWhenItWasRemoved) {
+    start();
+    // A month later the folder of the start-up month is still the one in use.
+    clock.set(at(2021, 4, 2));
+    for (const auto& job : std::vector<std::function<bool()>>{[&] { return sync.timerGeralTimer(); },
+                                                              [&] { return sync.btnEnviaClick(); }}) {
+        std::filesystem::remove_all(folder.path() / "Quilmora");
+        jobs.failing = "PostVendas";  // the folder is there even for a job that fails at once
+        job();
+        EXPECT_TRUE(std::filesystem::is_directory(state.patLogErro));
+    }
+    EXPECT_EQ(state.patLogErro, folder.with_separator() + "Quilmora/log/Ano2021_3/");
 }
 
 TEST_F(SynchronizerTest, CaptionNamesTheCompanyWhenTheCompanyCodeIsOn) {

@@ -1,0 +1,39 @@
+#pragma once
+// The files the guardian leaves in its folder: the ping request it writes, the
+// synchronizer's answer it looks for, and the note of every restart. All are
+// Windows-1252 text with CR LF line ends, as the store's machines read them.
+
+#include <stdexcept>
+#include <string>
+
+#include "common/dates.h"
+
+namespace guardian {
+
+inline constexpr char kPingRequestFile[] = "test-ping.txt";
+inline constexpr char kPingAnswerFile[] = "resp-ping.txt";
+inline constexpr char kPingRequestLine[] = "teste de sincronizador... ";
+
+// A file the guardian could not write.
+class GuardianError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the ping request into `folder` (ending in the separator), replacing
+// an older one. Throws GuardianError.
+void write_ping_request(const std::string& folder);
+
+// True when the synchronizer's answer is in `folder`; the answer is deleted.
+// Only its presence counts: an empty answer, or one that cannot be deleted,
+// counts all the same.
+bool take_ping_answer(const std::string& folder);
+
+// "Restart_em_DDMMAAAA_HHMMSS.txt" for a restart at `when`.
+std::string restart_note_name(const zel::DateTime& when);
+
+// Writes the note of a restart at `when` into `folder`, replacing a note of
+// the same second. Throws GuardianError.
+void write_restart_note(const std::string& folder, const zel::DateTime& when);
+
+}  // namespace guardian
