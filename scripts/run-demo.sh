@@ -1,6 +1,7 @@
 #!/bin/bash
 # The README's run command: installs what is missing, builds, and runs one
-# posting cycle of quilmora-sync against a demo ERP database and the local test
+# scheduler tick of quilmora-sync (the posting cycle, then the promotion
+# download and storage) against a demo ERP database and the local test
 # service, then summarises what happened.
 #
 # Everything lives in a fresh demo folder, $BUILD_DIR/demo (build/demo by
@@ -8,8 +9,9 @@
 #   erp.fdb            the ERP database, a plain path opened by Firebird's
 #                      embedded engine (no server needed)
 #   configAPI.ini      the synchronizer's settings
-#   Quilmora/log/...   the log files the cycle writes
-#   service/           the test service's data folder (rules.json, journal.jsonl)
+#   Quilmora/log/...   the log files the cycle writes, and ult_get_promo.txt
+#   service/           the test service's data folder (rules.json,
+#                      promociones.txt, journal.jsonl)
 #   quilmora-sync.out  the activity entries the runner printed
 # Works on a fresh Debian 12 machine as root, needs no input, and leaves no
 # process behind.
@@ -26,6 +28,8 @@ SERVICE_BIN="$BUILD_DIR/tools/testservice/quilmora-testservice"
 REJECTED_RECEIPT=3004
 # The daily closing walks the days after this one up to yesterday.
 LAST_CLOSING_DAYS_BACK=4
+# The store's promotions as the service answers them.
+PROMOTIONS_ANSWER="$ROOT/tests/fixtures/service/promociones.txt"
 
 SERVICE_PID=""
 stop_service() {
@@ -48,6 +52,18 @@ SELECT '  cancellations  state ' || sinc_quil || ': ' || COUNT(*)
     FROM QUILMORA_DELETE WHERE sinc_quil <> 99 GROUP BY sinc_quil;
 SELECT '  (payment carriers, state 99: ' || COUNT(*) || ')'
     FROM QUILMORA_DELETE WHERE sinc_quil = 99;
+SQL
+}
+
+# The promotions the ERP holds: id, active (T/F), type, validity, number of
+# article rows, title.
+stored_promotions() {
+    isql-fb -q -ch UTF8 "$DB" <<'SQL' | sed -e 's/[[:space:]]*$//' -e '/^$/d'
+SET HEADING OFF;
+SELECT '  ' || p.id_prom || ' ' || p.atv_prom || ' ' || RPAD(p.tipo_prom, 18) || ' '
+       || CAST(p.vig_in_dh AS DATE) || ' to ' || CAST(p.vig_out_dh AS DATE) || ', '
+       || (SELECT COUNT(*) FROM Quilmora_item i WHERE i.id_prom = p.id_prom) || ' articles: ' || p.tit_prom
+    FROM Quilmora_promo p ORDER BY p.id_prom;
 SQL
 }
 
@@ -124,7 +140,12 @@ list_log_files() {
     local found=0 f
     while IFS= read -r f; do
         found=1
-        printf '  %s: %s\n' "${f#"$DEMO/"}" "$(head -n 1 "$f" | tr -d '\r' | iconv -f WINDOWS-1252 -t UTF-8)"
+        if [ "$(basename "$f")" = ult_get_promo.txt ]; then
+            # The last promotion answer, kept as UTF-8.
+            printf '  %s: %s...\n' "${f#"$DEMO/"}" "$(head -c 70 "$f")"
+        else
+            printf '  %s: %s\n' "${f#"$DEMO/"}" "$(head -n 1 "$f" | tr -d '\r' | iconv -f WINDOWS-1252 -t UTF-8)"
+        fi
     done < <(find "$DEMO/Quilmora" -type f -name '*.txt' | sort)
     [ "$found" -eq 1 ] || echo "  none"
 }
@@ -151,6 +172,7 @@ echo "$STATES_BEFORE"
 step "Starting quilmora-testservice"
 printf '[{"path": "*/movimientos", "numero": "%s", "status": 400, "body": "{\\"error\\":\\"codigoArticulo desconocido\\"}"}]\n' \
     "$REJECTED_RECEIPT" >"$SERVICE_DIR/rules.json"
+cp "$PROMOTIONS_ANSWER" "$SERVICE_DIR/promociones.txt"
 start_service
 echo "  listening on 127.0.0.1:$PORT, data folder $SERVICE_DIR"
 write_settings
@@ -169,9 +191,12 @@ echo "$STATES_BEFORE"
 echo "Sync states after:"
 sync_states
 echo "Last closing date: $CLOSING_BEFORE before, $(last_closing_date) after"
+echo "Promotions stored in the ERP (T active, F inactive: ended, not begun yet or no longer sent):"
+PROMOTIONS="$(stored_promotions)"
+echo "${PROMOTIONS:-  none}"
 echo "The service received:"
 summarise_journal
-echo "Errors the cycle recorded (it went on with the next document each time):"
+echo "Errors recorded (the cycle went on with the next document each time):"
 awk -F '\t' '$3 ~ /^Erro/ { found = 1; print "  " $0 } END { if (!found) print "  none" }' "$DEMO/quilmora-sync.out"
 echo "Log files written:"
 list_log_files

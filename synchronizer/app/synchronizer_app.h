@@ -8,6 +8,8 @@
 #include "common/clock.h"
 #include "synchronizer/app/synchronizer_jobs.h"
 #include "synchronizer/erp/dtm_api.h"
+#include "synchronizer/promotions/json_tables.h"
+#include "synchronizer/service/get_client.h"
 #include "synchronizer/shell/activity_list.h"
 #include "synchronizer/shell/scheduler_clock.h"
 #include "synchronizer/shell/settings.h"
@@ -28,6 +30,8 @@ public:
     shell::ActivityList& activity() { return activity_; }
     shell::SharedState& state() { return state_; }
     shell::SettingsStore& settings() { return settings_; }
+    // The tables the test pages' grids show.
+    promotions::JsonTables& json_tables() { return tables_; }
 
 private:
     shell::SettingsStore settings_;
@@ -35,6 +39,8 @@ private:
     shell::SharedState state_;
     shell::SchedulerClock scheduler_clock_;
     erp::TdtmApi dtm_;
+    service::GetClient get_client_;  // IdHTTP, the long-lived client of the GET requests
+    promotions::JsonTables tables_;
     SynchronizerJobs jobs_;
     shell::Synchronizer synchronizer_;
 };

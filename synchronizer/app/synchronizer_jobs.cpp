@@ -1,12 +1,17 @@
 #include "synchronizer/app/synchronizer_jobs.h"
 
+#include "synchronizer/jobs/job_guards.h"
+
 namespace app {
 
 SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const shell::SchedulerClock& schedulerClock,
-                                   std::function<void()> processPendingEvents)
+                                   std::function<void()> processPendingEvents, service::GetClient& getClient,
+                                   promotions::JsonTables& tables)
     : context_(context),
       closing_(context),
-      cycle_(context, schedulerClock, closing_, std::move(processPendingEvents)) {}
+      cycle_(context, schedulerClock, closing_, std::move(processPendingEvents)),
+      download_(context, getClient),
+      storage_(context, tables) {}
 
 void SynchronizerJobs::PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) {
     cycle_.PostVendas(qualVenda, nCaixaIn);
@@ -15,16 +20,7 @@ void SynchronizerJobs::PostVendas(const std::string& qualVenda, const std::strin
 void SynchronizerJobs::Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) {
     // Started on its own, the closing is a job of its own: its connection is
     // closed when it ends, well or not, rather than held open until the next job.
-    struct CloseConnection {
-        erp::TdtmApi& dtm;
-        ~CloseConnection() {
-            try {
-                dtm.dtmConectArdeva(false);
-            } catch (const std::exception&) {
-                // Already gone; the next job connects afresh.
-            }
-        }
-    } close_connection{context_.dtm};
+    const jobs::ConnectionGuard connection(context_.dtm);
     closing_.Envia_fechamento_dia_anterior(qualData, qualCx);
 }
 

@@ -3,22 +3,29 @@
 
 #include <functional>
 
+#include "synchronizer/promotions/json_tables.h"
+#include "synchronizer/promotions/promotion_download.h"
+#include "synchronizer/promotions/promotion_storage.h"
 #include "synchronizer/sales/daily_closing.h"
 #include "synchronizer/sales/posting_cycle.h"
+#include "synchronizer/service/get_client.h"
 #include "synchronizer/shell/jobs.h"
 
 namespace app {
 
 class SynchronizerJobs final : public shell::Jobs {
 public:
+    // `getClient` is the program's long-lived client of the GET requests and
+    // `tables` its in-memory tables; both outlive the jobs.
     SynchronizerJobs(sales::JobContext context, const shell::SchedulerClock& schedulerClock,
-                     std::function<void()> processPendingEvents);
+                     std::function<void()> processPendingEvents, service::GetClient& getClient,
+                     promotions::JsonTables& tables);
 
     void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) override;
     void Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) override;
-    // Promotions and resend requests are not built yet: they do nothing.
-    void GetPromocoes() override {}
-    void Trata_leitura_Json() override {}
+    void GetPromocoes() override { download_.GetPromocoes(); }
+    void Trata_leitura_Json() override { storage_.Trata_leitura_Json(); }
+    // The resend requests are not built yet: they do nothing.
     void GetReenvio_Vendas() override {}
     void GetReenvio_Fecha() override {}
 
@@ -26,6 +33,8 @@ private:
     sales::JobContext context_;
     sales::DailyClosing closing_;
     sales::PostingCycle cycle_;
+    promotions::PromotionDownload download_;
+    promotions::PromotionStorage storage_;
 };
 
 }  // namespace app

@@ -59,8 +59,8 @@ public:
     void INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados);
 
     // Updates the rows of `nomeFile` under the condition from the pairs of
-    // mDados, cleaned as matriz_assignments() says; executes nothing when no
-    // pair is left.
+    // mDados, values exactly as given (matriz_assignments()); executes nothing
+    // when no pair is left.
     void UPDATEFILE_Matriz(const std::string& nomeFile, const Condition& StringCondicao, const ColumnValues& mDados);
     void UPDATEFILE(const std::string& nomeFile, const Assignments& strValues, const Condition& StringCondicao);
 

@@ -16,14 +16,6 @@ const Assignments& non_empty(const Assignments& assignments, const char* stateme
     return assignments;
 }
 
-std::string cleaned_value(std::string value) {
-    for (char& c : value) {
-        if (c == ',') c = '.';
-        else if (c == '\'' || c == '"') c = ' ';
-    }
-    return value;
-}
-
 }  // namespace
 
 Assignments column_value_pairs(const ColumnValues& mDados) {
@@ -35,11 +27,7 @@ Assignments column_value_pairs(const ColumnValues& mDados) {
 Assignments matriz_assignments(const ColumnValues& mDados) {
     Assignments assignments;
     for (Assignment& pair : column_value_pairs(mDados)) {
-        if (!pair.value.empty()) {
-            assignments.push_back({std::move(pair.column), cleaned_value(std::move(pair.value))});
-        } else if (!pair.column.empty()) {
-            assignments.push_back({std::move(pair.column), std::string()});
-        }
+        if (!pair.value.empty() || !pair.column.empty()) assignments.push_back(std::move(pair));
     }
     return assignments;
 }

@@ -26,10 +26,11 @@ using Assignments = std::vector<Assignment>;
 // The complete pairs of a column/value list, as given.
 Assignments column_value_pairs(const ColumnValues& mDados);
 
-// The assignment list of UPDATEFILE_Matriz: a non-empty value has every ","
-// replaced by ".", then every single and double quote by a blank; an empty
-// value with a column name assigns the empty text; a pair with neither is
-// skipped.
+// The assignment list of UPDATEFILE_Matriz: every pair with a column name or
+// a value, the value exactly as given (an empty one assigns the empty text),
+// as INSERTFILE stores it; a pair with neither is skipped. Values are bound,
+// and numbers are written with a point already, so no character needs
+// replacing: an update stores the same text an insert of the row would.
 Assignments matriz_assignments(const ColumnValues& mDados);
 
 // The values of an assignment list, in order, as the statement's parameters.

@@ -1,26 +1,15 @@
 #pragma once
-// What the sales jobs work with: the data module, the shared state, the
-// settings, the activity list and the clock, all owned by the program.
+// What the sales jobs work with: the job context every job shares, and the
+// company code and dates as the sales statements take them.
 
-#include "common/clock.h"
-#include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/shell/activity_list.h"
-#include "synchronizer/shell/settings.h"
-#include "synchronizer/shell/shared_state.h"
+#include <string>
+
+#include "synchronizer/jobs/job_context.h"
 
 namespace sales {
 
-struct JobContext {
-    erp::TdtmApi& dtm;
-    shell::SharedState& state;
-    shell::SettingsStore& settings;
-    shell::ActivityList& activity;
-    const zel::Clock& clock;
-};
-
-// Opens the ERP connection afresh with the database path and credentials of
-// the settings last loaded; an empty path is refused naming the settings file.
-void conecta_erp(JobContext& context);
+using jobs::conecta_erp;
+using jobs::JobContext;
 
 // The company code the selections use when the company-code option is on:
 // the setting's digits, an empty setting counting as 0.

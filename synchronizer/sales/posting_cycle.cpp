@@ -8,6 +8,7 @@
 #include "common/machine.h"
 #include "common/numbers.h"
 #include "synchronizer/erp/receipt_statements.h"
+#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/sales/cancellation_document.h"
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/sale_document.h"
@@ -52,30 +53,6 @@ std::pair<bool, const char*> tabela_de_respostas(int status) {
     }
 }
 
-// Closes the busy state of a cycle however it ends: both flags set again and
-// the ERP connection closed, rolling back whatever was not committed.
-class CycleGuard {
-public:
-    explicit CycleGuard(JobContext& context) : context_(context) {
-        context_.state.podeGetPromo = false;
-        context_.state.podePostVenda = false;
-    }
-    ~CycleGuard() {
-        context_.state.podeGetPromo = true;
-        context_.state.podePostVenda = true;
-        try {
-            context_.dtm.dtmConectArdeva(false);
-        } catch (const std::exception&) {
-            // A connection that broke is gone already; the next cycle connects afresh.
-        }
-    }
-    CycleGuard(const CycleGuard&) = delete;
-    CycleGuard& operator=(const CycleGuard&) = delete;
-
-private:
-    JobContext& context_;
-};
-
 std::string texto_da_venda(const SaleReceipt& r, const std::vector<SaleItem>& items) {
     std::string text = "FORMA_PAG=" + r.FORMA_PAG + kEndOfLine + "CPF_CLI=" + r.CPF_CLI + kEndOfLine +
                        "FORMASPGTO=" + kEndOfLine + r.FORMASPGTO + kEndOfLine;
@@ -108,7 +85,10 @@ void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& n
     const erp::Condition vendas = condicao(qualVenda, true, nCaixaIn);
     const erp::Condition cancelamentos = condicao(qualVenda, false, nCaixaIn);
 
-    const CycleGuard guard(context_);
+    // However the cycle ends, both flags are set again and the ERP connection
+    // is closed, rolling back whatever was not committed.
+    const jobs::BusyFlags busy(context_.state);
+    const jobs::ConnectionGuard connection(context_.dtm);
     zel::Clear_memory_pc(process_pending_events_);
     conecta_erp(context_);
     registra_linhas_sem_chave(vendas, cancelamentos);

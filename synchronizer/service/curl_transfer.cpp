@@ -45,6 +45,7 @@ HeaderList make_header_list(const std::vector<std::string>& headers) {
 // What the callbacks collect while the answer arrives.
 struct Received {
     std::string status_line;
+    std::string content_type;
     std::string body;
 };
 
@@ -72,12 +73,19 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 
 // libcurl hands over the header lines one by one. A line starting with
 // "HTTP/" opens a new answer (an interim "100 Continue" comes first), so the
-// last one seen is the status line of the final answer.
+// last one seen is the status line of the final answer, and the Content-Type
+// kept is the final answer's.
 size_t on_header(char* data, size_t size, size_t count, void* user) {
+    Received& received = *static_cast<Received*>(user);
     std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    static const std::string kContentType = "content-type:";
     if (line.compare(0, 5, "HTTP/") == 0) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        static_cast<Received*>(user)->status_line = line;
+        received.status_line = line;
+        received.content_type.clear();
+    } else if (zel::lower_ascii(line.substr(0, kContentType.size())) == kContentType) {
+        const std::size_t value = line.find_first_not_of(" \t", kContentType.size());
+        received.content_type = value == std::string::npos ? std::string() : line.substr(value);
     }
     return size * count;
 }
@@ -127,7 +135,7 @@ void CurlTransfer::keep_cookies() {
     set(static_cast<CURL*>(handle_), CURLOPT_COOKIEFILE, "");
 }
 
-HttpAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::string>& headers,
+RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::string>& headers,
                                  const std::string* post_body, Timeouts timeouts) {
     CURL* curl = static_cast<CURL*>(handle_);
     const HeaderList header_list = make_header_list(headers);
@@ -173,7 +181,7 @@ HttpAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) throw HttpError(static_cast<int>(status), received.status_line);
-    return HttpAnswer{static_cast<int>(status), received.status_line, zel::cp1252_to_utf8(received.body)};
+    return RawAnswer{static_cast<int>(status), received.status_line, received.content_type, received.body};
 }
 
 }  // namespace service::detail

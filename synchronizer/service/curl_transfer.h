@@ -13,6 +13,15 @@ namespace service::detail {
 // libcurl's global set-up, done once before the first handle.
 void ensure_curl_global_init();
 
+// An answer with a status from 200 to 299 as it arrived: the body's bytes are
+// left for the client to decode.
+struct RawAnswer {
+    int status_code = 0;
+    std::string status_line;
+    std::string content_type;  // the value of its Content-Type header; empty without one
+    std::string bytes;
+};
+
 class CurlTransfer {
 public:
     // `share`: the libcurl share handle whose connections the transfer may
@@ -32,8 +41,8 @@ public:
     // A body that has left, even in part, is never sent again by libcurl
     // itself: a kept connection found dead after the body went out ends the
     // request with TransportError, since the service may have taken it.
-    HttpAnswer perform(const std::string& url, const std::vector<std::string>& headers,
-                       const std::string* post_body, Timeouts timeouts);
+    RawAnswer perform(const std::string& url, const std::vector<std::string>& headers,
+                      const std::string* post_body, Timeouts timeouts);
 
 private:
     void* handle_;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "synchronizer/service/answer_charset.h"
 #include "synchronizer/service/curl_transfer.h"
 
 namespace service {
@@ -13,7 +14,9 @@ GetClient::~GetClient() = default;
 HttpAnswer GetClient::get(const std::string& url) {
     std::vector<std::string> headers{"Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"};
     if (!authorization_.empty()) headers.push_back("Authorization: " + authorization_);
-    return transfer_->perform(url, headers, nullptr, timeouts_);
+    detail::RawAnswer answer = transfer_->perform(url, headers, nullptr, timeouts_);
+    return HttpAnswer{answer.status_code, std::move(answer.status_line),
+                      decode_answer_body(answer.bytes, answer.content_type)};
 }
 
 }  // namespace service

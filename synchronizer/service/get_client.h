@@ -26,7 +26,9 @@ public:
     // Autentica(user, password); it replaces the one set before.
     void set_authorization(const std::string& value) { authorization_ = value; }
 
-    // Same outcomes as PostClient::post.
+    // Same outcomes as PostClient::post, except for the body: it is decoded by
+    // the charset the answer's Content-Type names, UTF-8 when it names none,
+    // and an answer in a charset not known here throws ServiceError.
     HttpAnswer get(const std::string& url);
 
     // Replaces kGetTimeouts, for a test that must not wait a minute.

@@ -10,7 +10,9 @@ namespace service {
 struct HttpAnswer {
     int status_code = 0;
     std::string status_line;  // as received, e.g. "HTTP/1.1 200 OK"
-    std::string body;         // the answer's bytes read as Windows-1252, converted to UTF-8
+    // The answer's bytes as UTF-8 text: a POST's read as Windows-1252, a GET's
+    // decoded by the charset its Content-Type names (see answer_charset.h).
+    std::string body;
 };
 
 // Every failure of a request.

@@ -1,5 +1,6 @@
 #include "synchronizer/service/post_client.h"
 
+#include "common/encoding.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/curl_transfer.h"
 
@@ -13,7 +14,8 @@ PostClient::PostClient(PostClient&&) noexcept = default;
 PostClient& PostClient::operator=(PostClient&&) noexcept = default;
 
 HttpAnswer PostClient::post(const std::string& url, const std::string& body) {
-    return transfer_->perform(url, headers_, &body, timeouts_);
+    detail::RawAnswer answer = transfer_->perform(url, headers_, &body, timeouts_);
+    return HttpAnswer{answer.status_code, std::move(answer.status_line), zel::cp1252_to_utf8(answer.bytes)};
 }
 
 PostClient config_ftp_json(PostSession& session, const std::string& usuario, const std::string& senha,

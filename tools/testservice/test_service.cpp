@@ -1,5 +1,7 @@
 #include "tools/testservice/test_service.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <iostream>
 #include <regex>
@@ -64,6 +66,12 @@ nlohmann::json journal_headers(const httplib::Headers& headers) {
         list.push_back({name, value});
     }
     return list;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 }  // namespace
@@ -159,8 +167,16 @@ void TestService::handle(const httplib::Request& request, httplib::Response& res
         return;
     }
     response.status = reply.status;
-    for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-    response.set_content(reply.body, "application/json");
+    // A rule's Content-Type replaces the usual one, so a test can name a charset.
+    std::string content_type = "application/json";
+    for (const auto& [name, value] : reply.headers) {
+        if (same_name(name, "Content-Type")) {
+            content_type = value;
+        } else {
+            response.set_header(name, value);
+        }
+    }
+    response.set_content(reply.body, content_type);
 }
 
 }  // namespace testservice

@@ -35,16 +35,16 @@ TEST_F(SelectFileTest, CloseInAnyLetterCaseClosesAndOtherSelectorsSelectNothing)
     EXPECT_FALSE(dtm.qrySelect1.is_open());
 }
 
-TEST_F(WriteTest, UpdateMatrizCleansValuesAndUsesOnlyCompletePairs) {
+TEST_F(WriteTest, UpdateMatrizStoresValuesAsGivenAndUsesOnlyCompletePairs) {
     insert_receipt(7);
     const Condition receipt = Condition().equal("nro_cupom", "7");
 
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", receipt, {"vlr_des", "1,5", "forma_pag", "D'Avila \"X\"", "cpf_cli"});
+    dtm.UPDATEFILE_Matriz("cupom_fiscal", receipt, {"vlr_des", "1.5", "forma_pag", "D'Avila \"X\", 2", "cpf_cli"});
     ASSERT_TRUE(dtm.dtmApiCommit());
 
     auto row = db.select("SELECT vlr_des, forma_pag, cpf_cli FROM cupom_fiscal WHERE nro_cupom = 7");
     EXPECT_EQ(row->decimal("VLR_DES"), 1.5);
-    EXPECT_EQ(row->text("FORMA_PAG"), "D Avila  X ");
+    EXPECT_EQ(row->text("FORMA_PAG"), "D'Avila \"X\", 2");
     EXPECT_TRUE(row->is_null("CPF_CLI"));  // the odd last element is ignored
 }
 

@@ -48,8 +48,8 @@ struct MatrizCase {
 
 TEST(UpdateMatriz, AssignmentList) {
     const std::vector<MatrizCase> cases = {
-        {"comma becomes point", {"vlr_des", "1,5"}, {{"vlr_des", "1.5"}}},
-        {"quotes become blanks", {"tit_prom", "D'Avila \"Pães\", 2"}, {{"tit_prom", "D Avila  Pães . 2"}}},
+        {"commas and quotes kept", {"tit_prom", "D'Avila \"Pães\", 2", "vlr_des", "1,5"},
+         {{"tit_prom", "D'Avila \"Pães\", 2"}, {"vlr_des", "1,5"}}},
         {"empty value kept", {"cpf_cli", ""}, {{"cpf_cli", ""}}},
         {"empty pair skipped", {"", "", "sinc_quilmora", "2"}, {{"sinc_quilmora", "2"}}},
         {"all pairs empty", {"", "", "", ""}, {}},

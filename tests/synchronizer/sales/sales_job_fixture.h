@@ -1,48 +1,27 @@
 #pragma once
-// A sales job's surroundings for a test: a fresh ERP database on the test
-// server, the local test service, a program folder with its settings file,
-// and the shared state loaded as the synchronizer loads it.
-
-#include <gtest/gtest.h>
+// A sales job's surroundings for a test: those of every job, with the sales
+// setting on, and the last closing date of the settings file at hand.
 
 #include <string>
 #include <vector>
 
-#include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/sales/job_context.h"
-#include "synchronizer/shell/activity_list.h"
-#include "synchronizer/shell/settings.h"
-#include "synchronizer/shell/shared_state.h"
-#include "tests/support/erp_rows.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/test_service.h"
+#include "tests/support/job_fixture.h"
 
 namespace testing_support {
 
-class SalesJobTest : public ::testing::Test {
+class SalesJobTest : public JobTest {
 protected:
     // Today is 10/11/2020, noon.
-    SalesJobTest();
+    SalesJobTest() { state.chkpostVendas = true; }
 
     // Writes DataUltFecha to the settings file and loads the settings again.
-    void set_last_closing(const zel::Date& day);
-    std::string settings_file_text() const;
-    // The requests the service received whose path ends in `suffix`.
-    std::vector<JournalRecord> posts_to(const std::string& suffix) const;
-    // The activity entries as "operation | message".
-    std::vector<std::string> entries() const;
-
-    sales::JobContext context() { return {dtm, state, settings, activity, clock}; }
-
-    FirebirdTestDb db;
-    TestService service;
-    TempFolder folder;
-    ManualClock clock{at(2020, 11, 10, 12, 0, 0)};
-    shell::SettingsStore settings{folder.with_separator()};
-    shell::ActivityList activity{clock};
-    shell::SharedState state;
-    erp::TdtmApi dtm;
+    void set_last_closing(const zel::Date& day) {
+        write_file(settings.file_path(), "[CONF]\r\nDataUltFecha=" + zel::short_date(day) + "\r\n");
+        settings.LoadConfig();
+    }
+    std::string settings_file_text() const { return read_file(settings.file_path()); }
+    std::vector<JournalRecord> posts_to(const std::string& suffix) const { return requests_to(suffix); }
 };
 
 }  // namespace testing_support

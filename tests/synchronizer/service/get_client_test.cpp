@@ -67,5 +67,39 @@ TEST_F(GetClientTest, ErrorAnswerAndRedirectAreErrors) {
     EXPECT_EQ(service_.journal().size(), 3u);
 }
 
+TEST_F(GetClientTest, BodyIsDecodedByTheCharsetItsContentTypeNames) {
+    const std::string utf8 = "{\"titulo\":\"Promo\xC3\xA7\xC3\xA3o \xE2\x82\xAC\"}";  // "Promoção €" as UTF-8
+    const std::string cp1252 = "{\"titulo\":\"Promo\xE7\xE3o \x80\"}";               // the same in Windows-1252
+    const struct {
+        const char* content_type;  // null: the service's usual "application/json"
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {nullptr, utf8, utf8},
+        {nullptr, "\xEF\xBB\xBF" + utf8, utf8},
+        {"application/json; charset=UTF-8", utf8, utf8},
+        {"application/json;charset=\"windows-1252\"", cp1252, utf8},
+        {"text/plain; Charset=ISO-8859-1", "{\"titulo\":\"Promo\xE7\xE3o\"}",
+         "{\"titulo\":\"Promo\xC3\xA7\xC3\xA3o\"}"},
+        // An invalid byte of a UTF-8 answer is replaced, not passed on.
+        {nullptr, "x\xE7y", "x\xEF\xBF\xBDy"},
+    };
+    for (const auto& c : cases) {
+        service_.set_promotion_answer(c.bytes);
+        AnswerRule rule;
+        if (c.content_type) rule.headers = {{"Content-Type", c.content_type}};
+        service_.set_rules({rule});
+        EXPECT_EQ(client_.get(url()).body, c.text) << (c.content_type ? c.content_type : "no charset");
+    }
+
+    service_.set_rules({on_call(1, 200, {{"Content-Type", "application/json; charset=koi8-r"}})});
+    try {
+        client_.get(url());
+        ADD_FAILURE() << "an unknown charset was decoded";
+    } catch (const ServiceError& e) {
+        EXPECT_STREQ(e.what(), "Resposta em codificação não suportada: koi8-r");
+    }
+}
+
 }  // namespace
 }  // namespace service

@@ -1,0 +1,25 @@
+#pragma once
+// What the synchronizer's jobs work with: the data module, the shared state,
+// the settings, the activity list and the clock, all owned by the program.
+
+#include "common/clock.h"
+#include "synchronizer/erp/dtm_api.h"
+#include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/settings.h"
+#include "synchronizer/shell/shared_state.h"
+
+namespace jobs {
+
+struct JobContext {
+    erp::TdtmApi& dtm;
+    shell::SharedState& state;
+    shell::SettingsStore& settings;
+    shell::ActivityList& activity;
+    const zel::Clock& clock;
+};
+
+// Opens the ERP connection afresh with the database path and credentials of
+// the settings last loaded; an empty path is refused naming the settings file.
+void conecta_erp(JobContext& context);
+
+}  // namespace jobs

@@ -1,0 +1,53 @@
+#include "synchronizer/promotions/promotion_download.h"
+
+#include <fstream>
+
+#include "synchronizer/jobs/job_guards.h"
+#include "synchronizer/service/authorization.h"
+#include "synchronizer/service/request_paths.h"
+
+namespace promotions {
+namespace {
+
+// The text as the lines of a text area are saved: each line, also the last,
+// ended by CR LF.
+std::string as_lines(const std::string& text) {
+    std::string lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.append(text, start, end - start).append("\r\n");
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+void PromotionDownload::GetPromocoes() {
+    shell::SharedState& state = context_.state;
+    if (!state.podeGetPromo) return;
+    const jobs::BusyFlags busy(state);
+    const std::string query = service::promociones_path(state.edtidEmpresa, state.edtidLocal);
+    try {
+        client_.set_authorization(service::Autentica(state.edtUsuario, state.edtSenha));
+        state.mmoResult = client_.get(state.URL_BASE + query).body;
+        context_.activity.addList("Leitura de promoções", "Ok");
+    } catch (const std::exception& e) {
+        state.mmoResult = e.what();
+        context_.activity.addList(shell::kErroNaOperacao, e.what());
+    }
+    grava_ult_get_promo();
+}
+
+void PromotionDownload::grava_ult_get_promo() {
+    const std::string path = context_.state.patLogErro + kUltGetPromo;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << as_lines(context_.state.mmoResult);
+    out.flush();
+    if (!out) context_.activity.addList(shell::kErroNaOperacao, "Não foi possível gravar o arquivo " + path);
+}
+
+}  // namespace promotions

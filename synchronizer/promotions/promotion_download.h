@@ -1,0 +1,33 @@
+#pragma once
+// The promotion download: one GET of every promotion of the store, its answer
+// (or the failure) kept in mmoResult and in ult_get_promo.txt of the log
+// folder for the storage that follows.
+
+#include "synchronizer/jobs/job_context.h"
+#include "synchronizer/service/get_client.h"
+
+namespace promotions {
+
+inline constexpr const char* kUltGetPromo = "ult_get_promo.txt";
+
+class PromotionDownload {
+public:
+    // `client` is the program's long-lived GET client.
+    PromotionDownload(jobs::JobContext context, service::GetClient& client) : context_(context), client_(client) {}
+
+    // Does nothing while podeGetPromo is off; clears both busy flags while it
+    // runs and sets both again however it ends. The answer text, or the
+    // failure text of a request that failed in any way, replaces mmoResult and
+    // is recorded ("Leitura de promoções" / "Ok", or "Erro na operação" with
+    // the text). mmoResult is then saved as UTF-8 to ult_get_promo.txt; a file
+    // that cannot be written is recorded and ends nothing.
+    void GetPromocoes();
+
+private:
+    void grava_ult_get_promo();
+
+    jobs::JobContext context_;
+    service::GetClient& client_;
+};
+
+}  // namespace promotions

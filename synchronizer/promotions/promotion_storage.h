@@ -1,0 +1,58 @@
+#pragma once
+// The promotion storage: the answer the download left in mmoResult written
+// into the ERP's Quilmora_promo (one row per promotion) and Quilmora_item (one
+// row per article of a promotion's condition and benefit), then every stored
+// promotion missing from the answer or outside its validity made inactive.
+
+#include <string>
+
+#include "synchronizer/erp/condition.h"
+#include "synchronizer/erp/statement_builders.h"
+#include "synchronizer/jobs/job_context.h"
+#include "synchronizer/promotions/json_tables.h"
+
+namespace promotions {
+
+inline constexpr const char* kPromocoesProcessadas = "Promoções processada sistema ZEL";
+
+class PromotionStorage {
+public:
+    // `tables` are the program's in-memory tables; the run leaves in them what
+    // it loaded last.
+    PromotionStorage(jobs::JobContext context, JsonTables& tables) : context_(context), tables_(tables) {}
+
+    // Stores the answer mmoResult holds, in one transaction: every promotion
+    // inserted or updated (active, with this run's sync id) with the articles
+    // of the first group of each side, committed and recorded
+    // ("Promoções processada sistema ZEL", "Json= N / Gravadas: M"); then the
+    // promotions of earlier runs and those outside their validity made
+    // inactive and committed. A promotion of an unknown type is not stored
+    // and is recorded. Any failure (an answer without the expected shape, a
+    // promotion without id, a value a column cannot take, a lost connection)
+    // rolls back what the run had not committed, closes the connection and is
+    // thrown to the caller; the connection is closed at the end in every case.
+    void Trata_leitura_Json();
+
+private:
+    // Writes the promotion of tblJson1's current row and its articles; false
+    // when its type is unknown and nothing was written.
+    bool grava_promocao(const std::string& strIdSinc);
+    // Inserts the row under the condition, or updates it when it exists.
+    void Sinc_desconto(const erp::Condition& condicaoIn, const erp::ColumnValues& MatIn);
+    void Sinc_Itens(const erp::Condition& condicaoIn, const erp::ColumnValues& MatIn);
+    void sincroniza(const char* tabela, const erp::Condition& condicaoIn, const erp::ColumnValues& MatIn);
+    // "condiciones" or "beneficios": its groups into tblJson3, the first
+    // group's articles into tblJson4.
+    void Ler_condicao_beneficio(const std::string& OqueLerin);
+    // "condicao" or "beneficio": one Quilmora_item row per article of tblJson4.
+    void grava_condicao_beneficio(const std::string& OqueLerin);
+    void desativa_promocoes(const std::string& strIdSinc);
+    void confirma();
+
+    jobs::JobContext context_;
+    JsonTables& tables_;
+    std::string id_;               // the promotion being written
+    std::string StrTipoPromocao_;  // its ERP type name
+};
+
+}  // namespace promotions

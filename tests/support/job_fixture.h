@@ -1,0 +1,46 @@
+#pragma once
+// A job's surroundings for a test: a fresh ERP database on the test server,
+// the local test service, a program folder with its settings file, and the
+// shared state loaded as the synchronizer loads it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "synchronizer/erp/dtm_api.h"
+#include "synchronizer/jobs/job_context.h"
+#include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/settings.h"
+#include "synchronizer/shell/shared_state.h"
+#include "tests/support/erp_rows.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_service.h"
+
+namespace testing_support {
+
+class JobTest : public ::testing::Test {
+protected:
+    // Company 5, store 1, user "loja"; both busy flags set; the log folder is
+    // the program folder.
+    explicit JobTest(zel::DateTime now = at(2020, 11, 10, 12, 0, 0));
+
+    // The requests the service received whose path ends in `suffix`.
+    std::vector<JournalRecord> requests_to(const std::string& suffix) const;
+    // The activity entries as "operation | message".
+    std::vector<std::string> entries() const;
+
+    jobs::JobContext context() { return {dtm, state, settings, activity, clock}; }
+
+    FirebirdTestDb db;
+    TestService service;
+    TempFolder folder;
+    ManualClock clock;
+    shell::SettingsStore settings{folder.with_separator()};
+    shell::ActivityList activity{clock};
+    shell::SharedState state;
+    erp::TdtmApi dtm;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,64 @@
+// GetPromocoes against the test service: the request it sends, the busy flags
+// and what it keeps of the answer.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "synchronizer/service/authorization.h"
+#include "tests/synchronizer/promotions/promotion_job_fixture.h"
+
+namespace testing_support {
+namespace {
+
+using testing::ElementsAre;
+using Values = std::vector<std::string>;
+
+using PromotionDownloadTest = PromotionJobTest;
+
+TEST_F(PromotionDownloadTest, WhileTheFlagIsOffNothingIsSentOrKept) {
+    state.podeGetPromo = false;
+    state.mmoResult = "anterior";
+    download.GetPromocoes();
+    EXPECT_TRUE(service.journal().empty());
+    EXPECT_EQ(state.mmoResult, "anterior");
+    EXPECT_TRUE(activity.entries().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "ult_get_promo.txt"));
+    EXPECT_TRUE(state.podePostVenda);
+}
+
+TEST_F(PromotionDownloadTest, EachDownloadAsksForTheStoresPromotionsWithTheCurrentUser) {
+    // A body with a line break, kept as the lines of a text area are saved.
+    service.set_promotion_answer("{\"cantidad\":0,\n\"promociones\":[]}");
+    download.GetPromocoes();
+    state.edtUsuario = "gerente";
+    download.GetPromocoes();
+
+    const auto journal = service.journal();
+    ASSERT_EQ(journal.size(), 2u);
+    for (const auto& request : journal) {
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.path, "/pmkt-rest-api/minoristas/5/locales/1/promocionesConLimitePorTicket");
+    }
+    EXPECT_EQ(journal[0].header_values("Authorization"), Values{service::Autentica("loja", "senha")});
+    EXPECT_EQ(journal[1].header_values("Authorization"), Values{service::Autentica("gerente", "senha")});
+    EXPECT_EQ(state.mmoResult, "{\"cantidad\":0,\n\"promociones\":[]}");
+    EXPECT_EQ(read_file(folder.path() / "ult_get_promo.txt"), "{\"cantidad\":0,\r\n\"promociones\":[]}\r\n");
+    EXPECT_THAT(entries(), ElementsAre("Leitura de promoções | Ok", "Leitura de promoções | Ok"));
+    EXPECT_TRUE(state.podeGetPromo && state.podePostVenda);
+}
+
+TEST_F(PromotionDownloadTest, ALogFileThatCannotBeWrittenIsRecordedAndTheFlagsAreSetAgain) {
+    state.patLogErro = (folder.path() / "sem-pasta").string() + "/";
+    serve({promocao(1)});
+    ASSERT_EQ(run(), "");
+    EXPECT_THAT(entries(), ElementsAre("Leitura de promoções | Ok",
+                                       "Erro na operação | Não foi possível gravar o arquivo " + state.patLogErro +
+                                           "ult_get_promo.txt",
+                                       "Promoções processada sistema ZEL | Json= 1 / Gravadas: 1"));
+    EXPECT_TRUE(state.podeGetPromo && state.podePostVenda);
+}
+
+}  // namespace
+}  // namespace testing_support
