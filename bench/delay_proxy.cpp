@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -68,14 +69,16 @@ int connect_upstream(int port) {
 }
 
 // Reads `from` into `queue` with the delay added, until the end of its data.
-void read_side(int from, Direction& queue, std::chrono::milliseconds delay) {
+// Nothing is due before `not_before`.
+void read_side(int from, Direction& queue, std::chrono::milliseconds delay, Clock::time_point not_before) {
+    const auto due = [&] { return std::max(Clock::now(), not_before) + delay; };
     std::vector<char> buffer(65536);
     for (;;) {
         const ssize_t n = read(from, buffer.data(), buffer.size());
         if (n <= 0) break;
-        queue.push({Clock::now() + delay, std::string(buffer.data(), static_cast<std::size_t>(n))});
+        queue.push({due(), std::string(buffer.data(), static_cast<std::size_t>(n))});
     }
-    queue.push({Clock::now() + delay, {}});
+    queue.push({due(), {}});
 }
 
 // Writes what `queue` holds to `to` as each piece becomes due.
@@ -151,12 +154,16 @@ void DelayProxy::accept_loop() {
 // One connection: two readers and two writers, so that each direction keeps
 // its own delay while the other flows.
 void DelayProxy::relay(int client) {
+    // The client's connect returns at once here, but over the link its
+    // handshake takes a round trip before the first byte of the request may
+    // leave.
+    const Clock::time_point handshake_done = Clock::now() + 2 * one_way_;
     const int upstream = connect_upstream(upstream_port_);
     if (upstream >= 0) {
         Direction to_upstream;
         Direction to_client;
-        std::thread up_reader([&] { read_side(client, to_upstream, one_way_); });
-        std::thread down_reader([&] { read_side(upstream, to_client, one_way_); });
+        std::thread up_reader([&] { read_side(client, to_upstream, one_way_, handshake_done); });
+        std::thread down_reader([&] { read_side(upstream, to_client, one_way_, Clock::time_point()); });
         std::thread up_writer([&] { write_side(upstream, to_upstream); });
         write_side(client, to_client);
         up_writer.join();

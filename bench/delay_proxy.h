@@ -1,7 +1,8 @@
 #pragma once
 // A TCP relay on loopback that holds every piece of data for a fixed time in
-// each direction, so that a connection through it has the round-trip time of
-// a slow store link. Bandwidth is not limited; only latency is added.
+// each direction, and the first data of a connection for one more round trip
+// (its handshake), so that a connection through it costs what it costs over a
+// slow store link. Bandwidth is not limited; only latency is added.
 
 #include <chrono>
 #include <condition_variable>
