@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/sales/daily_closing.h"
@@ -12,6 +13,7 @@
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/receipt_reader.h"
+#include "synchronizer/service/post_session.h"
 #include "synchronizer/shell/scheduler_clock.h"
 
 namespace sales {
@@ -54,23 +56,23 @@ private:
     static erp::Condition com_chave(erp::Condition condicao);
     // One activity entry with the rows the conditions select that lack them.
     void registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos);
-    // Walks the rows of `tabela` under the condition, register by register in
-    // the order the database gives them and by receipt number within a
-    // register, while the cycle has room; `posta_linha` handles one row.
-    void percorre(const char* tabela, const std::string& select, erp::Query& query, const erp::Condition& condicao,
-                  int& contaNro_de_Envios, const std::function<void(const erp::Query&)>& posta_linha);
-    // Writes an outcome of 2 or 3 into the row and commits; any other outcome
-    // leaves the row as it was. A commit the database refuses throws
+    // The registers with rows under the condition, in the order the database
+    // gives them.
+    std::vector<std::string> caixas(const char* tabela, const erp::Condition& condicao);
+    static erp::Condition do_caixa(erp::Condition condicao, const std::string& caixa);
+    // Each register's rows by receipt number while the cycle has room: every
+    // row posted and its outcome of 2 or 3 written back and committed at once;
+    // any other outcome leaves the row as it was.
+    void posta_vendas(service::PostSession& session, const erp::Condition& condicao, int& contaNro_de_Envios);
+    void posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, int& contaNro_de_Envios);
+    // Commits a write-back; a commit the database refuses throws
     // erp::DatabaseError naming the row.
-    void grava_estado(const char* tabela, const char* coluna, erp::Condition onde_gravar, const RowKey& row,
-                      int codigoSinc);
-    void posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios);
-    void posta_cancelamentos(const erp::Condition& condicao, int& contaNro_de_Envios);
+    void confirma(const RowKey& row, int codigoSinc);
     void fecha_se_devido();
 
     // Posts one document and judges the answer: 2 accepted, 3 rejected as
     // incorrect data (400), 0 nothing to write back.
-    int posta(const Document& document, const Textos& textos, const RowKey& row);
+    int posta(service::PostSession& session, const Document& document, const Textos& textos, const RowKey& row);
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
                            const std::string& body);
     // A row whose document cannot be built is recorded with its log file; the

@@ -38,9 +38,17 @@ protected:
     }
 };
 
+// Opens one of the posting cycle's statements, the condition's values first.
+void open(Query& q, const std::string& sql, const Condition& condition, std::vector<std::string> more = {}) {
+    std::vector<std::string> params = condition.values();
+    params.insert(params.end(), more.begin(), more.end());
+    q.open(sql, params);
+}
+
 TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
-    dtm.qryCupom.open(cupom_fiscal_select(false), Condition().equal("sinc_quilmora", "1"), "ORDER BY c.nro_cupom");
-    const Query& q = dtm.qryCupom;
+    const Condition pending = Condition().equal("c.sinc_quilmora", "1").equal("c.nro_cx", "1");
+    Query& q = dtm.qryCupom;
+    open(q, cupons_sql(pending), pending, {"10"});
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
     EXPECT_EQ(q.integer("NRO_CX"), 1);
@@ -58,32 +66,58 @@ TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
     EXPECT_EQ(q.time("HORA"), (zel::TimeOfDay{9, 5, 7}));
     EXPECT_EQ(q.integer("SINC_QUILMORA"), 1);
     EXPECT_EQ(q.integer("COD_EMP"), 5);
-    EXPECT_EQ(q.text("formasPgto"), "Other company^1.00");  // without the company term: any carrier
 }
 
 TEST_F(ReceiptQueryTest, PaymentTextComesFromTheCarrierOfTheSameCompany) {
-    dtm.qryCupom.open(cupom_fiscal_select(true), Condition().equal("cod_emp", "5"), "");
-    EXPECT_EQ(dtm.qryCupom.text("FORMASPGTO"), "Crédito^46,10\r\n");
-
-    dtm.qryCupomDelete.open(quilmora_delete_select(true), Condition().not_equal("sinc_quil", "99"),
-                            "ORDER BY c.nro_cupom");
-    const Query& q = dtm.qryCupomDelete;
+    const Condition receipt = Condition().equal("c.cod_emp", "5");
+    Query& q = dtm.qryFormasPgto;
+    open(q, formas_pgto_sql("cupom_fiscal", receipt, true), receipt);
+    ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
-    EXPECT_EQ(q.integer("NRO_CX"), 1);
     EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
-    EXPECT_EQ(q.text("MEMO_QUIL"), "2023-03-10T09:05:07.000-0300");
-    EXPECT_EQ(q.integer("SINC_QUIL"), 1);
-    EXPECT_EQ(q.text("FORMASPGTO"), "Crédito^46,10\r\n");
-    EXPECT_EQ(q.decimal("SUB_TOT"), 46.1);
     EXPECT_EQ(q.integer("COD_EMP"), 5);
-    dtm.qryCupomDelete.next();
+    EXPECT_EQ(q.text("FORMASPGTO_CURTO"), "Crédito^46,10\r\n");
+    EXPECT_TRUE(q.is_null("FORMASPGTO_LONGO"));
+    q.next();
     EXPECT_TRUE(q.eof());
+    // Without the company term every carrier of the receipt's number, register and day.
+    open(q, formas_pgto_sql("cupom_fiscal", receipt, false), receipt);
+    int carriers = 0;
+    for (; !q.eof(); q.next()) ++carriers;
+    EXPECT_EQ(carriers, 2);
+
+    const Condition cancelled = Condition().not_equal("c.sinc_quil", "99");
+    Query& c = dtm.qryCupomDelete;
+    open(c, cancelamentos_sql(cancelled), cancelled, {"10"});
+    ASSERT_FALSE(c.eof());
+    EXPECT_EQ(c.integer("NRO_CUPOM"), 2935);
+    EXPECT_EQ(c.integer("NRO_CX"), 1);
+    EXPECT_EQ(c.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+    EXPECT_EQ(c.integer("COD_EMP"), 5);
+    EXPECT_EQ(c.text("MEMO_QUIL_CURTO"), "2023-03-10T09:05:07.000-0300");
+    EXPECT_FALSE(c.db_key("DB_KEY").empty());
+    open(q, formas_pgto_sql("QUILMORA_DELETE", cancelled, true), cancelled);
+    EXPECT_EQ(q.text("FORMASPGTO_CURTO"), "Crédito^46,10\r\n");
 }
 
-TEST_F(ReceiptQueryTest, ItemsOfOneReceiptInItemOrderWithTheirProducts) {
-    dtm.qryItensCupom.open(itens_cupom_select, receipt_keys("i."), itens_cupom_order);
+TEST_F(ReceiptQueryTest, ATextTooLongToTravelWithItsRowComesAsItsBlob) {
+    const std::string long_copy(9000, 'x');
+    db.execute("UPDATE QUILMORA_DELETE SET memo_quil = ? WHERE sinc_quil = 1", {long_copy});
+    const Condition cancelled = Condition().equal("c.sinc_quil", "1");
+    Query& c = dtm.qryCupomDelete;
+    open(c, cancelamentos_sql(cancelled), cancelled, {"10"});
+    EXPECT_TRUE(c.is_null("MEMO_QUIL_CURTO"));
+    EXPECT_EQ(c.text("MEMO_QUIL_LONGO"), long_copy);
+}
+
+TEST_F(ReceiptQueryTest, ItemsOfTheReceiptsInItemOrderWithTheirProducts) {
+    const Condition receipts = receipt_keys("c.");
     Query& q = dtm.qryItensCupom;
+    open(q, itens_sql(receipts), receipts);
     ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
+    EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+    EXPECT_EQ(q.integer("COD_EMP"), 5);
     EXPECT_EQ(q.integer("COD_MER"), 10);
     EXPECT_EQ(q.text("COD_BAR"), "7891000100103");
     EXPECT_EQ(q.text("NOM_MER"), "Café 500g");
@@ -103,7 +137,7 @@ TEST_F(ReceiptQueryTest, ItemsOfOneReceiptInItemOrderWithTheirProducts) {
     EXPECT_EQ(q.decimal("VLR_DES_I_QUIL"), 2.0);
 
     q.next();
-    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.eof());  // receipt 2936 has an item but no receipt row
 }
 
 TEST_F(ErpDatabaseTest, NullsReadAsZeroEmptyOrTheZeroDate) {
@@ -111,12 +145,11 @@ TEST_F(ErpDatabaseTest, NullsReadAsZeroEmptyOrTheZeroDate) {
     db.execute("INSERT INTO Quilmora_promo (id_prom) VALUES (1)");
     db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom) VALUES (1)");
 
-    dtm.qryCupom.open(cupom_fiscal_select(false), Condition(), "");
+    dtm.qryCupom.open("SELECT c.* FROM cupom_fiscal c");
     EXPECT_TRUE(dtm.qryCupom.is_null("SINC_QUILMORA"));
     EXPECT_EQ(dtm.qryCupom.integer("SINC_QUILMORA"), 0);
     EXPECT_EQ(dtm.qryCupom.decimal("SUB_TOT"), 0.0);
     EXPECT_EQ(dtm.qryCupom.text("CPF_CLI"), "");
-    EXPECT_EQ(dtm.qryCupom.text("FORMASPGTO"), "");
     EXPECT_EQ(dtm.qryCupom.time("HORA"), (zel::TimeOfDay{0, 0, 0}));
     EXPECT_FALSE(dtm.qryCupom.is_null("DATA_CUPOM"));
 
