@@ -76,6 +76,19 @@ std::vector<std::string> movements_in(const std::vector<JournalRecord>& journal)
     return posted;
 }
 
+std::vector<std::string> closings_in(const std::vector<JournalRecord>& journal) {
+    const std::string suffix = "/cierresDiarios";
+    std::vector<std::string> posted;
+    for (const JournalRecord& r : requests_ending_in(journal, suffix, "POST")) {
+        const std::string path = r.path.substr(0, r.path.size() - suffix.size());
+        const auto body = nlohmann::json::parse(r.body, nullptr, false);
+        const bool has_fecha = body.is_object() && body.contains("fechaVentas") && body["fechaVentas"].is_string();
+        posted.push_back((has_fecha ? body["fechaVentas"].get<std::string>() : "?") + "/" +
+                         path.substr(path.rfind('/') + 1));
+    }
+    return posted;
+}
+
 std::vector<std::string> JournalRecord::header_values(const std::string& name) const {
     std::vector<std::string> values;
     for (const auto& [header, value] : headers) {

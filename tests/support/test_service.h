@@ -64,6 +64,8 @@ std::vector<JournalRecord> requests_ending_in(const std::vector<JournalRecord>& 
 
 // The "register:numero" of every movement in the journal, in arrival order.
 std::vector<std::string> movements_in(const std::vector<JournalRecord>& journal);
+// The "fechaVentas/register" of every daily closing in the journal, in arrival order.
+std::vector<std::string> closings_in(const std::vector<JournalRecord>& journal);
 
 class TestService {
 public:

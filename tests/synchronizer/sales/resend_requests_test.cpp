@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/service/authorization.h"
 #include "tests/synchronizer/sales/sales_job_fixture.h"
@@ -37,16 +35,7 @@ protected:
         insert_cancellation(db, testing_support::cancellation_row(nro, cx, day));
     }
     std::vector<std::string> movements_posted() const { return testing_support::movements_in(service.journal()); }
-    // "fechaVentas/register" of each closing posted, in order.
-    std::vector<std::string> closings_posted() const {
-        std::vector<std::string> posted;
-        for (const JournalRecord& r : posts_to("/cierresDiarios")) {
-            const std::string path = r.path.substr(0, r.path.rfind('/'));
-            posted.push_back(nlohmann::json::parse(r.body).at("fechaVentas").get<std::string>() + "/" +
-                             path.substr(path.rfind('/') + 1));
-        }
-        return posted;
-    }
+    std::vector<std::string> closings_posted() const { return testing_support::closings_in(service.journal()); }
     bool flags_set() const { return state.podeGetPromo && state.podePostVenda; }
 
     service::GetClient client;
