@@ -36,6 +36,11 @@ protected:
     }
     std::vector<std::string> movements_posted() const { return testing_support::movements_in(service.journal()); }
     std::vector<std::string> closings_posted() const { return testing_support::closings_in(service.journal()); }
+    // The entry of a request passed over for want of a day.
+    static std::string sem_data(const std::string& fecha, const std::string& codigoCaja) {
+        return "Erro na operação | Solicitação de reenvio sem data válida: fecha=\"" + fecha + "\" codigoCaja=\"" +
+               codigoCaja + "\"";
+    }
     bool flags_set() const { return state.podeGetPromo && state.podePostVenda; }
 
     service::GetClient client;
@@ -168,23 +173,18 @@ TEST_F(ResendRequestsTest, AFailureEndsThePollWithItsTextAndSkipsTheRestOfIt) {
 
 TEST_F(ResendRequestsTest, ARowWithoutAValidDayIsRecordedAndTheNextRowIsTaken) {
     receipt(1, 2);
-    service.set_resend_requests(ResendList::Closings, {{"", "2"},
-                                                        {"2020-13-01", "2"},
-                                                        {"2020-02-30", "2"},
-                                                        {"03/11/2020", "2"},
-                                                        {"2020-11-3", "2"},
-                                                        {"2020 11 03", "2"},
-                                                        {"2020-11-03", "2"}});
+    std::vector<ResendRequest> requests;
+    std::vector<std::string> expected{"Leitura de reenvio-fecha | Ok"};
+    for (const char* fecha : {"", "2020-13-01", "2020-02-30", "03/11/2020", "2020-11-3", "2020 11 03"}) {
+        requests.push_back({fecha, "2"});
+        expected.push_back(sem_data(fecha, "2"));
+    }
+    requests.push_back({"2020-11-03", "2"});
+    expected.push_back("Fechamento: 03/11/2020 / Cx: 2 | 200: ok");
+    service.set_resend_requests(ResendList::Closings, requests);
+
     resend.GetReenvio_Fecha();
-    EXPECT_THAT(entries(),
-                ElementsAre("Leitura de reenvio-fecha | Ok",
-                            R"(Erro na operação | Solicitação de reenvio sem data válida: fecha="" codigoCaja="2")",
-                            R"(Erro na operação | Solicitação de reenvio sem data válida: fecha="2020-13-01" codigoCaja="2")",
-                            R"(Erro na operação | Solicitação de reenvio sem data válida: fecha="2020-02-30" codigoCaja="2")",
-                            R"(Erro na operação | Solicitação de reenvio sem data válida: fecha="03/11/2020" codigoCaja="2")",
-                            R"(Erro na operação | Solicitação de reenvio sem data válida: fecha="2020-11-3" codigoCaja="2")",
-                            R"(Erro na operação | Solicitação de reenvio sem data válida: fecha="2020 11 03" codigoCaja="2")",
-                            "Fechamento: 03/11/2020 / Cx: 2 | 200: ok"));
+    EXPECT_EQ(entries(), expected);
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-03/2"));
 }
 
@@ -198,9 +198,8 @@ TEST_F(ResendRequestsTest, AnAnswerThatIsNotJsonRunsNoPosting) {
     service.set_resend_answer(ResendList::Closings, "<html><body>Serviço indisponível</body></html>");
     resend.GetReenvio_Vendas();
     resend.GetReenvio_Fecha();
-    const std::string sem_data = R"(Erro na operação | Solicitação de reenvio sem data válida: fecha="" codigoCaja="")";
-    EXPECT_THAT(entries(), ElementsAre("Leitura de reenvio-venda | Ok", sem_data, "Leitura de reenvio-fecha | Ok",
-                                       sem_data));
+    EXPECT_THAT(entries(), ElementsAre("Leitura de reenvio-venda | Ok", sem_data("", ""),
+                                       "Leitura de reenvio-fecha | Ok", sem_data("", "")));
     EXPECT_EQ(posts_to("/movimientos").size(), 0u);
     EXPECT_EQ(posts_to("/cierresDiarios").size(), 0u);
     EXPECT_EQ(tables.tblJson5.row_count(), 1u);
