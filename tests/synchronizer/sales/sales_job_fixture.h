@@ -21,7 +21,9 @@ protected:
         settings.LoadConfig();
     }
     std::string settings_file_text() const { return read_file(settings.file_path()); }
-    std::vector<JournalRecord> posts_to(const std::string& suffix) const { return requests_to(suffix); }
+    std::vector<JournalRecord> posts_to(const std::string& suffix) const {
+        return requests_ending_in(service.journal(), suffix, "POST");
+    }
 };
 
 }  // namespace testing_support
