@@ -1,6 +1,5 @@
 #include "synchronizer/erp/receipt_statements.h"
 
-#include "synchronizer/erp/identifier.h"
 
 namespace erp {
 
@@ -17,29 +16,24 @@ std::string memo_columns(const std::string& expression, const std::string& name)
 }
 
 std::string cupons_sql(const Condition& condicao) {
-    return "SELECT c.* FROM cupom_fiscal c" + where_clause(condicao) + " ORDER BY c.nro_cupom ROWS ?";
+    return "SELECT c.* FROM cupom_fiscal c" + where_clause(condicao) + " ORDER BY c.nro_cx, c.nro_cupom ROWS ?";
 }
 
 std::string cancelamentos_sql(const Condition& condicao) {
     return "SELECT c.RDB$DB_KEY AS DB_KEY, c.nro_cupom, c.nro_cx, c.data_cupom, c.cod_emp, " +
            memo_columns("c.memo_quil", "MEMO_QUIL") + " FROM QUILMORA_DELETE c" + where_clause(condicao) +
-           " ORDER BY c.nro_cupom ROWS ?";
+           " ORDER BY c.nro_cx, c.nro_cupom ROWS ?";
 }
 
-std::string formas_pgto_sql(const std::string& table, const Condition& condicao, bool same_cod_emp) {
-    return "SELECT c.nro_cupom, c.data_cupom, c.cod_emp, " + memo_columns("d.memo_quil", "FORMASPGTO") + " FROM " +
-           checked_name(table, false) +
-           " c JOIN QUILMORA_DELETE d ON d.nro_cupom = c.nro_cupom AND d.nro_cx = c.nro_cx"
-           " AND d.data_cupom = c.data_cupom AND d.sinc_quil = 99" +
-           (same_cod_emp ? " AND d.cod_emp = c.cod_emp" : "") + where_clause(condicao);
+std::string formas_pgto_sql() {
+    return "SELECT d.nro_cupom, d.nro_cx, d.data_cupom, d.cod_emp, " + memo_columns("d.memo_quil", "FORMASPGTO") +
+           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = 99 AND d.data_cupom >= ? AND d.data_cupom <= ?";
 }
 
-std::string itens_sql(const Condition& condicao) {
-    return "SELECT c.nro_cupom, c.data_cupom, c.cod_emp, i.cod_mer, i.vlr_uni, i.sub_tot, i.qtd_ven, i.vlr_uni_o,"
-           " m.cod_bar, m.nom_mer, i.vlr_des_i_quil FROM cupom_fiscal c"
-           " JOIN itensCupom i ON i.nro_cx = c.nro_cx AND i.data_cupom = c.data_cupom AND i.nro_cupom = c.nro_cupom"
-           " LEFT JOIN mercadorias m ON m.cod_red = i.cod_mer" +
-           where_clause(condicao) + " ORDER BY i.nro_item";
+std::string itens_sql() {
+    return "SELECT i.nro_cupom, i.data_cupom, i.cod_mer, i.vlr_uni, i.sub_tot, i.qtd_ven, i.vlr_uni_o, m.cod_bar,"
+           " m.nom_mer, i.vlr_des_i_quil FROM itensCupom i LEFT JOIN mercadorias m ON m.cod_red = i.cod_mer"
+           " WHERE i.nro_cx = ? AND i.data_cupom >= ? AND i.data_cupom <= ? ORDER BY i.nro_item";
 }
 
 const char* const grava_estado_cupom_sql =

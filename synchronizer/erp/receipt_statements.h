@@ -1,10 +1,9 @@
 #pragma once
-// The statements of the posting cycle. Each reads the rows of one register
-// under a condition on the receipt or cancellation table (alias c) that holds
-// the register among its terms; run again for every register with other
-// values, each is prepared once per cycle (Query::open_reused). None of them
-// runs once per receipt, and the write-backs name exactly one row through an
-// index, so a cycle costs the same however long the ERP's history is.
+// The statements of the posting cycle. A cycle reads its batch of rows, their
+// payment texts and their items with a handful of statements, each prepared
+// once (Query::open_reused); none of them runs once per row, and the
+// write-backs name exactly one row through an index, so a cycle's cost grows
+// little with the length of the ERP's history.
 
 #include <string>
 
@@ -13,27 +12,29 @@
 namespace erp {
 
 // qryCupom: every column of cupom_fiscal for the receipts under `condicao`,
-// by receipt number, at most as many as the parameter after the condition's.
+// by register and then by receipt number, at most as many as the parameter
+// after the condition's.
 std::string cupons_sql(const Condition& condicao);
 
-// qryCupomDelete: the cancellation records under `condicao` by receipt
-// number, at most as many as the parameter after the condition's: DB_KEY (the
-// row's db key), NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_EMP and the receipt copy
-// as memo_columns "MEMO_QUIL".
+// qryCupomDelete: the cancellation records under `condicao`, by register and
+// then by receipt number, at most as many as the parameter after the
+// condition's: DB_KEY (the row's db key), NRO_CUPOM, NRO_CX, DATA_CUPOM,
+// COD_EMP and the receipt copy as memo_columns "MEMO_QUIL".
 std::string cancelamentos_sql(const Condition& condicao);
 
-// qryFormasPgto: the payment text of each row under `condicao` of `table`
-// (cupom_fiscal or QUILMORA_DELETE): NRO_CUPOM, DATA_CUPOM and COD_EMP of the
-// row and, as memo_columns "FORMASPGTO", the memo_quil of a QUILMORA_DELETE
-// carrier (sinc_quil 99) with the same number, register and day, and the same
-// company when `same_cod_emp`. Rows without a carrier are left out.
-std::string formas_pgto_sql(const std::string& table, const Condition& condicao, bool same_cod_emp);
+// qryFormasPgto: the payment-text carriers (QUILMORA_DELETE rows with
+// sinc_quil 99) of the days from the first parameter to the second: NRO_CUPOM,
+// NRO_CX, DATA_CUPOM, COD_EMP and the text as memo_columns "FORMASPGTO". The
+// table has no index the lookup could use, so the carriers of a whole batch
+// are read with one pass over it rather than one per row.
+std::string formas_pgto_sql();
 
-// qryItensCupom: the items of the receipts under `condicao`, each with the
-// NRO_CUPOM, DATA_CUPOM and COD_EMP of its receipt, in item order; the item
-// columns COD_MER, VLR_UNI, SUB_TOT, QTD_VEN, VLR_UNI_O, VLR_DES_I_QUIL of
-// itensCupom and COD_BAR, NOM_MER of mercadorias (left join by cod_red).
-std::string itens_sql(const Condition& condicao);
+// qryItensCupom: the items of one register (first parameter) on the days from
+// the second parameter to the third, through the primary key of itensCupom,
+// in item order: NRO_CUPOM, DATA_CUPOM and the item columns COD_MER, VLR_UNI,
+// SUB_TOT, QTD_VEN, VLR_UNI_O, VLR_DES_I_QUIL of itensCupom and COD_BAR,
+// NOM_MER of mercadorias (left join by cod_red).
+std::string itens_sql();
 
 // A text blob as two columns: "<name>_CURTO", the text itself when it holds
 // at most 8000 bytes, read with its row, and "<name>_LONGO", the blob when it

@@ -147,17 +147,8 @@ void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const
                                   " sem número, caixa ou data; não são enviados");
 }
 
-std::vector<std::string> PostingCycle::caixas(const char* tabela, const erp::Condition& condicao) {
-    erp::Query& registers = context_.dtm.qrySelect1;
-    std::vector<std::string> found;
-    registers.open(std::string("SELECT DISTINCT c.nro_cx FROM ") + tabela + " c", condicao, "");
-    for (; !registers.eof(); registers.next()) found.push_back(std::to_string(registers.integer("NRO_CX")));
-    registers.close();
-    return found;
-}
-
-erp::Condition PostingCycle::do_caixa(erp::Condition condicao, const std::string& caixa) {
-    return condicao.equal("c.nro_cx", caixa);
+std::string PostingCycle::movimientos_path(long long caixa) const {
+    return service::movimientos_path(context_.state.edtidEmpresa, context_.state.edtidLocal, std::to_string(caixa));
 }
 
 // Committed at once, so a later stop of the cycle loses nothing accepted. A
@@ -172,58 +163,53 @@ void PostingCycle::confirma(const RowKey& row, int codigoSinc) {
 }
 
 void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao,
-                                int& contaNro_de_Envios) {
+                            int& contaNro_de_Envios) {
     shell::SharedState& state = context_.state;
-    for (const std::string& caixa : caixas("cupom_fiscal", condicao)) {
-        if (contaNro_de_Envios >= kMostDocuments) break;
-        state.Query = service::movimientos_path(state.edtidEmpresa, state.edtidLocal, caixa);
-        for (const PendingSale& venda : le_vendas(context_.dtm, do_caixa(condicao, caixa), state.chkCodEmpArdeva,
-                                                  kMostDocuments - contaNro_de_Envios)) {
-            ++contaNro_de_Envios;
-            int codigoSinc = kRecusado;
-            try {
-                const Document document = gera_json_venda(venda.receipt, venda.items);
-                codigoSinc = posta(session, document, kVenda, venda.key);
-            } catch (const DocumentError& error) {
-                registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
-            }
-            if (codigoSinc == kNadaAGravar) continue;
-            grava_estado_venda(context_.dtm, venda.key, codigoSinc);
-            confirma(venda.key, codigoSinc);
+    if (contaNro_de_Envios >= kMostDocuments) return;
+    for (const PendingSale& venda :
+         le_vendas(context_.dtm, condicao, state.chkCodEmpArdeva, kMostDocuments - contaNro_de_Envios)) {
+        ++contaNro_de_Envios;
+        state.Query = movimientos_path(venda.key.nro_cx);
+        int codigoSinc = kRecusado;
+        try {
+            const Document document = gera_json_venda(venda.receipt, venda.items);
+            codigoSinc = posta(session, document, kVenda, venda.key);
+        } catch (const DocumentError& error) {
+            registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
         }
+        if (codigoSinc == kNadaAGravar) continue;
+        grava_estado_venda(context_.dtm, venda.key, codigoSinc);
+        confirma(venda.key, codigoSinc);
     }
 }
 
 void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao,
-                                       int& contaNro_de_Envios) {
+                                   int& contaNro_de_Envios) {
     shell::SharedState& state = context_.state;
-    for (const std::string& caixa : caixas("QUILMORA_DELETE", condicao)) {
-        if (contaNro_de_Envios >= kMostDocuments) break;
-        state.Query = service::movimientos_path(state.edtidEmpresa, state.edtidLocal, caixa);
-        for (const PendingCancellation& c : le_cancelamentos(context_.dtm, do_caixa(condicao, caixa),
-                                                             state.chkCodEmpArdeva,
-                                                             kMostDocuments - contaNro_de_Envios)) {
-            ++contaNro_de_Envios;
-            int codigoSinc = kRecusado;
-            try {
-                const Document venda = gera_json_venda_delete(c.record, "");
-                const Document cancelamento = gera_json_venda_delete(c.record, "-");
-                // The sale is posted first, then its cancellation; the outcome
-                // of the cancellation is written back, never to the
-                // payment-text carrier of the same receipt. A sale the service
-                // did not take for a passing reason keeps the row as it was,
-                // so that both are posted again: a cancellation of a sale the
-                // service never received would otherwise be the last word.
-                const int venda_aceita = posta(session, venda, kCancelamento1, c.key);
-                codigoSinc = posta(session, cancelamento, kCancelamento2, c.key);
-                if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
-            } catch (const DocumentError& error) {
-                registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
-            }
-            if (codigoSinc == kNadaAGravar) continue;
-            grava_estado_cancelamento(context_.dtm, c, codigoSinc);
-            confirma(c.key, codigoSinc);
+    if (contaNro_de_Envios >= kMostDocuments) return;
+    for (const PendingCancellation& c :
+         le_cancelamentos(context_.dtm, condicao, state.chkCodEmpArdeva, kMostDocuments - contaNro_de_Envios)) {
+        ++contaNro_de_Envios;
+        state.Query = movimientos_path(c.key.nro_cx);
+        int codigoSinc = kRecusado;
+        try {
+            const Document venda = gera_json_venda_delete(c.record, "");
+            const Document cancelamento = gera_json_venda_delete(c.record, "-");
+            // The sale is posted first, then its cancellation; the outcome
+            // of the cancellation is written back, never to the
+            // payment-text carrier of the same receipt. A sale the service
+            // did not take for a passing reason keeps the row as it was,
+            // so that both are posted again: a cancellation of a sale the
+            // service never received would otherwise be the last word.
+            const int venda_aceita = posta(session, venda, kCancelamento1, c.key);
+            codigoSinc = posta(session, cancelamento, kCancelamento2, c.key);
+            if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
+        } catch (const DocumentError& error) {
+            registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
         }
+        if (codigoSinc == kNadaAGravar) continue;
+        grava_estado_cancelamento(context_.dtm, c, codigoSinc);
+        confirma(c.key, codigoSinc);
     }
 }
 

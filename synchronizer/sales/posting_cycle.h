@@ -56,13 +56,11 @@ private:
     static erp::Condition com_chave(erp::Condition condicao);
     // One activity entry with the rows the conditions select that lack them.
     void registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos);
-    // The registers with rows under the condition, in the order the database
-    // gives them.
-    std::vector<std::string> caixas(const char* tabela, const erp::Condition& condicao);
-    static erp::Condition do_caixa(erp::Condition condicao, const std::string& caixa);
-    // Each register's rows by receipt number while the cycle has room: every
-    // row posted and its outcome of 2 or 3 written back and committed at once;
-    // any other outcome leaves the row as it was.
+    // The path of a register's movements.
+    std::string movimientos_path(long long caixa) const;
+    // The rows by register and then by receipt number while the cycle has
+    // room: every row posted and its outcome of 2 or 3 written back and
+    // committed at once; any other outcome leaves the row as it was.
     void posta_vendas(service::PostSession& session, const erp::Condition& condicao, int& contaNro_de_Envios);
     void posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, int& contaNro_de_Envios);
     // Commits a write-back; a commit the database refuses throws

@@ -9,22 +9,10 @@
 namespace sales {
 namespace {
 
-// A receipt as the rows of another statement name it.
-using ReceiptId = std::tuple<long long, long, std::optional<long long>>;
-
-ReceiptId id_of(const RowKey& key) { return {key.nro_cupom, key.data_cupom.serial(), key.cod_emp}; }
-
 RowKey le_chave(const erp::Query& query) {
     RowKey key{query.integer("NRO_CUPOM"), query.integer("NRO_CX"), query.date("DATA_CUPOM"), std::nullopt};
     if (!query.is_null("COD_EMP")) key.cod_emp = query.integer("COD_EMP");
     return key;
-}
-
-// The receipt a row of the payment-text or item statement belongs to (its
-// register is the one read).
-ReceiptId id_in(const erp::Query& query) {
-    return {query.integer("NRO_CUPOM"), query.date("DATA_CUPOM").serial(),
-            query.is_null("COD_EMP") ? std::nullopt : std::optional<long long>(query.integer("COD_EMP"))};
 }
 
 // A text blob read as memo_columns gives it.
@@ -60,23 +48,79 @@ SaleItem le_item(const erp::Query& q) {
     return item;
 }
 
-// The rows read come first by receipt number, so the payment texts and items
-// of the rows read are those of the rows under the condition up to the last
-// number read (a few more when numbers repeat across days or companies).
-erp::Condition ate_o_ultimo(erp::Condition condicao, long long ultimo) {
-    return condicao.at_most("c.nro_cupom", std::to_string(ultimo));
+// A receipt's number, register and day, as its items and payment carrier
+// name it.
+using ReceiptDay = std::tuple<long long, long long, long>;
+
+ReceiptDay day_of(const RowKey& key) { return {key.nro_cupom, key.nro_cx, key.data_cupom.serial()}; }
+
+// The first and last day of a batch's rows.
+struct DayRange {
+    explicit DayRange(const zel::Date& day) : first(day), last(day) {}
+    void include(const zel::Date& day) {
+        if (day < first) first = day;
+        if (last < day) last = day;
+    }
+    zel::Date first;
+    zel::Date last;
+};
+
+template <typename Row>
+DayRange days_of(const std::vector<Row>& rows) {
+    DayRange range(rows.front().key.data_cupom);
+    for (const Row& row : rows) range.include(row.key.data_cupom);
+    return range;
 }
 
-// The payment text of every row under the condition that has one; the first
-// carrier found counts.
-std::map<ReceiptId, std::string> le_formas(erp::TdtmApi& dtm, const std::string& table,
-                                           const erp::Condition& condicao, bool same_cod_emp) {
-    std::map<ReceiptId, std::string> formas;
-    erp::Query& q = dtm.qryFormasPgto;
-    q.open_reused(erp::formas_pgto_sql(table, condicao, same_cod_emp), erp::text_parameters(condicao.values()));
-    for (; !q.eof(); q.next()) formas.emplace(id_in(q), le_memo(q, "FORMASPGTO"));
-    q.close_cursor();
-    return formas;
+// The payment carriers of the days, each with its company, in the order read.
+class PaymentTexts {
+public:
+    PaymentTexts(erp::TdtmApi& dtm, const DayRange& days) {
+        erp::Query& q = dtm.qryFormasPgto;
+        q.open_reused(erp::formas_pgto_sql(), {sql_date(days.first), sql_date(days.last)});
+        for (; !q.eof(); q.next()) {
+            const RowKey key = le_chave(q);
+            carriers_[day_of(key)].push_back({key.cod_emp, le_memo(q, "FORMASPGTO")});
+        }
+        q.close_cursor();
+    }
+
+    // The text of the row's first carrier, of the row's company when
+    // `same_cod_emp`; empty when it has none.
+    std::string of(const RowKey& row, bool same_cod_emp) const {
+        const auto found = carriers_.find(day_of(row));
+        if (found == carriers_.end()) return {};
+        for (const Carrier& carrier : found->second) {
+            if (!same_cod_emp || carrier.cod_emp == row.cod_emp) return carrier.text;
+        }
+        return {};
+    }
+
+private:
+    struct Carrier {
+        std::optional<long long> cod_emp;
+        std::string text;
+    };
+    std::map<ReceiptDay, std::vector<Carrier>> carriers_;
+};
+
+// The items of the batch's receipts, register by register through the items'
+// primary key (register, day, receipt, item).
+std::map<ReceiptDay, std::vector<SaleItem>> le_itens(erp::TdtmApi& dtm, const std::vector<PendingSale>& vendas) {
+    std::map<long long, DayRange> registers;
+    for (const PendingSale& venda : vendas) {
+        registers.try_emplace(venda.key.nro_cx, venda.key.data_cupom).first->second.include(venda.key.data_cupom);
+    }
+    std::map<ReceiptDay, std::vector<SaleItem>> itens;
+    erp::Query& q = dtm.qryItensCupom;
+    for (const auto& [caixa, days] : registers) {
+        q.open_reused(erp::itens_sql(), {std::to_string(caixa), sql_date(days.first), sql_date(days.last)});
+        for (; !q.eof(); q.next()) {
+            itens[{q.integer("NRO_CUPOM"), caixa, q.date("DATA_CUPOM").serial()}].push_back(le_item(q));
+        }
+        q.close_cursor();
+    }
+    return itens;
 }
 
 erp::Parameters limited(const erp::Condition& condicao, int at_most) {
@@ -100,18 +144,11 @@ std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, const erp::Condition& cond
     q.close_cursor();
     if (vendas.empty()) return vendas;
 
-    const erp::Condition lidos = ate_o_ultimo(condicao, vendas.back().key.nro_cupom);
-    const std::map<ReceiptId, std::string> formas = le_formas(dtm, "cupom_fiscal", lidos, same_cod_emp);
-    std::map<ReceiptId, std::vector<SaleItem>> itens;
-    erp::Query& i = dtm.qryItensCupom;
-    i.open_reused(erp::itens_sql(lidos), erp::text_parameters(lidos.values()));
-    for (; !i.eof(); i.next()) itens[id_in(i)].push_back(le_item(i));
-    i.close_cursor();
-
+    const PaymentTexts formas(dtm, days_of(vendas));
+    std::map<ReceiptDay, std::vector<SaleItem>> itens = le_itens(dtm, vendas);
     for (PendingSale& venda : vendas) {
-        const ReceiptId id = id_of(venda.key);
-        if (const auto f = formas.find(id); f != formas.end()) venda.receipt.FORMASPGTO = f->second;
-        if (const auto it = itens.find(id); it != itens.end()) venda.items = it->second;
+        venda.receipt.FORMASPGTO = formas.of(venda.key, same_cod_emp);
+        if (const auto it = itens.find(day_of(venda.key)); it != itens.end()) venda.items = it->second;
     }
     return vendas;
 }
@@ -130,19 +167,15 @@ std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, const erp::
     q.close_cursor();
     if (cancelamentos.empty()) return cancelamentos;
 
-    const std::map<ReceiptId, std::string> formas = le_formas(
-        dtm, "QUILMORA_DELETE", ate_o_ultimo(condicao, cancelamentos.back().key.nro_cupom), same_cod_emp);
-    for (PendingCancellation& c : cancelamentos) {
-        if (const auto f = formas.find(id_of(c.key)); f != formas.end()) c.record.FORMASPGTO = f->second;
-    }
+    const PaymentTexts formas(dtm, days_of(cancelamentos));
+    for (PendingCancellation& c : cancelamentos) c.record.FORMASPGTO = formas.of(c.key, same_cod_emp);
     return cancelamentos;
 }
 
 void grava_estado_venda(erp::TdtmApi& dtm, const RowKey& row, int codigoSinc) {
-    dtm.qryProcesso.execute_reused(
-        erp::grava_estado_cupom_sql,
-        {std::to_string(codigoSinc), company(row.cod_emp),
-         std::to_string(row.nro_cx), sql_date(row.data_cupom), std::to_string(row.nro_cupom)});
+    dtm.qryProcesso.execute_reused(erp::grava_estado_cupom_sql,
+                                   {std::to_string(codigoSinc), company(row.cod_emp), std::to_string(row.nro_cx),
+                                    sql_date(row.data_cupom), std::to_string(row.nro_cupom)});
 }
 
 void grava_estado_cancelamento(erp::TdtmApi& dtm, const PendingCancellation& row, int codigoSinc) {

@@ -35,12 +35,13 @@ struct PendingCancellation {
     CancellationRecord record;
 };
 
-// The first `at_most` rows by receipt number under `condicao` (on the table
-// as alias c, the register among its terms), each with what its document is
-// built from. One statement reads the rows, one their payment texts and, for
-// receipts, one their items: three round trips per register however many
-// rows there are, each statement prepared once per cycle. `same_cod_emp`: the
-// payment carrier must belong to the row's company.
+// The first `at_most` rows under `condicao` (on the table as alias c), by
+// register and then by receipt number, each with what its document is built
+// from. Three statements read a batch however many rows and registers it
+// holds: the rows, the payment texts of their days, and, for receipts, the
+// items of each register's days through the items' primary key. Each is
+// prepared once per cycle. `same_cod_emp`: the payment carrier must belong to
+// the row's company; otherwise the first carrier of the receipt counts.
 std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, bool same_cod_emp,
                                    int at_most);
 std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao,

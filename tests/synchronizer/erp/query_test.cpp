@@ -1,4 +1,8 @@
 #include "synchronizer/erp/receipt_statements.h"
+
+#include <map>
+#include <vector>
+
 #include "tests/synchronizer/erp/erp_database_test.h"
 
 namespace erp {
@@ -28,13 +32,6 @@ protected:
                    " qtd_ven) VALUES (2935, 1, '2023-03-10', 1, 10, 0.33, 0.50, 1.5)");
         db.execute("INSERT INTO itensCupom (nro_cupom, nro_cx, data_cupom, nro_item, cod_mer)"
                    " VALUES (2936, 1, '2023-03-10', 1, 10)");
-    }
-
-    Condition receipt_keys(const std::string& alias) {
-        return Condition()
-            .equal(alias + "nro_cupom", "2935")
-            .equal(alias + "nro_cx", "1")
-            .equal(alias + "data_cupom", "2023-03-10");
     }
 };
 
@@ -68,23 +65,20 @@ TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
     EXPECT_EQ(q.integer("COD_EMP"), 5);
 }
 
-TEST_F(ReceiptQueryTest, PaymentTextComesFromTheCarrierOfTheSameCompany) {
-    const Condition receipt = Condition().equal("c.cod_emp", "5");
+TEST_F(ReceiptQueryTest, CarriersOfTheDaysAndCancellationRecordsWithTheirKeys) {
     Query& q = dtm.qryFormasPgto;
-    open(q, formas_pgto_sql("cupom_fiscal", receipt, true), receipt);
-    ASSERT_FALSE(q.eof());
-    EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
-    EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
-    EXPECT_EQ(q.integer("COD_EMP"), 5);
-    EXPECT_EQ(q.text("FORMASPGTO_CURTO"), "Crédito^46,10\r\n");
-    EXPECT_TRUE(q.is_null("FORMASPGTO_LONGO"));
-    q.next();
+    q.open(formas_pgto_sql(), {"2023-03-10", "2023-03-10"});
+    std::map<long long, std::string> by_company;
+    for (; !q.eof(); q.next()) {
+        EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
+        EXPECT_EQ(q.integer("NRO_CX"), 1);
+        EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+        EXPECT_TRUE(q.is_null("FORMASPGTO_LONGO"));
+        by_company[q.integer("COD_EMP")] = q.text("FORMASPGTO_CURTO");
+    }
+    EXPECT_EQ(by_company, (std::map<long long, std::string>{{5, "Crédito^46,10\r\n"}, {7, "Other company^1.00"}}));
+    q.open(formas_pgto_sql(), {"2023-03-11", "2023-03-31"});
     EXPECT_TRUE(q.eof());
-    // Without the company term every carrier of the receipt's number, register and day.
-    open(q, formas_pgto_sql("cupom_fiscal", receipt, false), receipt);
-    int carriers = 0;
-    for (; !q.eof(); q.next()) ++carriers;
-    EXPECT_EQ(carriers, 2);
 
     const Condition cancelled = Condition().not_equal("c.sinc_quil", "99");
     Query& c = dtm.qryCupomDelete;
@@ -96,8 +90,8 @@ TEST_F(ReceiptQueryTest, PaymentTextComesFromTheCarrierOfTheSameCompany) {
     EXPECT_EQ(c.integer("COD_EMP"), 5);
     EXPECT_EQ(c.text("MEMO_QUIL_CURTO"), "2023-03-10T09:05:07.000-0300");
     EXPECT_FALSE(c.db_key("DB_KEY").empty());
-    open(q, formas_pgto_sql("QUILMORA_DELETE", cancelled, true), cancelled);
-    EXPECT_EQ(q.text("FORMASPGTO_CURTO"), "Crédito^46,10\r\n");
+    c.next();
+    EXPECT_TRUE(c.eof());
 }
 
 TEST_F(ReceiptQueryTest, ATextTooLongToTravelWithItsRowComesAsItsBlob) {
@@ -110,34 +104,35 @@ TEST_F(ReceiptQueryTest, ATextTooLongToTravelWithItsRowComesAsItsBlob) {
     EXPECT_EQ(c.text("MEMO_QUIL_LONGO"), long_copy);
 }
 
-TEST_F(ReceiptQueryTest, ItemsOfTheReceiptsInItemOrderWithTheirProducts) {
-    const Condition receipts = receipt_keys("c.");
+TEST_F(ReceiptQueryTest, ItemsOfARegistersDaysInItemOrderWithTheirProducts) {
     Query& q = dtm.qryItensCupom;
-    open(q, itens_sql(receipts), receipts);
-    ASSERT_FALSE(q.eof());
-    EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
-    EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
-    EXPECT_EQ(q.integer("COD_EMP"), 5);
-    EXPECT_EQ(q.integer("COD_MER"), 10);
-    EXPECT_EQ(q.text("COD_BAR"), "7891000100103");
-    EXPECT_EQ(q.text("NOM_MER"), "Café 500g");
-    EXPECT_EQ(q.decimal("QTD_VEN"), 1.5);
-    EXPECT_EQ(q.decimal("VLR_UNI"), 0.33);
-    EXPECT_EQ(q.decimal("SUB_TOT"), 0.5);
-    EXPECT_TRUE(q.is_null("VLR_DES_I_QUIL"));
-    EXPECT_EQ(q.decimal("VLR_DES_I_QUIL"), 0.0);
-
-    q.next();
-    ASSERT_FALSE(q.eof());
-    EXPECT_EQ(q.integer("COD_MER"), 99);  // no such product: the left join leaves its columns empty
-    EXPECT_TRUE(q.is_null("COD_BAR"));
-    EXPECT_EQ(q.text("NOM_MER"), "");
-    EXPECT_EQ(q.decimal("QTD_VEN"), 4.0);
-    EXPECT_EQ(q.decimal("VLR_UNI_O"), 11.9);
-    EXPECT_EQ(q.decimal("VLR_DES_I_QUIL"), 2.0);
-
-    q.next();
-    EXPECT_TRUE(q.eof());  // receipt 2936 has an item but no receipt row
+    q.open(itens_sql(), {"1", "2023-03-10", "2023-03-10"});
+    std::map<long long, std::vector<long long>> products_by_receipt;
+    for (; !q.eof(); q.next()) {
+        EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+        const long long receipt = q.integer("NRO_CUPOM");
+        products_by_receipt[receipt].push_back(q.integer("COD_MER"));
+        if (receipt != 2935) continue;
+        if (q.integer("COD_MER") == 10) {
+            EXPECT_EQ(q.text("COD_BAR"), "7891000100103");
+            EXPECT_EQ(q.text("NOM_MER"), "Café 500g");
+            EXPECT_EQ(q.decimal("QTD_VEN"), 1.5);
+            EXPECT_EQ(q.decimal("VLR_UNI"), 0.33);
+            EXPECT_EQ(q.decimal("SUB_TOT"), 0.5);
+            EXPECT_TRUE(q.is_null("VLR_DES_I_QUIL"));
+        } else {
+            EXPECT_TRUE(q.is_null("COD_BAR"));  // no such product: the left join leaves its columns empty
+            EXPECT_EQ(q.text("NOM_MER"), "");
+            EXPECT_EQ(q.decimal("QTD_VEN"), 4.0);
+            EXPECT_EQ(q.decimal("VLR_UNI_O"), 11.9);
+            EXPECT_EQ(q.decimal("VLR_DES_I_QUIL"), 2.0);
+        }
+    }
+    // In item order within each receipt.
+    EXPECT_EQ(products_by_receipt,
+              (std::map<long long, std::vector<long long>>{{2935, {10, 99}}, {2936, {10}}}));
+    q.open(itens_sql(), {"2", "2023-03-10", "2023-03-10"});
+    EXPECT_TRUE(q.eof());
 }
 
 TEST_F(ErpDatabaseTest, NullsReadAsZeroEmptyOrTheZeroDate) {

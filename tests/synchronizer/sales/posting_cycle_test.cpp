@@ -193,6 +193,32 @@ TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedMarkedRefusedAndThe
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "Dlt p.13_1.txt"));
 }
 
+TEST_F(PostingCycleTest, APaymentTextComesFromTheCarrierOfTheReceiptsCompanyWhenTheOptionIsOn) {
+    auto sale = testing_support::receipt_row(1, 1, kDay);
+    sale.cod_emp = 5;
+    insert_receipt(db, sale, {testing_support::ItemRow{}});
+    insert_payment_text(db, 1, 1, kDay, "Cheque^10.00", 7);
+    insert_payment_text(db, 1, 1, kDay, "Debito^10.00", 5);
+    insert_payment_text(db, 1, 1, kDay.add_days(1), "Credito^10.00", 5);  // another day's receipt 1
+    state.chkCodEmpArdeva = true;
+    state.codEmpArdeva = "5";
+    cycle.PostVendas("Pendentes-1", "");
+    ASSERT_EQ(posts_to("/movimientos").size(), 1u);
+    const auto pagos = nlohmann::json::parse(posts_to("/movimientos")[0].body).at("pagos");
+    ASSERT_EQ(pagos.size(), 1u);
+    EXPECT_EQ(pagos[0].at("codigoTipoPago"), 13);
+
+    // Without the option any carrier of the receipt's number, register and day counts.
+    db.execute("DELETE FROM QUILMORA_DELETE WHERE cod_emp = 5 AND sinc_quil = 99 AND data_cupom = ?",
+               {testing_support::sql_date_text(kDay)});
+    db.execute("UPDATE cupom_fiscal SET sinc_quilmora = 1");
+    state.chkCodEmpArdeva = false;
+    cycle.PostVendas("Pendentes-1", "");
+    const auto again = nlohmann::json::parse(posts_to("/movimientos").back().body).at("pagos");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].at("codigoTipoPago"), 11);
+}
+
 TEST_F(PostingCycleTest, TheCyclesPostsShareOneConnectionAndEachIsARequestOfItsOwn) {
     for (int nro = 1; nro <= 50; ++nro) receipt(nro, 1 + nro % 2);
     AnswerRule cookie;
