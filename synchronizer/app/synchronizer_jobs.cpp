@@ -4,7 +4,7 @@
 
 namespace app {
 
-SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const shell::SchedulerClock& schedulerClock,
+SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const zel::SchedulerClock& schedulerClock,
                                    std::function<void()> processPendingEvents, service::GetClient& getClient,
                                    promotions::JsonTables& tables)
     : context_(context),

@@ -18,7 +18,7 @@ class SynchronizerJobs final : public shell::Jobs {
 public:
     // `getClient` is the program's long-lived client of the GET requests and
     // `tables` its in-memory tables; both outlive the jobs.
-    SynchronizerJobs(sales::JobContext context, const shell::SchedulerClock& schedulerClock,
+    SynchronizerJobs(sales::JobContext context, const zel::SchedulerClock& schedulerClock,
                      std::function<void()> processPendingEvents, service::GetClient& getClient,
                      promotions::JsonTables& tables);
 

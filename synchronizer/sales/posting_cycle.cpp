@@ -71,7 +71,7 @@ std::string texto_do_cancelamento(const CancellationRecord& r) {
 
 }  // namespace
 
-PostingCycle::PostingCycle(JobContext context, const shell::SchedulerClock& schedulerClock, DailyClosing& closing,
+PostingCycle::PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing,
                            std::function<void()> processPendingEvents)
     : context_(context),
       scheduler_clock_(schedulerClock),

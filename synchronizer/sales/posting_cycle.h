@@ -14,7 +14,7 @@
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/receipt_reader.h"
 #include "synchronizer/service/post_session.h"
-#include "synchronizer/shell/scheduler_clock.h"
+#include "common/scheduler_clock.h"
 
 namespace sales {
 
@@ -24,7 +24,7 @@ public:
     // it is posted twice. What is left goes to the next cycle.
     static constexpr int kMostDocuments = 400;
 
-    PostingCycle(JobContext context, const shell::SchedulerClock& schedulerClock, DailyClosing& closing,
+    PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing,
                  std::function<void()> processPendingEvents);
 
     // qualVenda "Pendentes-1", "Pendentes-3" or "Data" (the day of the main
@@ -80,7 +80,7 @@ private:
     void grava_log(const std::string& OqueFoi, const std::string& text) const;
 
     JobContext context_;
-    const shell::SchedulerClock& scheduler_clock_;
+    const zel::SchedulerClock& scheduler_clock_;
     DailyClosing& closing_;
     std::function<void()> process_pending_events_;
 };

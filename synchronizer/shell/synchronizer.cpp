@@ -17,7 +17,7 @@ const std::string kCaption = std::string("API de comunicação - Quilmora - Vers
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
 
 Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
-                           const SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
+                           const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
                            std::string programFolder)
     : settings_(settings),
       activity_(activity),

@@ -8,7 +8,7 @@
 #include "common/clock.h"
 #include "synchronizer/shell/activity_list.h"
 #include "synchronizer/shell/jobs.h"
-#include "synchronizer/shell/scheduler_clock.h"
+#include "common/scheduler_clock.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
 
@@ -20,7 +20,7 @@ bool mostra_guia_teste(const std::string& computerName);
 class Synchronizer {
 public:
     Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
-                 const SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder);
+                 const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder);
 
     // Start-up: selects the first base URL, loads the settings, prepares the
     // log folder of the month and sets every due time to 0.
@@ -60,7 +60,7 @@ private:
     SettingsStore& settings_;
     ActivityList& activity_;
     SharedState& state_;
-    const SchedulerClock& scheduler_clock_;
+    const zel::SchedulerClock& scheduler_clock_;
     const zel::Clock& clock_;
     TimerControl& timers_;
     Jobs& jobs_;

@@ -39,7 +39,7 @@ protected:
     }
     std::vector<std::string> movements_posted() const { return testing_support::movements_in(service.journal()); }
 
-    shell::SchedulerClock scheduler{clock};
+    zel::SchedulerClock scheduler{clock};
     DailyClosing closing{context()};
     PostingCycle cycle{context(), scheduler, closing, nullptr};
 };

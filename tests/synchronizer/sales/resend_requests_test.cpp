@@ -45,7 +45,7 @@ protected:
 
     service::GetClient client;
     promotions::JsonTables tables;
-    shell::SchedulerClock scheduler{clock};
+    zel::SchedulerClock scheduler{clock};
     DailyClosing closing{context()};
     PostingCycle cycle{context(), scheduler, closing, nullptr};
     ResendRequests resend{context(), client, tables.tblJson5, cycle, closing};

@@ -79,7 +79,7 @@ protected:
     SharedState state;
     RecordingTimers timers;
     RecordingJobs jobs;
-    SchedulerClock scheduler_clock{clock};
+    zel::SchedulerClock scheduler_clock{clock};
     Synchronizer sync{settings, activity, state, scheduler_clock, timers, jobs, folder.with_separator()};
 };
 
