@@ -35,7 +35,6 @@ protected:
         insert_cancellation(db, testing_support::cancellation_row(nro, cx, day));
     }
     std::vector<std::string> movements_posted() const { return testing_support::movements_in(service.journal()); }
-    std::vector<std::string> closings_posted() const { return testing_support::closings_in(service.journal()); }
     // The entry of a request passed over for want of a day.
     static std::string sem_data(const std::string& fecha, const std::string& codigoCaja) {
         return "Erro na operação | Solicitação de reenvio sem data válida: fecha=\"" + fecha + "\" codigoCaja=\"" +

@@ -24,6 +24,8 @@ protected:
     std::vector<JournalRecord> posts_to(const std::string& suffix) const {
         return requests_ending_in(service.journal(), suffix, "POST");
     }
+    // "fechaVentas/register" of each closing posted, in order.
+    std::vector<std::string> closings_posted() const { return closings_in(service.journal()); }
 };
 
 }  // namespace testing_support
