@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "common/platform/platform.h"
 #include "synchronizer/erp/database_name.h"
@@ -99,6 +100,27 @@ void Connection::commit_retaining() {
 void Connection::rollback_retaining() {
     Firebird::ITransaction* t = transaction();
     fb::guarded([&](ThrowStatusWrapper* status) { t->rollbackRetaining(status); });
+}
+
+static_assert(sizeof(ISC_QUAD) == sizeof(BlobId::bytes), "a blob id is an ISC_QUAD");
+
+std::string Connection::read_blob(const BlobId& id) const {
+    ISC_QUAD quad;
+    std::memcpy(&quad, id.bytes.data(), sizeof quad);
+    return fb::guarded([&](ThrowStatusWrapper* status) {
+        fb::Ref<Firebird::IBlob> blob(attachment()->openBlob(status, transaction(), &quad, 0, nullptr));
+        std::string bytes;
+        char segment[8192];
+        for (;;) {
+            unsigned length = 0;
+            const int result = blob->getSegment(status, sizeof segment, segment, &length);
+            if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) break;
+            bytes.append(segment, length);
+        }
+        blob->close(status);
+        blob.release();  // close() has released it
+        return bytes;
+    });
 }
 
 Firebird::IAttachment* Connection::attachment() const {

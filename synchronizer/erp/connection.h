@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "synchronizer/erp/blob_id.h"
+
 namespace Firebird {
 class IAttachment;
 class ITransaction;
@@ -47,6 +49,9 @@ public:
     // Throw DatabaseError; the transaction stays open either way.
     void commit_retaining();
     void rollback_retaining();
+
+    // The bytes of a BLOB value, read in the transaction. Throws DatabaseError.
+    std::string read_blob(const BlobId& id) const;
 
     // For the queries of this connection; throw DatabaseError when not connected.
     Firebird::IAttachment* attachment() const;

@@ -172,8 +172,7 @@ void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condit
         state.Query = movimientos_path(venda.key.nro_cx);
         int codigoSinc = kRecusado;
         try {
-            const Document document = gera_json_venda(venda.receipt, venda.items);
-            codigoSinc = posta(session, document, kVenda, venda.key);
+            codigoSinc = posta(session, gera_json_venda(venda.receipt, venda.items), kVenda, venda.key);
         } catch (const DocumentError& error) {
             registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
         }
@@ -187,26 +186,29 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
                                    int& contaNro_de_Envios) {
     shell::SharedState& state = context_.state;
     if (contaNro_de_Envios >= kMostDocuments) return;
-    for (const PendingCancellation& c :
+    for (PendingCancellation& c :
          le_cancelamentos(context_.dtm, condicao, state.chkCodEmpArdeva, kMostDocuments - contaNro_de_Envios)) {
         ++contaNro_de_Envios;
         state.Query = movimientos_path(c.key.nro_cx);
+        le_copia(context_.dtm, c);
         int codigoSinc = kRecusado;
         try {
-            const Document venda = gera_json_venda_delete(c.record, "");
-            const Document cancelamento = gera_json_venda_delete(c.record, "-");
             // The sale is posted first, then its cancellation; the outcome
             // of the cancellation is written back, never to the
             // payment-text carrier of the same receipt. A sale the service
             // did not take for a passing reason keeps the row as it was,
             // so that both are posted again: a cancellation of a sale the
-            // service never received would otherwise be the last word.
-            const int venda_aceita = posta(session, venda, kCancelamento1, c.key);
-            codigoSinc = posta(session, cancelamento, kCancelamento2, c.key);
+            // service never received would otherwise be the last word. The
+            // two documents differ only in their number and flag, so the
+            // second builds whenever the first did; each is built when its
+            // post comes, so a large copy is held as one document at a time.
+            const int venda_aceita = posta(session, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key);
+            codigoSinc = posta(session, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key);
             if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
         } catch (const DocumentError& error) {
             registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
         }
+        std::string().swap(c.record.MEMO_QUIL);  // a large copy is not kept for the rest of the batch
         if (codigoSinc == kNadaAGravar) continue;
         grava_estado_cancelamento(context_.dtm, c, codigoSinc);
         confirma(c.key, codigoSinc);
@@ -220,16 +222,15 @@ void PostingCycle::fecha_se_devido() {
     closing_.Envia_fechamento_dia_anterior("Pendente", "");
 }
 
-int PostingCycle::posta(service::PostSession& session, const Document& document, const Textos& textos,
-                        const RowKey& row) {
+int PostingCycle::posta(service::PostSession& session, Document document, const Textos& textos, const RowKey& row) {
     shell::SharedState& state = context_.state;
     int codigoSinc = 0;
-    state.mmoRequest = document.text();
+    state.mmoRequest = document.take_text();  // the body posted is the request view's text
     const std::string OqueFoi = rotulo(textos, row);
     try {
         service::PostClient client =
             service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
-        const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, document.body());
+        const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, state.mmoRequest);
         const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
         if (julgamento.aceito) {
             codigoSinc = 2;
