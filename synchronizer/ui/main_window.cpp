@@ -100,6 +100,7 @@ void TfrmPrincipal::create_controls() {
 
     page_ = new TestPages(app_.json_tables(), this);
     page_->setGeometry(190, 45, 813, 620);
+    page_->setAutoFillBackground(true);  // the pages cover the activity list, beside the tabs too
     page_->hide();
 
     connect(btnClose, &QToolButton::clicked, this, &TfrmPrincipal::sairClick);
