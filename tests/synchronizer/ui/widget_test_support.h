@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace testing_support {
