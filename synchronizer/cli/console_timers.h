@@ -26,9 +26,6 @@ public:
     // Changing the interval of a running timer starts it anew.
     void set_tick_interval(int milliseconds) override;
 
-    bool enabled() const { return enabled_; }
-    int interval_ms() const { return interval_ms_; }
-
     // The timer whose interval has run out, the tick before the ping; that
     // timer's interval starts anew. Nothing while the timers are off.
     Due take_due();
