@@ -55,7 +55,6 @@ void print_entry(const shell::ActivityEntry& e) {
               << e.Mensagem << std::endl;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
