@@ -26,6 +26,7 @@
 #include "common/clock.h"
 #include "common/scheduler_clock.h"
 #include "synchronizer/erp/dtm_api.h"
+#include "synchronizer/erp/receipt_statements.h"
 #include "synchronizer/sales/daily_closing.h"
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/posting_cycle.h"
@@ -156,6 +157,31 @@ public:
         // Statistics of the indices as an ERP that has run a while has them.
         db_.execute("SET STATISTICS INDEX pk_cupom_fiscal");
         db_.execute("SET STATISTICS INDEX pk_itenscupom");
+    }
+
+    // The plans the server chooses for the posting cycle's statements, as a
+    // "Pendentes-1" cycle prepares them.
+    void print_plans() {
+        sales::conecta_erp(context_);
+        const auto pending = [](const char* state) {
+            return erp::Condition().equal(state, "1").not_null("c.nro_cupom").not_null("c.nro_cx").not_null(
+                "c.data_cupom");
+        };
+        const std::vector<std::pair<const char*, std::string>> statements{
+            {"receipts", erp::cupons_sql(pending("c.sinc_quilmora"))},
+            {"payment texts of their days", erp::formas_pgto_sql()},
+            {"items of a register's days", erp::itens_sql()},
+            {"receipt write-back", erp::grava_estado_cupom_sql},
+            {"cancellations", erp::cancelamentos_sql(pending("c.sinc_quil"))},
+            {"cancellation write-back", erp::grava_estado_cancelamento_sql},
+        };
+        erp::Query& q = dtm_.qrySelect1;
+        std::cout << "Plans of the posting cycle's statements with " << history_ << " older receipts:\n";
+        for (const auto& [what, sql] : statements) {
+            q.prepare(sql);
+            std::cout << "  " << what << ":" << q.plan() << "\n";
+        }
+        dtm_.dtmConectArdeva(false);
     }
 
     Seconds cycle() {
@@ -313,6 +339,7 @@ int main(int argc, char** argv) {
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RunSpecifiedBenchmarks();
+        bench.print_plans();
     } catch (const std::exception& e) {
         std::cerr << "posting_cycle_bench: " << e.what() << "\n";
         return 1;

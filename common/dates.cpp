@@ -18,17 +18,22 @@ long long days_from_civil(long long y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
-std::string two(int v) {
+// `v` with at least `width` digits, zero padded ("%0*d").
+std::string padded(int v, int width) {
+    if (v >= 0 && v < 10000) {
+        char buf[4] = {static_cast<char>('0' + v / 1000), static_cast<char>('0' + v / 100 % 10),
+                       static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+        const int digits = v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1;
+        const int shown = digits > width ? digits : width;
+        return std::string(buf + 4 - shown, static_cast<std::size_t>(shown));
+    }
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", v);
+    std::snprintf(buf, sizeof buf, "%0*d", width, v);
     return buf;
 }
 
-std::string four(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d", v);
-    return buf;
-}
+std::string two(int v) { return padded(v, 2); }
+std::string four(int v) { return padded(v, 4); }
 
 }  // namespace
 
@@ -86,37 +91,64 @@ std::string short_date(const Date& date) {
     return two(date.day) + "/" + two(date.month) + "/" + four(date.year);
 }
 
-std::string Formata_Data(const DateTime& DataIn, std::string_view Formato, DatePatterns patterns) {
-    const std::string f = upper_ascii(Formato);
-    const std::string dd = two(DataIn.date.day);
-    const std::string mm = two(DataIn.date.month);
-    const std::string aaaa = four(DataIn.date.year);
-    const std::string aa = aaaa.substr(aaaa.size() - 2);
-    const std::string hh = two(DataIn.time.hour);
-    const std::string mi = two(DataIn.time.minute);
-    const std::string ss = two(DataIn.time.second);
+namespace {
 
-    if (f == "HHMMSS") return hh + mi + ss;
-    if (f == "HH:MM:SS") return hh + ":" + mi + ":" + ss;
-    if (f == "HH:MM") return hh + ":" + mi;
-    if (f == "HHMM") return hh + mi;
-    if (f == "MM:SS") return mi + ":" + ss;
-    if (f == "AAAAMMDD") return aaaa + mm + dd;
-    if (f == "DDMMAAAA") return dd + mm + aaaa;
-    if (f == "DDMM") return dd + mm;
-    if (f == "AAMM") return aa + mm;
-    if (f == "AAAAMM") return aaaa + mm;
-    if (f == "MMDD") return mm + dd;
-    if (f == "DDMMAA") return dd + mm + aa;
-    if (f == "MMAAAA") return mm + aaaa;
-    if (f == "DD/MM/AAAA") return dd + "/" + mm + "/" + aaaa;
-    if (f == "DD/MM/AA") return dd + "/" + mm + "/" + aa;
-    if (f == "MM/DD/AAAA") return mm + "/" + dd + "/" + aaaa;
-    if (f == "AAAA-MM-DD") return aaaa + "-" + mm + "-" + dd;
-    if (f == "AAAA-DD-MM") return aaaa + "-" + dd + "-" + mm;
-    if (patterns == DatePatterns::Guardian) {
-        if (f == "AAAA") return aaaa;
-        if (f == "DD-MM-AAAA") return dd + "-" + mm + "-" + aaaa;
+// A pattern and its layout: D day, M month, Y four-digit year, y two-digit
+// year, h hour, m minute, s second; any other character stands for itself.
+struct Pattern {
+    std::string_view name;
+    std::string_view layout;
+    bool guardian_only;
+};
+
+constexpr Pattern kPatterns[] = {
+    {"HHMMSS", "hms", false},         {"HH:MM:SS", "h:m:s", false},     {"HH:MM", "h:m", false},
+    {"HHMM", "hm", false},            {"MM:SS", "m:s", false},          {"AAAAMMDD", "YMD", false},
+    {"DDMMAAAA", "DMY", false},       {"DDMM", "DM", false},            {"AAMM", "yM", false},
+    {"AAAAMM", "YM", false},          {"MMDD", "MD", false},            {"DDMMAA", "DMy", false},
+    {"MMAAAA", "MY", false},          {"DD/MM/AAAA", "D/M/Y", false},   {"DD/MM/AA", "D/M/y", false},
+    {"MM/DD/AAAA", "M/D/Y", false},   {"AAAA-MM-DD", "Y-M-D", false},   {"AAAA-DD-MM", "Y-D-M", false},
+    {"AAAA", "Y", true},              {"DD-MM-AAAA", "D-M-Y", true},
+};
+
+// Whether `text` is `pattern` with the letters a to z in either case.
+bool same_pattern(std::string_view text, std::string_view pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+        if (c != pattern[i]) return false;
+    }
+    return true;
+}
+
+std::string render(const DateTime& d, std::string_view layout) {
+    std::string out;
+    out.reserve(layout.size() * 2 + 2);
+    for (char c : layout) {
+        switch (c) {
+        case 'D': out += two(d.date.day); break;
+        case 'M': out += two(d.date.month); break;
+        case 'Y': out += four(d.date.year); break;
+        case 'y': {
+            const std::string year = four(d.date.year);
+            out += year.substr(year.size() - 2);
+            break;
+        }
+        case 'h': out += two(d.time.hour); break;
+        case 'm': out += two(d.time.minute); break;
+        case 's': out += two(d.time.second); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Formata_Data(const DateTime& DataIn, std::string_view Formato, DatePatterns patterns) {
+    for (const Pattern& p : kPatterns) {
+        if (p.guardian_only && patterns != DatePatterns::Guardian) continue;
+        if (same_pattern(Formato, p.name)) return render(DataIn, p.layout);
     }
     return {};
 }

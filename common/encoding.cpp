@@ -104,6 +104,21 @@ std::string utf8_encode(std::u32string_view text) {
     return out;
 }
 
+bool is_valid_utf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        // A replacement character stands for a bad sequence unless it was
+        // written as such.
+        if (decode_one(text, pos) == kReplacement && text.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
+    }
+    return true;
+}
+
 std::size_t utf8_length(std::string_view utf8) {
     std::size_t count = 0;
     std::size_t pos = 0;

@@ -14,6 +14,10 @@ std::u32string utf8_decode(std::string_view utf8);
 std::string utf8_encode(std::u32string_view text);
 void utf8_append(std::string& out, char32_t cp);
 
+// Whether the text is valid UTF-8, so that decoding and encoding it again
+// changes nothing.
+bool is_valid_utf8(std::string_view text);
+
 // Number of characters (code points) in a UTF-8 text.
 std::size_t utf8_length(std::string_view utf8);
 // The first `count` characters of a UTF-8 text.

@@ -1,5 +1,6 @@
 #include "common/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -38,40 +39,54 @@ std::int32_t FloatToInt(double ValorIn) {
     return static_cast<std::int32_t>(whole);
 }
 
+SignificantDigits significant_digits(double value) {
+    // d.dddddddddddddde±x
+    char sci[64];
+    const auto written = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific,
+                                       SignificantDigits::kCount - 1);
+    char* e = std::find(sci, written.ptr, 'e');
+    SignificantDigits result{};
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, result.exponent);
+    result.digits[0] = sci[0];
+    std::copy(sci + 2, e, result.digits + 1);
+    return result;
+}
+
 std::string Formata_Valor_para_Sql(double ValorIn) {
     if (std::isnan(ValorIn)) return "NAN";
     if (std::isinf(ValorIn)) return ValorIn > 0 ? "INF" : "-INF";
     if (ValorIn == 0) return "0";
 
-    // 15 significant digits: d.dddddddddddddde±x
-    char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf, ValorIn, std::chars_format::scientific, 14);
-    std::string text(buf, written.ptr);
-    const std::size_t e = text.find('e');
-    int exponent = std::atoi(text.c_str() + e + 1);
-    std::string mantissa = text.substr(0, e);
-    const bool negative = mantissa[0] == '-';
-    if (negative) mantissa.erase(0, 1);
-    std::string digits = mantissa.substr(0, 1) + mantissa.substr(2);  // without the point
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const SignificantDigits s = significant_digits(ValorIn);
+    std::size_t count = SignificantDigits::kCount;
+    while (count > 1 && s.digits[count - 1] == '0') --count;  // no trailing zeros
+    const std::string_view digits(s.digits, count);
 
-    std::string out = negative ? "-" : "";
-    const double magnitude = std::fabs(ValorIn);
-    if (exponent >= 15 || magnitude < 0.00001) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        out += "E" + std::to_string(exponent);
-        return out;
-    }
-    if (exponent < 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-        return out;
-    }
-    const auto int_len = static_cast<std::size_t>(exponent + 1);
-    if (digits.size() <= int_len) {
-        out += digits + std::string(int_len - digits.size(), '0');
+    std::string out;
+    out.reserve(24);
+    if (ValorIn < 0) out += '-';
+    if (s.exponent >= 15 || std::fabs(ValorIn) < 0.00001) {
+        out += digits[0];
+        if (count > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        out += 'E';
+        out += std::to_string(s.exponent);
+    } else if (s.exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-s.exponent - 1), '0');
+        out += digits;
     } else {
-        out += digits.substr(0, int_len) + "." + digits.substr(int_len);
+        const auto int_len = static_cast<std::size_t>(s.exponent + 1);
+        if (count <= int_len) {
+            out += digits;
+            out.append(int_len - count, '0');
+        } else {
+            out += digits.substr(0, int_len);
+            out += '.';
+            out += digits.substr(int_len);
+        }
     }
     return out;
 }

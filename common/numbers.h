@@ -19,6 +19,16 @@ double RoundZEL(double ValorIn, int Decimais);
 // not fit a 32-bit signed integer (or is not a number).
 std::int32_t FloatToInt(double ValorIn);
 
+// The magnitude of a finite value to 15 significant digits, rounded to the
+// nearest: the digits without a point, and the power of ten of the first one
+// (12.5 gives 125000000000000 and 1).
+struct SignificantDigits {
+    static constexpr int kCount = 15;
+    char digits[kCount];
+    int exponent;
+};
+SignificantDigits significant_digits(double value);
+
 // Shortest decimal text with up to 15 significant digits, a point as decimal
 // separator, no grouping, no trailing zeros; magnitudes of 1E15 or more and
 // below 0.00001 in exponent form ("1E20").

@@ -56,6 +56,18 @@ std::string TrocaLetra(std::string_view strIn, std::string_view strLetraAtual, s
     if (!single_char(strLetraAtual, from)) return std::string(strIn);
     std::string out;
     out.reserve(strIn.size());
+    // An ASCII character is replaced byte by byte in valid UTF-8: no byte of
+    // another character can equal it.
+    if (from < 0x80 && is_valid_utf8(strIn)) {
+        for (char c : strIn) {
+            if (c == static_cast<char>(from)) {
+                out += strLetraNova;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
     for (char32_t cp : utf8_decode(strIn)) {
         if (cp == from) {
             out += strLetraNova;
@@ -68,11 +80,17 @@ std::string TrocaLetra(std::string_view strIn, std::string_view strLetraAtual, s
 
 bool Tem_Palavra_no_Texto(std::string_view palavraIn, std::string_view textoIn) {
     if (textoIn.empty()) return false;
-    // Both sides are compared as whole characters: a byte search on valid
-    // UTF-8 cannot match across a character boundary.
-    const std::string word = utf8_encode(utf8_decode(upper_ascii(palavraIn)));
-    const std::string text = utf8_encode(utf8_decode(upper_ascii(textoIn)));
-    return text.find(word) != std::string::npos;
+    // The letters a to z match their capitals and every other character only
+    // itself. Both sides are compared as whole characters (a bad sequence as
+    // U+FFFD): a byte search on valid UTF-8 cannot match across a character
+    // boundary.
+    const auto found = [](std::string_view word, std::string_view text) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return std::search(text.begin(), text.end(), word.begin(), word.end(),
+                           [&](char a, char b) { return upper(a) == upper(b); }) != text.end();
+    };
+    if (is_valid_utf8(palavraIn) && is_valid_utf8(textoIn)) return found(palavraIn, textoIn);
+    return found(utf8_encode(utf8_decode(palavraIn)), utf8_encode(utf8_decode(textoIn)));
 }
 
 std::string InverteTexto(std::string_view Texto) {

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The README's run command: installs what is missing, builds, and runs one
-# scheduler tick of quilmora-sync (the posting cycle, then the promotion
-# download and storage) against a demo ERP database and the local test
-# service, then summarises what happened.
+# scheduler tick of quilmora-sync (the posting cycle with the daily closing,
+# the promotion download and storage, then the service's resend requests)
+# against a demo ERP database and the local test service, then summarises what
+# happened.
 #
 # Everything lives in a fresh demo folder, $BUILD_DIR/demo (build/demo by
 # default), emptied at every run:
@@ -11,7 +12,8 @@
 #   configAPI.ini      the synchronizer's settings
 #   Quilmora/log/...   the log files the cycle writes, and ult_get_promo.txt
 #   service/           the test service's data folder (rules.json,
-#                      promociones.txt, journal.jsonl)
+#                      promociones.txt, solicitudes-cierresDiarios.txt,
+#                      journal.jsonl)
 #   quilmora-sync.out  the activity entries the runner printed
 # Works on a fresh Debian 12 machine as root, needs no input, and leaves no
 # process behind.
@@ -30,6 +32,9 @@ REJECTED_RECEIPT=3004
 LAST_CLOSING_DAYS_BACK=4
 # The store's promotions as the service answers them.
 PROMOTIONS_ANSWER="$ROOT/tests/fixtures/service/promociones.txt"
+# The service asks for this day's closing of this register again.
+RESEND_CLOSING_DAYS_BACK=2
+RESEND_CLOSING_REGISTER=3
 
 SERVICE_PID=""
 stop_service() {
@@ -173,6 +178,8 @@ step "Starting quilmora-testservice"
 printf '[{"path": "*/movimientos", "numero": "%s", "status": 400, "body": "{\\"error\\":\\"codigoArticulo desconocido\\"}"}]\n' \
     "$REJECTED_RECEIPT" >"$SERVICE_DIR/rules.json"
 cp "$PROMOTIONS_ANSWER" "$SERVICE_DIR/promociones.txt"
+printf '{[{"fecha":"%s","codigoCaja":"%s"}]}\n' "$(date -d "$RESEND_CLOSING_DAYS_BACK days ago" +%Y-%m-%d)" \
+    "$RESEND_CLOSING_REGISTER" >"$SERVICE_DIR/solicitudes-cierresDiarios.txt"
 start_service
 echo "  listening on 127.0.0.1:$PORT, data folder $SERVICE_DIR"
 write_settings
@@ -190,7 +197,10 @@ echo "Sync states before (1 waiting, 2 accepted, 3 rejected):"
 echo "$STATES_BEFORE"
 echo "Sync states after:"
 sync_states
-echo "Last closing date: $CLOSING_BEFORE before, $(last_closing_date) after"
+echo "Last closing date: $CLOSING_BEFORE before, $(last_closing_date) after" \
+    "(the closing the service asked for again moves it to that closing's day)"
+echo "Resend requests read and honoured:"
+awk -F '\t' '/\tLeitura de reenvio-venda\t/ { from = 1 } from { print "  " $3 "  " $4 }' "$DEMO/quilmora-sync.out"
 echo "Promotions stored in the ERP (T active, F inactive: ended, not begun yet or no longer sent):"
 PROMOTIONS="$(stored_promotions)"
 echo "${PROMOTIONS:-  none}"

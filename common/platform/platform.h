@@ -3,6 +3,7 @@
 // platform_posix.cpp and platform_windows.cpp implement it; the build picks one.
 
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +58,24 @@ enum class TcpProbe { Accepted, TimedOut, Failed };
 // this way: the system itself keeps retrying them for minutes. Name lookup and
 // refused connections give Failed.
 TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms);
+
+// An exclusive lock on a file, held by one process at a time until it is
+// released or its process ends in any way, a kill included.
+class FileLock {
+public:
+    enum class Outcome { Acquired, HeldElsewhere, Failed };
+
+    FileLock() = default;
+    ~FileLock() { release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Creates the file when missing and takes the lock without waiting.
+    Outcome try_acquire(const std::string& path);
+    void release();
+
+private:
+    std::intptr_t handle_ = -1;
+};
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -199,6 +200,25 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
     }
     freeaddrinfo(found);
     return outcome;
+}
+
+FileLock::Outcome FileLock::try_acquire(const std::string& path) {
+    release();
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return Outcome::Failed;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        return held ? Outcome::HeldElsewhere : Outcome::Failed;
+    }
+    handle_ = fd;
+    return Outcome::Acquired;
+}
+
+void FileLock::release() {
+    if (handle_ < 0) return;
+    close(static_cast<int>(handle_));  // closing the file releases the lock
+    handle_ = -1;
 }
 
 }  // namespace platform

@@ -188,4 +188,26 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
     return outcome;
 }
 
+FileLock::Outcome FileLock::try_acquire(const std::string& path) {
+    release();
+    HANDLE file = CreateFileW(utf8_to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Outcome::Failed;
+    OVERLAPPED whole{};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        const bool held = GetLastError() == ERROR_LOCK_VIOLATION;
+        CloseHandle(file);
+        return held ? Outcome::HeldElsewhere : Outcome::Failed;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    return Outcome::Acquired;
+}
+
+void FileLock::release() {
+    if (handle_ == -1) return;
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));  // closing the file releases the lock
+    handle_ = -1;
+}
+
 }  // namespace platform

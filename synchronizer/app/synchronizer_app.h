@@ -11,7 +11,7 @@
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/shell/activity_list.h"
-#include "synchronizer/shell/scheduler_clock.h"
+#include "common/scheduler_clock.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
 #include "synchronizer/shell/synchronizer.h"
@@ -37,7 +37,7 @@ private:
     shell::SettingsStore settings_;
     shell::ActivityList activity_;
     shell::SharedState state_;
-    shell::SchedulerClock scheduler_clock_;
+    zel::SchedulerClock scheduler_clock_;
     erp::TdtmApi dtm_;
     service::GetClient get_client_;  // IdHTTP, the long-lived client of the GET requests
     promotions::JsonTables tables_;

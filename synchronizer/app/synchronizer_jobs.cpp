@@ -4,14 +4,15 @@
 
 namespace app {
 
-SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const shell::SchedulerClock& schedulerClock,
+SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const zel::SchedulerClock& schedulerClock,
                                    std::function<void()> processPendingEvents, service::GetClient& getClient,
                                    promotions::JsonTables& tables)
     : context_(context),
       closing_(context),
       cycle_(context, schedulerClock, closing_, std::move(processPendingEvents)),
       download_(context, getClient),
-      storage_(context, tables) {}
+      storage_(context, tables),
+      resend_(context, getClient, tables.tblJson5, cycle_, closing_) {}
 
 void SynchronizerJobs::PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) {
     cycle_.PostVendas(qualVenda, nCaixaIn);

@@ -8,6 +8,7 @@
 #include "synchronizer/promotions/promotion_storage.h"
 #include "synchronizer/sales/daily_closing.h"
 #include "synchronizer/sales/posting_cycle.h"
+#include "synchronizer/sales/resend_requests.h"
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/shell/jobs.h"
 
@@ -17,7 +18,7 @@ class SynchronizerJobs final : public shell::Jobs {
 public:
     // `getClient` is the program's long-lived client of the GET requests and
     // `tables` its in-memory tables; both outlive the jobs.
-    SynchronizerJobs(sales::JobContext context, const shell::SchedulerClock& schedulerClock,
+    SynchronizerJobs(sales::JobContext context, const zel::SchedulerClock& schedulerClock,
                      std::function<void()> processPendingEvents, service::GetClient& getClient,
                      promotions::JsonTables& tables);
 
@@ -25,9 +26,8 @@ public:
     void Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) override;
     void GetPromocoes() override { download_.GetPromocoes(); }
     void Trata_leitura_Json() override { storage_.Trata_leitura_Json(); }
-    // The resend requests are not built yet: they do nothing.
-    void GetReenvio_Vendas() override {}
-    void GetReenvio_Fecha() override {}
+    void GetReenvio_Vendas() override { resend_.GetReenvio_Vendas(); }
+    void GetReenvio_Fecha() override { resend_.GetReenvio_Fecha(); }
 
 private:
     sales::JobContext context_;
@@ -35,6 +35,7 @@ private:
     sales::PostingCycle cycle_;
     promotions::PromotionDownload download_;
     promotions::PromotionStorage storage_;
+    sales::ResendRequests resend_;
 };
 
 }  // namespace app

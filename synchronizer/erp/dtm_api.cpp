@@ -10,10 +10,12 @@ TdtmApi::TdtmApi()
       qryCupom(dtbArdeva),
       qryItensCupom(dtbArdeva),
       qryCupomDelete(dtbArdeva),
+      qryFormasPgto(dtbArdeva),
       qryFecha(dtbArdeva) {}
 
 void TdtmApi::close_queries() {
-    for (Query* query : {&qrySelect1, &qryProcesso, &qryCupom, &qryItensCupom, &qryCupomDelete, &qryFecha}) {
+    for (Query* query :
+         {&qrySelect1, &qryProcesso, &qryCupom, &qryItensCupom, &qryCupomDelete, &qryFormasPgto, &qryFecha}) {
         query->close();
     }
 }

@@ -36,9 +36,10 @@ private:
 public:
     Query qrySelect1;      // SelectFile's query; jobs also open it directly
     Query qryProcesso;     // INSERTFILE's and UPDATEFILE's statement
-    Query qryCupom;        // receipts: cupom_fiscal_select()
-    Query qryItensCupom;   // items of one receipt: itens_cupom_select / itens_cupom_order
-    Query qryCupomDelete;  // cancellations: quilmora_delete_select()
+    Query qryCupom;        // receipts of a register: cupons_sql()
+    Query qryItensCupom;   // items of a register's receipts: itens_sql()
+    Query qryCupomDelete;  // cancellations of a register: cancelamentos_sql()
+    Query qryFormasPgto;   // payment texts of a register's rows: formas_pgto_sql()
     Query qryFecha;        // the daily closing's statements
 
     // true: closes every query, drops the current connection committing its

@@ -51,6 +51,8 @@ public:
     void prepare(const std::string& sql);
     void open_prepared(const Parameters& params);
     unsigned long long execute_prepared(const Parameters& params);
+    // Ends the open cursor and keeps the statement prepared.
+    void close_cursor();
     // open_prepared / execute_prepared of `sql`, prepared only when it is not
     // the statement prepared last: a statement run again and again with other
     // values is prepared once.
@@ -96,7 +98,6 @@ private:
         unsigned null_offset;
     };
 
-    void close_cursor();
     void fetch();
     const Column& column(std::string_view name) const;
     const unsigned char* data(const Column& column) const;

@@ -1,30 +1,47 @@
 #include "synchronizer/erp/receipt_statements.h"
 
+
 namespace erp {
 
 namespace {
 
-std::string formas_pgto_column(bool same_cod_emp) {
-    return std::string("(SELECT FIRST 1 d.memo_quil FROM QUILMORA_DELETE d"
-                       " WHERE d.nro_cupom = c.nro_cupom AND d.nro_cx = c.nro_cx"
-                       " AND d.data_cupom = c.data_cupom AND d.sinc_quil = 99") +
-           (same_cod_emp ? " AND d.cod_emp = c.cod_emp" : "") + ") AS formasPgto";
-}
+constexpr const char* kShortMemoBytes = "8000";
 
 }  // namespace
 
-std::string cupom_fiscal_select(bool same_cod_emp) {
-    return "SELECT c.*, " + formas_pgto_column(same_cod_emp) + " FROM cupom_fiscal c";
+std::string memo_columns(const std::string& expression, const std::string& name) {
+    return "CASE WHEN OCTET_LENGTH(" + expression + ") <= " + kShortMemoBytes + " THEN CAST(" + expression +
+           " AS VARCHAR(" + kShortMemoBytes + ")) END AS " + name + "_CURTO, CASE WHEN OCTET_LENGTH(" + expression +
+           ") > " + kShortMemoBytes + " THEN " + expression + " END AS " + name + "_LONGO";
 }
 
-std::string quilmora_delete_select(bool same_cod_emp) {
-    return "SELECT " + formas_pgto_column(same_cod_emp) + ", c.* FROM QUILMORA_DELETE c";
+std::string cupons_sql(const Condition& condicao) {
+    return "SELECT c.* FROM cupom_fiscal c" + where_clause(condicao) + " ORDER BY c.nro_cx, c.nro_cupom ROWS ?";
 }
 
-const char* const itens_cupom_select =
-    "SELECT i.cod_mer, i.vlr_uni, i.sub_tot, i.qtd_ven, i.vlr_uni_o, m.cod_bar, m.nom_mer, i.vlr_des_i_quil"
-    " FROM itensCupom i LEFT JOIN mercadorias m ON m.cod_red = i.cod_mer";
+std::string cancelamentos_sql(const Condition& condicao) {
+    return "SELECT c.RDB$DB_KEY AS DB_KEY, c.nro_cupom, c.nro_cx, c.data_cupom, c.cod_emp, " +
+           memo_columns("c.memo_quil", "MEMO_QUIL") + " FROM QUILMORA_DELETE c" + where_clause(condicao) +
+           " ORDER BY c.nro_cx, c.nro_cupom ROWS ?";
+}
 
-const char* const itens_cupom_order = "ORDER BY i.nro_item";
+std::string formas_pgto_sql() {
+    return "SELECT d.nro_cupom, d.nro_cx, d.data_cupom, d.cod_emp, " + memo_columns("d.memo_quil", "FORMASPGTO") +
+           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = 99 AND d.data_cupom >= ? AND d.data_cupom <= ?";
+}
+
+std::string itens_sql() {
+    return "SELECT i.nro_cupom, i.data_cupom, i.cod_mer, i.vlr_uni, i.sub_tot, i.qtd_ven, i.vlr_uni_o, m.cod_bar,"
+           " m.nom_mer, i.vlr_des_i_quil FROM itensCupom i LEFT JOIN mercadorias m ON m.cod_red = i.cod_mer"
+           " WHERE i.nro_cx = ? AND i.data_cupom >= ? AND i.data_cupom <= ? ORDER BY i.nro_item";
+}
+
+const char* const grava_estado_cupom_sql =
+    "UPDATE cupom_fiscal SET sinc_quilmora = ? WHERE cod_emp IS NOT DISTINCT FROM ? AND nro_cx = ?"
+    " AND data_cupom = ? AND nro_cupom = ?";
+
+const char* const grava_estado_cancelamento_sql =
+    "UPDATE QUILMORA_DELETE SET sinc_quil = ? WHERE RDB$DB_KEY = ? AND nro_cupom = ? AND nro_cx = ?"
+    " AND data_cupom = ? AND cod_emp IS NOT DISTINCT FROM ? AND sinc_quil < 99";
 
 }  // namespace erp

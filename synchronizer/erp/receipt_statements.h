@@ -1,25 +1,53 @@
 #pragma once
-// The design-time statements of the receipt queries. Each is the select list
-// and FROM of its query, to be opened with Query::open(prefix, condition,
-// suffix), so that the condition lands in the statement's slot.
+// The statements of the posting cycle. A cycle reads its batch of rows, their
+// payment texts and their items with a handful of statements, each prepared
+// once (Query::open_reused); none of them runs once per row, and the
+// write-backs name exactly one row through an index, so a cycle's cost grows
+// little with the length of the ERP's history.
 
 #include <string>
 
+#include "synchronizer/erp/condition.h"
+
 namespace erp {
 
-// qryCupom: every column of cupom_fiscal (alias c) plus FORMASPGTO, the first
-// memo_quil of the QUILMORA_DELETE row (sinc_quil 99) with the receipt's
-// nro_cupom, nro_cx and data_cupom, and its cod_emp when `same_cod_emp`.
-std::string cupom_fiscal_select(bool same_cod_emp);
+// qryCupom: every column of cupom_fiscal for the receipts under `condicao`,
+// by register and then by receipt number, at most as many as the parameter
+// after the condition's.
+std::string cupons_sql(const Condition& condicao);
 
-// qryCupomDelete: FORMASPGTO as above, then every column of QUILMORA_DELETE
-// (alias c).
-std::string quilmora_delete_select(bool same_cod_emp);
+// qryCupomDelete: the cancellation records under `condicao`, by register and
+// then by receipt number, at most as many as the parameter after the
+// condition's: DB_KEY (the row's db key), NRO_CUPOM, NRO_CX, DATA_CUPOM,
+// COD_EMP and the receipt copy as memo_columns "MEMO_QUIL".
+std::string cancelamentos_sql(const Condition& condicao);
 
-// qryItensCupom: the item columns of itensCupom (alias i) left-joined to
-// mercadorias (alias m) by m.cod_red = i.cod_mer; then the row condition;
-// then itens_cupom_order, by i.nro_item.
-extern const char* const itens_cupom_select;
-extern const char* const itens_cupom_order;
+// qryFormasPgto: the payment-text carriers (QUILMORA_DELETE rows with
+// sinc_quil 99) of the days from the first parameter to the second: NRO_CUPOM,
+// NRO_CX, DATA_CUPOM, COD_EMP and the text as memo_columns "FORMASPGTO". The
+// table has no index the lookup could use, so the carriers of a whole batch
+// are read with one pass over it rather than one per row.
+std::string formas_pgto_sql();
+
+// qryItensCupom: the items of one register (first parameter) on the days from
+// the second parameter to the third, through the primary key of itensCupom,
+// in item order: NRO_CUPOM, DATA_CUPOM and the item columns COD_MER, VLR_UNI,
+// SUB_TOT, QTD_VEN, VLR_UNI_O, VLR_DES_I_QUIL of itensCupom and COD_BAR,
+// NOM_MER of mercadorias (left join by cod_red).
+std::string itens_sql();
+
+// A text blob as two columns: "<name>_CURTO", the text itself when it holds
+// at most 8000 bytes, read with its row, and "<name>_LONGO", the blob when it
+// is longer, read with round trips of its own. Both are NULL for NULL.
+std::string memo_columns(const std::string& expression, const std::string& name);
+
+// The write-back of a receipt's state, by the whole primary key: values
+// state, cod_emp (NULL matched as NULL), nro_cx, data_cupom, nro_cupom.
+extern const char* const grava_estado_cupom_sql;
+// The write-back of a cancellation record's state, by its db key, the row's
+// key columns repeated as a guard: values state, db key, nro_cupom, nro_cx,
+// data_cupom, cod_emp (NULL matched as NULL). The payment carrier (99) of the
+// same receipt is never touched.
+extern const char* const grava_estado_cancelamento_sql;
 
 }  // namespace erp

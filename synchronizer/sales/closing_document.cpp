@@ -10,11 +10,11 @@ Document closing_document(const ClosingTotals& totals) {
     const auto count = [](long long n) { return zel::Formata_Valor_para_Sql(static_cast<double>(n)); };
     Document doc;
     doc.add("{");
-    doc.add(bare_member("montoVentaLiquida", money(totals.vendas)));
-    doc.add(bare_member("cantidadMovimientos", count(totals.nroVendas + totals.nroCancela)));
-    doc.add(bare_member("montoCancelaciones", money(totals.Cancela)));
-    doc.add(bare_member("cantidadCancelaciones", count(totals.nroCancela)));
-    doc.add(quoted_member("fechaVentas", zel::Formata_Data(zel::DateTime{totals.day, {}}, "AAAA-MM-DD"), true));
+    doc.bare("montoVentaLiquida", money(totals.vendas));
+    doc.bare("cantidadMovimientos", count(totals.nroVendas + totals.nroCancela));
+    doc.bare("montoCancelaciones", money(totals.Cancela));
+    doc.bare("cantidadCancelaciones", count(totals.nroCancela));
+    doc.quoted("fechaVentas", zel::Formata_Data(zel::DateTime{totals.day, {}}, "AAAA-MM-DD"), true);
     doc.add("}");
     return doc;
 }

@@ -12,6 +12,7 @@ namespace sales {
 void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) {
     conecta_erp(context_);
     aviso_de_gravacao_ = false;
+    service::PostSession session;  // the closings of the run share their connections
     if (qualData == "Pendente") {
         // Today is never closed: the walk ends with yesterday. Every walked day
         // moves the last closing date in memory; the file moves only with an
@@ -19,7 +20,7 @@ void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, co
         const zel::Date today = context_.clock.now().date;
         zel::Date& ultimo = context_.settings.controls().edtDataUltFecha;
         for (zel::Date day = ultimo.add_days(1); day < today; day = ultimo.add_days(1)) {
-            const Desfecho desfecho = executaFechamento(day, selecao(day, qualCx), false);
+            const Desfecho desfecho = executaFechamento(session, day, selecao(day, qualCx), false);
             if (desfecho.falha_passageira) return;
             if (desfecho.algum_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
             ultimo = day;
@@ -28,7 +29,7 @@ void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, co
     }
     const auto day = zel::parse_short_date(qualData);
     if (!day) throw zel::ConversionError("'" + qualData + "' não é uma data válida");
-    executaFechamento(*day, selecao(*day, qualCx), true);
+    executaFechamento(session, *day, selecao(*day, qualCx), true);
 }
 
 erp::Condition DailyClosing::selecao(const zel::Date& day, const std::string& qualCx) const {
@@ -39,11 +40,12 @@ erp::Condition DailyClosing::selecao(const zel::Date& day, const std::string& qu
     return condition;
 }
 
-DailyClosing::Desfecho DailyClosing::executaFechamento(const zel::Date& day, const erp::Condition& StrCondicaoEnvio,
+DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& session, const zel::Date& day,
+                                                       const erp::Condition& StrCondicaoEnvio,
                                                        bool salva_cada_aceito) {
     Desfecho desfecho;
     for (const std::string& caixa : caixas_do_dia(StrCondicaoEnvio)) {
-        switch (posta_fechamento(totais(day, caixa, StrCondicaoEnvio))) {
+        switch (posta_fechamento(session, totais(day, caixa, StrCondicaoEnvio))) {
         case Resposta::Aceito:
             desfecho.algum_aceito = true;
             if (salva_cada_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
@@ -97,7 +99,7 @@ ClosingTotals DailyClosing::totais(const zel::Date& day, const std::string& caix
     return totals;
 }
 
-DailyClosing::Resposta DailyClosing::posta_fechamento(const ClosingTotals& totals) {
+DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& session, const ClosingTotals& totals) {
     shell::SharedState& state = context_.state;
     const std::string caixa = std::to_string(totals.nro_cx);
     const std::string dia = zel::short_date(totals.day);
@@ -115,7 +117,6 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(const ClosingTotals& total
     int status = 0;
     Resposta resposta = Resposta::Recusado;
     try {
-        service::PostSession session;
         service::PostClient client =
             service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
         status = client.post(state.URL_BASE + state.Query, document.body()).status_code;

@@ -9,6 +9,7 @@
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/sales/rows.h"
 #include "synchronizer/sales/job_context.h"
+#include "synchronizer/service/post_session.h"
 
 namespace sales {
 
@@ -42,11 +43,12 @@ private:
     // Closes `day` for every register with receipts or cancellations under the
     // selection; `salva_cada_aceito` moves the last closing date at every
     // accepted closing, as a closing of one given day does.
-    Desfecho executaFechamento(const zel::Date& day, const erp::Condition& StrCondicaoEnvio, bool salva_cada_aceito);
+    Desfecho executaFechamento(service::PostSession& session, const zel::Date& day,
+                               const erp::Condition& StrCondicaoEnvio, bool salva_cada_aceito);
     std::vector<std::string> caixas_do_dia(const erp::Condition& StrCondicaoEnvio);
     ClosingTotals totais(const zel::Date& day, const std::string& caixa, const erp::Condition& StrCondicaoEnvio);
     // Posts one register's closing and records the outcome.
-    Resposta posta_fechamento(const ClosingTotals& totals);
+    Resposta posta_fechamento(service::PostSession& session, const ClosingTotals& totals);
 
     JobContext context_;
     // Whether this run has recorded that the settings file cannot be written.

@@ -1,5 +1,6 @@
 #include "synchronizer/sales/document_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/encoding.h"
@@ -20,15 +21,44 @@ bool skip_digits(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 std::string Trata_asc_especial(std::string_view strIn) {
-    std::string out = zel::TrocaLetra(strIn, "\\", "/");
-    out = zel::TrocaLetra(out, "\r", "");
-    return zel::TrocaLetra(out, "\"", "");
+    // A bad UTF-8 sequence becomes U+FFFD, as in any pass over whole
+    // characters. In valid UTF-8 the three characters are single bytes that no
+    // other character contains, so one pass over the bytes replaces them all.
+    std::string decoded;
+    if (!zel::is_valid_utf8(strIn)) {
+        decoded = zel::utf8_encode(zel::utf8_decode(strIn));
+        strIn = decoded;
+    }
+    std::string out;
+    out.reserve(strIn.size());
+    for (char c : strIn) {
+        if (c == '\\') {
+            out += '/';
+        } else if (c != '\r' && c != '"') {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string json_string(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
+    append_json_string(out, text);
+    return out;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
     out += '"';
+    // Most values need no escape at all: printable ASCII goes in as it is.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += text;
+        out += '"';
+        return;
+    }
     for (char32_t cp : zel::utf8_decode(text)) {
         switch (cp) {
             case U'"': out += "\\\""; break;
@@ -49,7 +79,6 @@ std::string json_string(std::string_view text) {
         }
     }
     out += '"';
-    return out;
 }
 
 bool is_json_number(std::string_view text) {
@@ -71,18 +100,6 @@ bool is_json_number(std::string_view text) {
         if (!skip_digits(text, pos)) return false;
     }
     return pos == text.size();
-}
-
-std::string bare_member(std::string_view name, std::string_view value, bool last) {
-    std::string line = json_string(name);
-    line += ':';
-    line += value;
-    if (!last) line += ',';
-    return line;
-}
-
-std::string quoted_member(std::string_view name, std::string_view text, bool last) {
-    return bare_member(name, json_string(text), last);
 }
 
 std::vector<std::string> split_lines(std::string_view text) {

@@ -1,25 +1,60 @@
 #include "synchronizer/sales/money_text.h"
 
-#include <charconv>
+#include "common/numbers.h"
+
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace sales {
 namespace {
 
-constexpr int kSignificantDigits = 15;
-
-// Adds one to a text of decimal digits, growing it when every digit is a 9.
-void increment(std::string& digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+// Adds one to a run of decimal digits, in place; false when every digit was
+// a 9 (they are all 0 then, and the caller puts a 1 in front).
+bool increment(char* first, char* last) {
+    for (char* it = last; it != first;) {
+        --it;
         if (*it != '9') {
             ++*it;
-            return;
+            return true;
         }
         *it = '0';
     }
-    digits.insert(digits.begin(), '1');
+    return false;
+}
+
+// `units` / 10^decimals written with its point, a sign only when not zero.
+std::string scaled_text(long long units, int decimals) {
+    std::string digits = std::to_string(units < 0 ? -units : units);
+    if (digits.size() < static_cast<std::size_t>(decimals) + 1) {
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    }
+    std::string out;
+    out.reserve(digits.size() + 2);
+    if (units < 0) out += '-';
+    const std::size_t whole = digits.size() - static_cast<std::size_t>(decimals);
+    out.append(digits, 0, whole);
+    if (decimals > 0) {
+        out += '.';
+        out.append(digits, whole, std::string::npos);
+    }
+    return out;
+}
+
+// The usual amount is the double nearest to a number of cents (a NUMERIC
+// column, a rounded sum). Its 15-digit decimal form is then that number
+// itself, with nothing to round: the cents are the answer. Nothing when the
+// value is not such a double.
+std::optional<long long> exact_units(double value, int decimals) {
+    if (decimals > 6) return std::nullopt;
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < 1e14)) return std::nullopt;
+    const long long units = std::llround(scaled);
+    if (static_cast<double>(units) / scale != value) return std::nullopt;
+    return units;
 }
 
 }  // namespace
@@ -31,33 +66,34 @@ std::string format_vlr_quil(std::string_view strformat, double vlrIn) {
     }
     if (!std::isfinite(vlrIn)) throw std::invalid_argument("format_vlr_quil: value is not a finite number");
     const int decimals = static_cast<int>(strformat.size());
-
-    // d.dddddddddddddde±x: the value's 15 significant digits and its exponent.
-    char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(vlrIn), std::chars_format::scientific,
-                                       kSignificantDigits - 1);
-    const std::string sci(buf, written.ptr);
-    const std::size_t e = sci.find('e');
-    const int exponent = std::atoi(sci.c_str() + e + 1);
-    const std::string significant = sci.substr(0, 1) + sci.substr(2, e - 2);
+    if (const auto units = exact_units(vlrIn, decimals)) return scaled_text(*units, decimals);
+    constexpr int kSignificant = zel::SignificantDigits::kCount;
+    const zel::SignificantDigits s = zel::significant_digits(vlrIn);
 
     // The digits of |value| × 10^decimals, rounded half away from zero.
-    const int kept = exponent + 1 + decimals;
-    std::string scaled;
-    if (kept >= kSignificantDigits) {
-        scaled = significant + std::string(static_cast<std::size_t>(kept - kSignificantDigits), '0');
+    std::string digits;
+    const int kept = s.exponent + 1 + decimals;
+    if (kept >= kSignificant) {
+        digits.assign(s.digits, kSignificant);
+        digits.append(static_cast<std::size_t>(kept - kSignificant), '0');
     } else if (kept >= 0) {
-        scaled = significant.substr(0, static_cast<std::size_t>(kept));
-        if (significant[static_cast<std::size_t>(kept)] >= '5') increment(scaled);
+        digits.assign(s.digits, static_cast<std::size_t>(kept));
+        if (s.digits[kept] >= '5' && !increment(digits.data(), digits.data() + digits.size())) {
+            digits.insert(digits.begin(), '1');
+        }
     }
-    if (scaled.size() < static_cast<std::size_t>(decimals) + 1) {
-        scaled.insert(0, static_cast<std::size_t>(decimals) + 1 - scaled.size(), '0');
+    if (digits.size() < static_cast<std::size_t>(decimals) + 1) {
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
     }
 
-    const bool zero = scaled.find_first_not_of('0') == std::string::npos;
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
     std::string out = vlrIn < 0 && !zero ? "-" : "";
-    out += scaled.substr(0, scaled.size() - static_cast<std::size_t>(decimals));
-    if (decimals > 0) out += "." + scaled.substr(scaled.size() - static_cast<std::size_t>(decimals));
+    const std::size_t whole = digits.size() - static_cast<std::size_t>(decimals);
+    out.append(digits, 0, whole);
+    if (decimals > 0) {
+        out += '.';
+        out.append(digits, whole, std::string::npos);
+    }
     return out;
 }
 

@@ -8,10 +8,14 @@
 
 namespace sales {
 
+// A document of a few items and payments takes about 1.5 KB.
+constexpr std::size_t kUsualDocumentBytes = 2048;
+
 MovementWriter::MovementWriter(std::string_view fecha, std::string_view numero) {
+    doc_.reserve(kUsualDocumentBytes);
     doc_.add("{");
-    doc_.add(quoted_member("fecha", fecha));
-    doc_.add(quoted_member("numero", numero));
+    doc_.quoted("fecha", fecha);
+    doc_.quoted("numero", numero);
     doc_.add("\"detalles\":[");
 }
 
@@ -24,38 +28,41 @@ void MovementWriter::add_item(const MovementItem& item) {
         throw DocumentError({}, which + ", quantidade " + quote_for_error(item.cantidad) + " não é um número JSON");
     }
     doc_.add(addVirgula_ + "{");
-    doc_.add(quoted_member("codigoArticulo", item.codigoArticulo));
-    doc_.add(quoted_member("codigoBarras", item.codigoBarras));
-    doc_.add(quoted_member("descripcionArticulo", Trata_asc_especial(item.descripcion)));
-    doc_.add(bare_member("cantidad", item.cantidad));
+    doc_.quoted("codigoArticulo", item.codigoArticulo);
+    doc_.quoted("codigoBarras", item.codigoBarras);
+    doc_.quoted("descripcionArticulo", Trata_asc_especial(item.descripcion));
+    doc_.bare("cantidad", item.cantidad);
     if (item.discount > 0) {
         if (item.quantity == 0) throw DocumentError({}, which + " tem desconto e quantidade 0");
         const double subTotal = round_cents(item.amount + item.discount);
         const double vlrUnitCalculado = round_cents(subTotal / item.quantity);
-        doc_.add(bare_member("importeUnitario", money(vlrUnitCalculado)));
-        doc_.add(bare_member("importe", money(item.amount)));
-        doc_.add(bare_member("descuento", money(item.discount)));
+        doc_.bare("importeUnitario", money(vlrUnitCalculado));
+        doc_.bare("importe", money(item.amount));
+        doc_.bare("descuento", money(item.discount));
         soma_os_descontos_ = round_cents(soma_os_descontos_ + item.discount);
     } else {
-        doc_.add(bare_member("importeUnitario", money(item.unitPrice)));
-        doc_.add(bare_member("importe", money(item.amount)));
-        doc_.add(bare_member("descuento", "0.00"));
+        doc_.bare("importeUnitario", money(item.unitPrice));
+        doc_.bare("importe", money(item.amount));
+        doc_.bare("descuento", "0.00");
     }
-    doc_.add(bare_member("recargo", "0.00", true));
+    doc_.bare("recargo", "0.00", true);
     doc_.add("}");
     addVirgula_ = ",";
 }
 
 void MovementWriter::add_totals(const MovementTotals& totals, bool cancelacion) {
     doc_.add("],");
-    doc_.add(bare_member("descuentoTotal", money(totals.discount + soma_os_descontos_)));
-    doc_.add(bare_member("recargoTotal", money(totals.surcharge)));
-    doc_.add(quoted_member("codigoMoneda", "986"));
-    doc_.add(bare_member("cotizacion", "1.00"));
-    doc_.add(bare_member("total", money(totals.total)));
-    doc_.add(totals.documentoCliente.empty() ? bare_member("documentoCliente", "null")
-                                             : quoted_member("documentoCliente", totals.documentoCliente));
-    doc_.add(bare_member("cancelacion", cancelacion ? "true" : "false"));
+    doc_.bare("descuentoTotal", money(totals.discount + soma_os_descontos_));
+    doc_.bare("recargoTotal", money(totals.surcharge));
+    doc_.quoted("codigoMoneda", "986");
+    doc_.bare("cotizacion", "1.00");
+    doc_.bare("total", money(totals.total));
+    if (totals.documentoCliente.empty()) {
+        doc_.bare("documentoCliente", "null");
+    } else {
+        doc_.quoted("documentoCliente", totals.documentoCliente);
+    }
+    doc_.bare("cancelacion", cancelacion ? "true" : "false");
     doc_.add("\"pagos\":[");
 }
 

@@ -25,19 +25,19 @@ void gera_json_Forma_pgto(Document& doc, std::string_view strformasIn, double vl
             troco = 0;
         }
         payments.add(addVirgulaPgto + "{");
-        payments.add(bare_member("codigoTipoPago", std::to_string(codigo_tipo_pago(nomedaForma))));
-        payments.add(quoted_member("codigoMoneda", "986"));
-        payments.add(bare_member("importe", money(vlrDaFormaFlt)));
-        payments.add(bare_member("cotizacion", "1.00"));
-        payments.add(bare_member("documentoCliente", "null"));
-        payments.add(bare_member("bin", "null"));
-        payments.add(bare_member("ultimosDigitosTarjeta", "null"));
-        payments.add(bare_member("numeroAutorizacion", "null"));
-        payments.add(bare_member("codigoTarjeta", "null", true));
+        payments.bare("codigoTipoPago", std::to_string(codigo_tipo_pago(nomedaForma)));
+        payments.quoted("codigoMoneda", "986");
+        payments.bare("importe", money(vlrDaFormaFlt));
+        payments.bare("cotizacion", "1.00");
+        payments.bare("documentoCliente", "null");
+        payments.bare("bin", "null");
+        payments.bare("ultimosDigitosTarjeta", "null");
+        payments.bare("numeroAutorizacion", "null");
+        payments.bare("codigoTarjeta", "null", true);
         payments.add("}");
         addVirgulaPgto = ",";
     }
-    for (const std::string& line : payments.lines()) doc.add(line);
+    doc.append(payments);
 }
 
 }  // namespace sales

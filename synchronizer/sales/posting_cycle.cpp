@@ -7,7 +7,6 @@
 #include "common/encoding.h"
 #include "common/machine.h"
 #include "common/numbers.h"
-#include "synchronizer/erp/receipt_statements.h"
 #include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/sales/cancellation_document.h"
 #include "synchronizer/sales/document_error.h"
@@ -72,7 +71,7 @@ std::string texto_do_cancelamento(const CancellationRecord& r) {
 
 }  // namespace
 
-PostingCycle::PostingCycle(JobContext context, const shell::SchedulerClock& schedulerClock, DailyClosing& closing,
+PostingCycle::PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing,
                            std::function<void()> processPendingEvents)
     : context_(context),
       scheduler_clock_(schedulerClock),
@@ -92,9 +91,12 @@ void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& n
     zel::Clear_memory_pc(process_pending_events_);
     conecta_erp(context_);
     registra_linhas_sem_chave(vendas, cancelamentos);
+    // The posts of the cycle share their connections; each is still a request
+    // of its own.
+    service::PostSession session;
     int contaNro_de_Envios = 0;
-    posta_vendas(com_chave(vendas), contaNro_de_Envios);
-    posta_cancelamentos(com_chave(cancelamentos), contaNro_de_Envios);
+    posta_vendas(session, com_chave(vendas), contaNro_de_Envios);
+    posta_cancelamentos(session, com_chave(cancelamentos), contaNro_de_Envios);
     fecha_se_devido();
 }
 
@@ -145,97 +147,70 @@ void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const
                                   " sem número, caixa ou data; não são enviados");
 }
 
-void PostingCycle::percorre(const char* tabela, const std::string& select, erp::Query& query,
-                            const erp::Condition& condicao, int& contaNro_de_Envios,
-                            const std::function<void(const erp::Query&)>& posta_linha) {
-    shell::SharedState& state = context_.state;
-    erp::Query& registers = context_.dtm.qrySelect1;
-    std::vector<std::string> caixas;
-    registers.open(std::string("SELECT DISTINCT c.nro_cx FROM ") + tabela + " c", condicao, "");
-    for (; !registers.eof(); registers.next()) caixas.push_back(std::to_string(registers.integer("NRO_CX")));
-    registers.close();
-
-    for (std::size_t n = 0; n < caixas.size() && contaNro_de_Envios < kMostDocuments; ++n) {
-        state.Query = service::movimientos_path(state.edtidEmpresa, state.edtidLocal, caixas[n]);
-        erp::Condition do_caixa = condicao;
-        do_caixa.equal("c.nro_cx", caixas[n]);
-        query.open(select, do_caixa, "ORDER BY c.nro_cupom");
-        for (; !query.eof() && contaNro_de_Envios < kMostDocuments; query.next(), ++contaNro_de_Envios) {
-            posta_linha(query);
-        }
-        query.close();
-    }
+std::string PostingCycle::movimientos_path(long long caixa) const {
+    return service::movimientos_path(context_.state.edtidEmpresa, context_.state.edtidLocal, std::to_string(caixa));
 }
 
-void PostingCycle::grava_estado(const char* tabela, const char* coluna, erp::Condition onde_gravar,
-                                const RowKey& row, int codigoSinc) {
-    if (codigoSinc != 2 && codigoSinc != 3) return;
-    onde_gravar.equal("nro_cupom", std::to_string(row.nro_cupom))
-        .equal("nro_cx", std::to_string(row.nro_cx))
-        .equal("data_cupom", sql_date(row.data_cupom));
-    if (row.cod_emp) {
-        onde_gravar.equal("cod_emp", std::to_string(*row.cod_emp));
-    } else {
-        onde_gravar.is_null("cod_emp");
-    }
-    context_.dtm.UPDATEFILE_Matriz(tabela, onde_gravar, {coluna, std::to_string(codigoSinc)});
-    // Committed at once, so a later stop of the cycle loses nothing accepted.
-    // A commit the database refused has been rolled back: the row keeps its
-    // state and the cycle ends as on any database failure, so the row is
-    // posted again by the next cycle rather than shown as done.
+// Committed at once, so a later stop of the cycle loses nothing accepted. A
+// commit the database refused has been rolled back: the row keeps its state
+// and the cycle ends as on any database failure, so the row is posted again
+// by the next cycle rather than shown as done.
+void PostingCycle::confirma(const RowKey& row, int codigoSinc) {
     if (!context_.dtm.dtmApiCommit()) {
         throw erp::DatabaseError("estado " + std::to_string(codigoSinc) + " de " + onde(row) +
                                  " não confirmado no banco: " + context_.dtm.commit_error());
     }
 }
 
-void PostingCycle::posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios) {
-    erp::TdtmApi& dtm = context_.dtm;
-    percorre("cupom_fiscal", erp::cupom_fiscal_select(context_.state.chkCodEmpArdeva), dtm.qryCupom, condicao,
-             contaNro_de_Envios, [&](const erp::Query& qryCupom) {
-                 const RowKey row = le_chave(qryCupom);
-                 const SaleReceipt receipt = le_cupom(qryCupom);
-                 const std::vector<SaleItem> items = le_itens(dtm, row);
-                 Document document;
-                 try {
-                     document = gera_json_venda(receipt, items);
-                 } catch (const DocumentError& error) {
-                     registra_documento_invalido(kVenda, row, error, texto_da_venda(receipt, items));
-                     grava_estado("cupom_fiscal", "sinc_quilmora", {}, row, kRecusado);
-                     return;
-                 }
-                 grava_estado("cupom_fiscal", "sinc_quilmora", {}, row, posta(document, kVenda, row));
-             });
+void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao,
+                            int& contaNro_de_Envios) {
+    shell::SharedState& state = context_.state;
+    if (contaNro_de_Envios >= kMostDocuments) return;
+    for (const PendingSale& venda :
+         le_vendas(context_.dtm, condicao, state.chkCodEmpArdeva, kMostDocuments - contaNro_de_Envios)) {
+        ++contaNro_de_Envios;
+        state.Query = movimientos_path(venda.key.nro_cx);
+        int codigoSinc = kRecusado;
+        try {
+            const Document document = gera_json_venda(venda.receipt, venda.items);
+            codigoSinc = posta(session, document, kVenda, venda.key);
+        } catch (const DocumentError& error) {
+            registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
+        }
+        if (codigoSinc == kNadaAGravar) continue;
+        grava_estado_venda(context_.dtm, venda.key, codigoSinc);
+        confirma(venda.key, codigoSinc);
+    }
 }
 
-void PostingCycle::posta_cancelamentos(const erp::Condition& condicao, int& contaNro_de_Envios) {
-    erp::TdtmApi& dtm = context_.dtm;
-    percorre("QUILMORA_DELETE", erp::quilmora_delete_select(context_.state.chkCodEmpArdeva), dtm.qryCupomDelete,
-             condicao, contaNro_de_Envios, [&](const erp::Query& qryCupomDelete) {
-                 const RowKey row = le_chave(qryCupomDelete);
-                 const CancellationRecord record = le_cancelamento(qryCupomDelete);
-                 Document venda;
-                 Document cancelamento;
-                 try {
-                     venda = gera_json_venda_delete(record, "");
-                     cancelamento = gera_json_venda_delete(record, "-");
-                 } catch (const DocumentError& error) {
-                     registra_documento_invalido(kCancelamento1, row, error, texto_do_cancelamento(record));
-                     grava_estado("QUILMORA_DELETE", "sinc_quil", erp::Condition().less("sinc_quil", "99"), row,
-                                  kRecusado);
-                     return;
-                 }
-                 // The sale is posted first, then its cancellation; the outcome
-                 // of the cancellation is written back, never to the
-                 // payment-text carrier of the same receipt. A sale the service
-                 // did not take for a passing reason keeps the row as it was,
-                 // so that both are posted again: a cancellation of a sale the
-                 // service never received would otherwise be the last word.
-                 const int venda_aceita = posta(venda, kCancelamento1, row);
-                 const int codigoSinc = posta(cancelamento, kCancelamento2, row);
-                 grava_estado("QUILMORA_DELETE", "sinc_quil", erp::Condition().less("sinc_quil", "99"), row,
-                              venda_aceita == kNadaAGravar ? kNadaAGravar : codigoSinc);
-             });
+void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao,
+                                   int& contaNro_de_Envios) {
+    shell::SharedState& state = context_.state;
+    if (contaNro_de_Envios >= kMostDocuments) return;
+    for (const PendingCancellation& c :
+         le_cancelamentos(context_.dtm, condicao, state.chkCodEmpArdeva, kMostDocuments - contaNro_de_Envios)) {
+        ++contaNro_de_Envios;
+        state.Query = movimientos_path(c.key.nro_cx);
+        int codigoSinc = kRecusado;
+        try {
+            const Document venda = gera_json_venda_delete(c.record, "");
+            const Document cancelamento = gera_json_venda_delete(c.record, "-");
+            // The sale is posted first, then its cancellation; the outcome
+            // of the cancellation is written back, never to the
+            // payment-text carrier of the same receipt. A sale the service
+            // did not take for a passing reason keeps the row as it was,
+            // so that both are posted again: a cancellation of a sale the
+            // service never received would otherwise be the last word.
+            const int venda_aceita = posta(session, venda, kCancelamento1, c.key);
+            codigoSinc = posta(session, cancelamento, kCancelamento2, c.key);
+            if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
+        } catch (const DocumentError& error) {
+            registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
+        }
+        if (codigoSinc == kNadaAGravar) continue;
+        grava_estado_cancelamento(context_.dtm, c, codigoSinc);
+        confirma(c.key, codigoSinc);
+    }
 }
 
 void PostingCycle::fecha_se_devido() {
@@ -245,13 +220,13 @@ void PostingCycle::fecha_se_devido() {
     closing_.Envia_fechamento_dia_anterior("Pendente", "");
 }
 
-int PostingCycle::posta(const Document& document, const Textos& textos, const RowKey& row) {
+int PostingCycle::posta(service::PostSession& session, const Document& document, const Textos& textos,
+                        const RowKey& row) {
     shell::SharedState& state = context_.state;
     int codigoSinc = 0;
     state.mmoRequest = document.text();
     const std::string OqueFoi = rotulo(textos, row);
     try {
-        service::PostSession session;
         service::PostClient client =
             service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
         const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, document.body());

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/sales/daily_closing.h"
@@ -12,7 +13,8 @@
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/receipt_reader.h"
-#include "synchronizer/shell/scheduler_clock.h"
+#include "synchronizer/service/post_session.h"
+#include "common/scheduler_clock.h"
 
 namespace sales {
 
@@ -22,7 +24,7 @@ public:
     // it is posted twice. What is left goes to the next cycle.
     static constexpr int kMostDocuments = 400;
 
-    PostingCycle(JobContext context, const shell::SchedulerClock& schedulerClock, DailyClosing& closing,
+    PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing,
                  std::function<void()> processPendingEvents);
 
     // qualVenda "Pendentes-1", "Pendentes-3" or "Data" (the day of the main
@@ -54,23 +56,21 @@ private:
     static erp::Condition com_chave(erp::Condition condicao);
     // One activity entry with the rows the conditions select that lack them.
     void registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos);
-    // Walks the rows of `tabela` under the condition, register by register in
-    // the order the database gives them and by receipt number within a
-    // register, while the cycle has room; `posta_linha` handles one row.
-    void percorre(const char* tabela, const std::string& select, erp::Query& query, const erp::Condition& condicao,
-                  int& contaNro_de_Envios, const std::function<void(const erp::Query&)>& posta_linha);
-    // Writes an outcome of 2 or 3 into the row and commits; any other outcome
-    // leaves the row as it was. A commit the database refuses throws
+    // The path of a register's movements.
+    std::string movimientos_path(long long caixa) const;
+    // The rows by register and then by receipt number while the cycle has
+    // room: every row posted and its outcome of 2 or 3 written back and
+    // committed at once; any other outcome leaves the row as it was.
+    void posta_vendas(service::PostSession& session, const erp::Condition& condicao, int& contaNro_de_Envios);
+    void posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, int& contaNro_de_Envios);
+    // Commits a write-back; a commit the database refuses throws
     // erp::DatabaseError naming the row.
-    void grava_estado(const char* tabela, const char* coluna, erp::Condition onde_gravar, const RowKey& row,
-                      int codigoSinc);
-    void posta_vendas(const erp::Condition& condicao, int& contaNro_de_Envios);
-    void posta_cancelamentos(const erp::Condition& condicao, int& contaNro_de_Envios);
+    void confirma(const RowKey& row, int codigoSinc);
     void fecha_se_devido();
 
     // Posts one document and judges the answer: 2 accepted, 3 rejected as
     // incorrect data (400), 0 nothing to write back.
-    int posta(const Document& document, const Textos& textos, const RowKey& row);
+    int posta(service::PostSession& session, const Document& document, const Textos& textos, const RowKey& row);
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
                            const std::string& body);
     // A row whose document cannot be built is recorded with its log file; the
@@ -80,7 +80,7 @@ private:
     void grava_log(const std::string& OqueFoi, const std::string& text) const;
 
     JobContext context_;
-    const shell::SchedulerClock& scheduler_clock_;
+    const zel::SchedulerClock& scheduler_clock_;
     DailyClosing& closing_;
     std::function<void()> process_pending_events_;
 };

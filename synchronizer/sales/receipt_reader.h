@@ -1,6 +1,6 @@
 #pragma once
-// Reads the receipt and cancellation rows of the ERP's queries into the plain
-// rows the documents are built from.
+// Reads the rows the posting cycle takes next from one register, with what
+// their documents are built from, and writes their states back.
 
 #include <optional>
 #include <string>
@@ -21,12 +21,35 @@ struct RowKey {
     std::optional<long long> cod_emp;  // nothing when the ERP left it NULL
 };
 
-RowKey le_chave(const erp::Query& query);
-// The current row of qryCupom.
-SaleReceipt le_cupom(const erp::Query& qryCupom);
-// The items of a receipt, in item order, read with qryItensCupom.
-std::vector<SaleItem> le_itens(erp::TdtmApi& dtm, const RowKey& receipt);
-// The current row of qryCupomDelete.
-CancellationRecord le_cancelamento(const erp::Query& qryCupomDelete);
+// A receipt waiting to be posted, with its items and payment text.
+struct PendingSale {
+    RowKey key;
+    SaleReceipt receipt;
+    std::vector<SaleItem> items;
+};
+
+// A cancellation record waiting to be posted, with its payment text.
+struct PendingCancellation {
+    RowKey key;
+    std::string db_key;  // names exactly this row for the write-back
+    CancellationRecord record;
+};
+
+// The first `at_most` rows under `condicao` (on the table as alias c), by
+// register and then by receipt number, each with what its document is built
+// from. Three statements read a batch however many rows and registers it
+// holds: the rows, the payment texts of their days, and, for receipts, the
+// items of each register's days through the items' primary key. Each is
+// prepared once per cycle. `same_cod_emp`: the payment carrier must belong to
+// the row's company; otherwise the first carrier of the receipt counts.
+std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, bool same_cod_emp,
+                                   int at_most);
+std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao,
+                                                  bool same_cod_emp, int at_most);
+
+// Writes `codigoSinc` into exactly the row read, through its primary key or
+// db key, with a statement prepared once per cycle; commits are the caller's.
+void grava_estado_venda(erp::TdtmApi& dtm, const RowKey& row, int codigoSinc);
+void grava_estado_cancelamento(erp::TdtmApi& dtm, const PendingCancellation& row, int codigoSinc);
 
 }  // namespace sales

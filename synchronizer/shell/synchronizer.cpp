@@ -20,7 +20,7 @@ const std::string kCaption = std::string("API de comunicação - Quilmora - Vers
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
 
 Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
-                           const SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
+                           const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
                            std::string programFolder)
     : settings_(settings),
       activity_(activity),
@@ -94,13 +94,21 @@ void Synchronizer::prepare_log_folder() {
     state_.patLogErro = folder;
 }
 
-bool Synchronizer::between_timer_switches(const std::function<void()>& action) {
+bool Synchronizer::between_timer_switches(const std::function<void()>& action, bool isJob) {
     timers_.habilTimer(false);
     // The log folder of the start-up month may have been removed since (by
     // hand, by a clean-up): it is made again before every job, so that the
     // job's log files have a place.
     std::error_code ignored;
     std::filesystem::create_directories(state_.patLogErro, ignored);
+    // Two synchronizers on one folder (the guardian's copy and one started by
+    // hand) would post the same receipts at the same time: a job runs only
+    // while it holds the folder's lock file.
+    platform::FileLock lock;
+    if (isJob && !take_job_lock(lock)) {
+        timers_.habilTimer(true);
+        return false;
+    }
     bool ran_to_end = true;
     try {
         action();
@@ -113,6 +121,22 @@ bool Synchronizer::between_timer_switches(const std::function<void()>& action) {
     }
     timers_.habilTimer(true);
     return ran_to_end;
+}
+
+bool Synchronizer::take_job_lock(platform::FileLock& lock) {
+    const std::string path = program_folder_ + kJobLockFileName;
+    switch (lock.try_acquire(path)) {
+    case platform::FileLock::Outcome::Acquired: return true;
+    case platform::FileLock::Outcome::HeldElsewhere:
+        activity_.addList("Trabalho não executado", "outro sincronizador está trabalhando nesta pasta");
+        return false;
+    case platform::FileLock::Outcome::Failed:
+        // A folder where the lock cannot be made must not stop the jobs.
+        if (!lock_failure_told_) activity_.addList(kErroNaOperacao, "não foi possível criar " + path);
+        lock_failure_told_ = true;
+        return true;
+    }
+    return true;
 }
 
 bool Synchronizer::timerGeralTimer() {
@@ -174,10 +198,12 @@ bool Synchronizer::btnEnviaFechaClick() {
 }
 
 bool Synchronizer::btnConfigClick(const std::function<void()>& showSettingsForm) {
-    return between_timer_switches([&] {
-        showSettingsForm();
-        FormActivate();
-    });
+    return between_timer_switches(
+        [&] {
+            showSettingsForm();
+            FormActivate();
+        },
+        false);
 }
 
 bool Synchronizer::timerPingTimer() {

@@ -6,13 +6,17 @@
 #include <string>
 
 #include "common/clock.h"
+#include "common/platform/platform.h"
 #include "synchronizer/shell/activity_list.h"
 #include "synchronizer/shell/jobs.h"
-#include "synchronizer/shell/scheduler_clock.h"
+#include "common/scheduler_clock.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
 
 namespace shell {
+
+// The file in the program folder whose lock a job holds while it runs.
+inline constexpr const char* kJobLockFileName = "QuilmoraAPI.lock";
 
 // The computer on which the hidden test pages are offered.
 bool mostra_guia_teste(const std::string& computerName);
@@ -20,7 +24,7 @@ bool mostra_guia_teste(const std::string& computerName);
 class Synchronizer {
 public:
     Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
-                 const SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder);
+                 const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder);
 
     // Start-up: selects the first base URL, loads the settings, prepares the
     // log folder of the month and sets every due time to 0.
@@ -37,7 +41,9 @@ public:
     void coleta_Url_Base();
 
     // Every job (a tick, a manual action) first makes the log folder again
-    // when it is missing.
+    // when it is missing, and runs only while it holds the folder's job lock
+    // (kJobLockFileName): when another synchronizer holds it, nothing runs,
+    // the activity list says so and false is returned.
     //
     // One scheduler tick: every job whose due time is below the scheduler clock,
     // in the order sales, promotions, resend requests. An error that a job does
@@ -63,17 +69,22 @@ public:
     bool timerPingTimer();
 
 private:
-    bool between_timer_switches(const std::function<void()>& action);
+    // `isJob`: the action runs only while this program holds the folder's job
+    // lock; when another holds it, the action does not run, the activity list
+    // says so and false is returned.
+    bool between_timer_switches(const std::function<void()>& action, bool isJob = true);
+    bool take_job_lock(platform::FileLock& lock);
     void prepare_log_folder();
 
     SettingsStore& settings_;
     ActivityList& activity_;
     SharedState& state_;
-    const SchedulerClock& scheduler_clock_;
+    const zel::SchedulerClock& scheduler_clock_;
     const zel::Clock& clock_;
     TimerControl& timers_;
     Jobs& jobs_;
     std::string program_folder_;
+    bool lock_failure_told_ = false;
 };
 
 }  // namespace shell

@@ -22,22 +22,12 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
 using testing_support::AnswerRule;
+using testing_support::closings_in;
 using testing_support::JournalRecord;
 using testing_support::run_sync;
 using testing_support::SyncEndToEnd;
 
 const zel::Date kToday = zel::SystemClock().now().date;
-
-// The closings posted as "day/register", in order.
-std::vector<std::string> closings_in(const std::vector<JournalRecord>& posts) {
-    std::vector<std::string> found;
-    for (const JournalRecord& r : posts) {
-        const std::string path = r.path.substr(0, r.path.rfind('/'));
-        found.push_back(nlohmann::json::parse(r.body).at("fechaVentas").get<std::string>() + "/" +
-                        path.substr(path.rfind('/') + 1));
-    }
-    return found;
-}
 
 std::string iso(const zel::Date& day) { return zel::Formata_Data({day, {}}, "AAAA-MM-DD"); }
 

@@ -161,7 +161,7 @@ TEST_F(SyncEndToEnd, AKilledRunNeverLeavesARowAcceptedWithoutItsAnswer) {
     }
     std::map<std::string, int> answered;
     for (const JournalRecord& r : service.journal()) {
-        if (r.path.find("/movimientos") != std::string::npos) {
+        if (r.method == "POST" && r.path.find("/movimientos") != std::string::npos) {
             answered[nlohmann::json::parse(r.body).at("numero").get<std::string>()] = r.status;
         }
     }

@@ -34,7 +34,7 @@ std::vector<std::string> SyncEndToEnd::numeros_posted() const {
 }
 
 std::vector<JournalRecord> SyncEndToEnd::posts_to(const std::string& suffix) const {
-    return requests_ending_in(service.journal(), suffix);
+    return requests_ending_in(service.journal(), suffix, "POST");
 }
 
 std::filesystem::path SyncEndToEnd::log_folder() const {

@@ -31,7 +31,7 @@ protected:
     void receipt(long long nro, int cx = 1, int cod_emp = 0);
     // The "numero" of every movement posted, in order.
     std::vector<std::string> numeros_posted() const;
-    // The requests the service received whose path ends in `suffix`.
+    // The POSTs the service received whose path ends in `suffix`.
     std::vector<JournalRecord> posts_to(const std::string& suffix) const;
     // The log folder of the month the program starts in.
     std::filesystem::path log_folder() const;

@@ -51,10 +51,11 @@ AnswerRule movement_answer(const std::string& numero, int status) {
     return rule;
 }
 
-std::vector<JournalRecord> requests_ending_in(const std::vector<JournalRecord>& journal, const std::string& suffix) {
+std::vector<JournalRecord> requests_ending_in(const std::vector<JournalRecord>& journal, const std::string& suffix,
+                                              const std::string& method) {
     std::vector<JournalRecord> found;
     for (const JournalRecord& r : journal) {
-        if (r.path.size() >= suffix.size() &&
+        if ((method.empty() || r.method == method) && r.path.size() >= suffix.size() &&
             r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0) {
             found.push_back(r);
         }
@@ -65,11 +66,25 @@ std::vector<JournalRecord> requests_ending_in(const std::vector<JournalRecord>& 
 std::vector<std::string> movements_in(const std::vector<JournalRecord>& journal) {
     const std::string suffix = "/movimientos";
     std::vector<std::string> posted;
-    for (const JournalRecord& r : requests_ending_in(journal, suffix)) {
+    // The GET of the sales resend requests ends in the same word.
+    for (const JournalRecord& r : requests_ending_in(journal, suffix, "POST")) {
         const std::string path = r.path.substr(0, r.path.size() - suffix.size());
         const auto body = nlohmann::json::parse(r.body, nullptr, false);
         const bool has_numero = body.is_object() && body.contains("numero") && body["numero"].is_string();
         posted.push_back(path.substr(path.rfind('/') + 1) + ":" + (has_numero ? body["numero"].get<std::string>() : "?"));
+    }
+    return posted;
+}
+
+std::vector<std::string> closings_in(const std::vector<JournalRecord>& journal) {
+    const std::string suffix = "/cierresDiarios";
+    std::vector<std::string> posted;
+    for (const JournalRecord& r : requests_ending_in(journal, suffix, "POST")) {
+        const std::string path = r.path.substr(0, r.path.size() - suffix.size());
+        const auto body = nlohmann::json::parse(r.body, nullptr, false);
+        const bool has_fecha = body.is_object() && body.contains("fechaVentas") && body["fechaVentas"].is_string();
+        posted.push_back((has_fecha ? body["fechaVentas"].get<std::string>() : "?") + "/" +
+                         path.substr(path.rfind('/') + 1));
     }
     return posted;
 }

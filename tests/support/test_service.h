@@ -57,11 +57,15 @@ enum class ResendList { Sales, Closings };
 // A rule answering `status` to the movement whose "numero" is `numero`.
 AnswerRule movement_answer(const std::string& numero, int status);
 
-// The requests of the journal whose path ends in `suffix`, in arrival order.
-std::vector<JournalRecord> requests_ending_in(const std::vector<JournalRecord>& journal, const std::string& suffix);
+// The requests of the journal whose path ends in `suffix`, in arrival order;
+// with a `method`, only those sent with it.
+std::vector<JournalRecord> requests_ending_in(const std::vector<JournalRecord>& journal, const std::string& suffix,
+                                              const std::string& method = "");
 
 // The "register:numero" of every movement in the journal, in arrival order.
 std::vector<std::string> movements_in(const std::vector<JournalRecord>& journal);
+// The "fechaVentas/register" of every daily closing in the journal, in arrival order.
+std::vector<std::string> closings_in(const std::vector<JournalRecord>& journal);
 
 class TestService {
 public:

@@ -1,6 +1,5 @@
 #include <chrono>
 
-#include "synchronizer/erp/receipt_statements.h"
 #include "tests/support/dropping_port.h"
 #include "tests/synchronizer/erp/erp_database_test.h"
 
@@ -148,7 +147,7 @@ TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndC
     insert_receipt(6, 2);
 
     std::vector<long long> walked;
-    dtm.qryCupom.open(cupom_fiscal_select(false), Condition().equal("sinc_quilmora", "1").equal("c.nro_cx", "1"),
+    dtm.qryCupom.open("SELECT c.* FROM cupom_fiscal c", Condition().equal("sinc_quilmora", "1").equal("c.nro_cx", "1"),
                       "ORDER BY c.nro_cupom");
     while (!dtm.qryCupom.eof()) {
         const long long nro = dtm.qryCupom.integer("NRO_CUPOM");
@@ -223,7 +222,7 @@ TEST_F(TransactionTest, ConnectingClosesTheOpenQueries) {
 
 TEST_F(TransactionTest, ACommitOnALostConnectionReportsFalseAndTheNextJobConnectsAgain) {
     insert_receipt(7);
-    dtm.qryCupom.open(cupom_fiscal_select(false), Condition(), "");  // left open on the lost connection
+    dtm.qryCupom.open("SELECT * FROM cupom_fiscal");  // left open on the lost connection
     dtm.INSERTFILE("mercadorias", {"cod_red", "1"});
     // The server ends the module's attachment, as when the server restarts under it.
     db.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");

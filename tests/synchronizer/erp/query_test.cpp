@@ -1,4 +1,8 @@
 #include "synchronizer/erp/receipt_statements.h"
+
+#include <map>
+#include <vector>
+
 #include "tests/synchronizer/erp/erp_database_test.h"
 
 namespace erp {
@@ -29,18 +33,19 @@ protected:
         db.execute("INSERT INTO itensCupom (nro_cupom, nro_cx, data_cupom, nro_item, cod_mer)"
                    " VALUES (2936, 1, '2023-03-10', 1, 10)");
     }
-
-    Condition receipt_keys(const std::string& alias) {
-        return Condition()
-            .equal(alias + "nro_cupom", "2935")
-            .equal(alias + "nro_cx", "1")
-            .equal(alias + "data_cupom", "2023-03-10");
-    }
 };
 
+// Opens one of the posting cycle's statements, the condition's values first.
+void open(Query& q, const std::string& sql, const Condition& condition, std::vector<std::string> more = {}) {
+    std::vector<std::string> params = condition.values();
+    params.insert(params.end(), more.begin(), more.end());
+    q.open(sql, params);
+}
+
 TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
-    dtm.qryCupom.open(cupom_fiscal_select(false), Condition().equal("sinc_quilmora", "1"), "ORDER BY c.nro_cupom");
-    const Query& q = dtm.qryCupom;
+    const Condition pending = Condition().equal("c.sinc_quilmora", "1").equal("c.nro_cx", "1");
+    Query& q = dtm.qryCupom;
+    open(q, cupons_sql(pending), pending, {"10"});
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
     EXPECT_EQ(q.integer("NRO_CX"), 1);
@@ -58,51 +63,75 @@ TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
     EXPECT_EQ(q.time("HORA"), (zel::TimeOfDay{9, 5, 7}));
     EXPECT_EQ(q.integer("SINC_QUILMORA"), 1);
     EXPECT_EQ(q.integer("COD_EMP"), 5);
-    EXPECT_EQ(q.text("formasPgto"), "Other company^1.00");  // without the company term: any carrier
 }
 
-TEST_F(ReceiptQueryTest, PaymentTextComesFromTheCarrierOfTheSameCompany) {
-    dtm.qryCupom.open(cupom_fiscal_select(true), Condition().equal("cod_emp", "5"), "");
-    EXPECT_EQ(dtm.qryCupom.text("FORMASPGTO"), "Crédito^46,10\r\n");
-
-    dtm.qryCupomDelete.open(quilmora_delete_select(true), Condition().not_equal("sinc_quil", "99"),
-                            "ORDER BY c.nro_cupom");
-    const Query& q = dtm.qryCupomDelete;
-    EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
-    EXPECT_EQ(q.integer("NRO_CX"), 1);
-    EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
-    EXPECT_EQ(q.text("MEMO_QUIL"), "2023-03-10T09:05:07.000-0300");
-    EXPECT_EQ(q.integer("SINC_QUIL"), 1);
-    EXPECT_EQ(q.text("FORMASPGTO"), "Crédito^46,10\r\n");
-    EXPECT_EQ(q.decimal("SUB_TOT"), 46.1);
-    EXPECT_EQ(q.integer("COD_EMP"), 5);
-    dtm.qryCupomDelete.next();
+TEST_F(ReceiptQueryTest, CarriersOfTheDaysAndCancellationRecordsWithTheirKeys) {
+    Query& q = dtm.qryFormasPgto;
+    q.open(formas_pgto_sql(), {"2023-03-10", "2023-03-10"});
+    std::map<long long, std::string> by_company;
+    for (; !q.eof(); q.next()) {
+        EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
+        EXPECT_EQ(q.integer("NRO_CX"), 1);
+        EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+        EXPECT_TRUE(q.is_null("FORMASPGTO_LONGO"));
+        by_company[q.integer("COD_EMP")] = q.text("FORMASPGTO_CURTO");
+    }
+    EXPECT_EQ(by_company, (std::map<long long, std::string>{{5, "Crédito^46,10\r\n"}, {7, "Other company^1.00"}}));
+    q.open(formas_pgto_sql(), {"2023-03-11", "2023-03-31"});
     EXPECT_TRUE(q.eof());
+
+    const Condition cancelled = Condition().not_equal("c.sinc_quil", "99");
+    Query& c = dtm.qryCupomDelete;
+    open(c, cancelamentos_sql(cancelled), cancelled, {"10"});
+    ASSERT_FALSE(c.eof());
+    EXPECT_EQ(c.integer("NRO_CUPOM"), 2935);
+    EXPECT_EQ(c.integer("NRO_CX"), 1);
+    EXPECT_EQ(c.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+    EXPECT_EQ(c.integer("COD_EMP"), 5);
+    EXPECT_EQ(c.text("MEMO_QUIL_CURTO"), "2023-03-10T09:05:07.000-0300");
+    EXPECT_FALSE(c.db_key("DB_KEY").empty());
+    c.next();
+    EXPECT_TRUE(c.eof());
 }
 
-TEST_F(ReceiptQueryTest, ItemsOfOneReceiptInItemOrderWithTheirProducts) {
-    dtm.qryItensCupom.open(itens_cupom_select, receipt_keys("i."), itens_cupom_order);
+TEST_F(ReceiptQueryTest, ATextTooLongToTravelWithItsRowComesAsItsBlob) {
+    const std::string long_copy(9000, 'x');
+    db.execute("UPDATE QUILMORA_DELETE SET memo_quil = ? WHERE sinc_quil = 1", {long_copy});
+    const Condition cancelled = Condition().equal("c.sinc_quil", "1");
+    Query& c = dtm.qryCupomDelete;
+    open(c, cancelamentos_sql(cancelled), cancelled, {"10"});
+    EXPECT_TRUE(c.is_null("MEMO_QUIL_CURTO"));
+    EXPECT_EQ(c.text("MEMO_QUIL_LONGO"), long_copy);
+}
+
+TEST_F(ReceiptQueryTest, ItemsOfARegistersDaysInItemOrderWithTheirProducts) {
     Query& q = dtm.qryItensCupom;
-    ASSERT_FALSE(q.eof());
-    EXPECT_EQ(q.integer("COD_MER"), 10);
-    EXPECT_EQ(q.text("COD_BAR"), "7891000100103");
-    EXPECT_EQ(q.text("NOM_MER"), "Café 500g");
-    EXPECT_EQ(q.decimal("QTD_VEN"), 1.5);
-    EXPECT_EQ(q.decimal("VLR_UNI"), 0.33);
-    EXPECT_EQ(q.decimal("SUB_TOT"), 0.5);
-    EXPECT_TRUE(q.is_null("VLR_DES_I_QUIL"));
-    EXPECT_EQ(q.decimal("VLR_DES_I_QUIL"), 0.0);
-
-    q.next();
-    ASSERT_FALSE(q.eof());
-    EXPECT_EQ(q.integer("COD_MER"), 99);  // no such product: the left join leaves its columns empty
-    EXPECT_TRUE(q.is_null("COD_BAR"));
-    EXPECT_EQ(q.text("NOM_MER"), "");
-    EXPECT_EQ(q.decimal("QTD_VEN"), 4.0);
-    EXPECT_EQ(q.decimal("VLR_UNI_O"), 11.9);
-    EXPECT_EQ(q.decimal("VLR_DES_I_QUIL"), 2.0);
-
-    q.next();
+    q.open(itens_sql(), {"1", "2023-03-10", "2023-03-10"});
+    std::map<long long, std::vector<long long>> products_by_receipt;
+    for (; !q.eof(); q.next()) {
+        EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+        const long long receipt = q.integer("NRO_CUPOM");
+        products_by_receipt[receipt].push_back(q.integer("COD_MER"));
+        if (receipt != 2935) continue;
+        if (q.integer("COD_MER") == 10) {
+            EXPECT_EQ(q.text("COD_BAR"), "7891000100103");
+            EXPECT_EQ(q.text("NOM_MER"), "Café 500g");
+            EXPECT_EQ(q.decimal("QTD_VEN"), 1.5);
+            EXPECT_EQ(q.decimal("VLR_UNI"), 0.33);
+            EXPECT_EQ(q.decimal("SUB_TOT"), 0.5);
+            EXPECT_TRUE(q.is_null("VLR_DES_I_QUIL"));
+        } else {
+            EXPECT_TRUE(q.is_null("COD_BAR"));  // no such product: the left join leaves its columns empty
+            EXPECT_EQ(q.text("NOM_MER"), "");
+            EXPECT_EQ(q.decimal("QTD_VEN"), 4.0);
+            EXPECT_EQ(q.decimal("VLR_UNI_O"), 11.9);
+            EXPECT_EQ(q.decimal("VLR_DES_I_QUIL"), 2.0);
+        }
+    }
+    // In item order within each receipt.
+    EXPECT_EQ(products_by_receipt,
+              (std::map<long long, std::vector<long long>>{{2935, {10, 99}}, {2936, {10}}}));
+    q.open(itens_sql(), {"2", "2023-03-10", "2023-03-10"});
     EXPECT_TRUE(q.eof());
 }
 
@@ -111,12 +140,11 @@ TEST_F(ErpDatabaseTest, NullsReadAsZeroEmptyOrTheZeroDate) {
     db.execute("INSERT INTO Quilmora_promo (id_prom) VALUES (1)");
     db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom) VALUES (1)");
 
-    dtm.qryCupom.open(cupom_fiscal_select(false), Condition(), "");
+    dtm.qryCupom.open("SELECT c.* FROM cupom_fiscal c");
     EXPECT_TRUE(dtm.qryCupom.is_null("SINC_QUILMORA"));
     EXPECT_EQ(dtm.qryCupom.integer("SINC_QUILMORA"), 0);
     EXPECT_EQ(dtm.qryCupom.decimal("SUB_TOT"), 0.0);
     EXPECT_EQ(dtm.qryCupom.text("CPF_CLI"), "");
-    EXPECT_EQ(dtm.qryCupom.text("FORMASPGTO"), "");
     EXPECT_EQ(dtm.qryCupom.time("HORA"), (zel::TimeOfDay{0, 0, 0}));
     EXPECT_FALSE(dtm.qryCupom.is_null("DATA_CUPOM"));
 

@@ -55,7 +55,8 @@ TEST_F(PromotionSchedulerTest, TheTickDownloadsAndStoresThePromotions) {
     start("SIM");
     EXPECT_TRUE(app.core().timerGeralTimer());
     EXPECT_THAT(entries(), ElementsAre("Abriu post-vendas | ", "Leitura de promoções | Ok",
-                                       "Promoções processada sistema ZEL | Json= 1 / Gravadas: 1"));
+                                       "Promoções processada sistema ZEL | Json= 1 / Gravadas: 1",
+                                       "Leitura de reenvio-venda | Ok", "Leitura de reenvio-fecha | Ok"));
     EXPECT_EQ(stored(), 1);
     const promotions::JsonTable& shown = app.json_tables().tblJson1;
     EXPECT_EQ(shown.display_text(0, shown.field_index("titulo")), "Café");
@@ -66,7 +67,7 @@ TEST_F(PromotionSchedulerTest, WithLerPromocoesOffNothingIsAsked) {
     start("NAO");
     EXPECT_TRUE(app.core().timerGeralTimer());
     EXPECT_TRUE(app.core().btnCopiaClick());
-    EXPECT_TRUE(service.journal().empty());
+    EXPECT_TRUE(requests_ending_in(service.journal(), "/promocionesConLimitePorTicket").empty());
     EXPECT_EQ(stored(), 0);
 }
 

@@ -41,16 +41,6 @@ protected:
             receipt(200 + back, 2, kToday.add_days(-back), 20);
         }
     }
-    // "fechaVentas/register" of each closing posted, in order.
-    std::vector<std::string> closings_posted() const {
-        std::vector<std::string> posted;
-        for (const JournalRecord& r : posts_to("/cierresDiarios")) {
-            const auto body = nlohmann::json::parse(r.body);
-            const std::string path = r.path.substr(0, r.path.size() - std::string("/cierresDiarios").size());
-            posted.push_back(body.at("fechaVentas").get<std::string>() + "/" + path.substr(path.rfind('/') + 1));
-        }
-        return posted;
-    }
     std::string file_last_closing() const {
         const std::string text = settings_file_text();
         const std::size_t at = text.find("DataUltFecha=");

@@ -1,3 +1,4 @@
+#include "synchronizer/sales/document.h"
 #include "synchronizer/sales/document_text.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,15 @@ TEST(SplitLines, CrLfSeparatesAndAFinalBreakAddsNoLine) {
     EXPECT_EQ(split_lines("a\nb\rc"), Lines{"a\nb\rc"});
 }
 
-TEST(MemberLines, NameColonValueAndCommaUnlessLast) {
-    EXPECT_EQ(bare_member("total", "45.60"), "\"total\":45.60,");
-    EXPECT_EQ(bare_member("recargo", "0.00", true), "\"recargo\":0.00");
-    EXPECT_EQ(quoted_member("codigoBarras", "78\"9"), "\"codigoBarras\":\"78\\\"9\",");
+TEST(MemberLines, NameColonValueAndCommaUnlessLastEachEndedByCrLf) {
+    Document doc;
+    doc.add("{");
+    doc.bare("total", "45.60");
+    doc.quoted("codigoBarras", "78\"9");
+    doc.bare("recargo", "0.00", true);
+    EXPECT_EQ(doc.text(), "{\r\n\"total\":45.60,\r\n\"codigoBarras\":\"78\\\"9\",\r\n\"recargo\":0.00\r\n");
+    EXPECT_EQ(doc.lines(), (std::vector<std::string>{"{", "\"total\":45.60,", "\"codigoBarras\":\"78\\\"9\",",
+                                                      "\"recargo\":0.00"}));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
 #include <stdexcept>
 
 namespace sales {
@@ -24,6 +27,21 @@ TEST(FormatVlrQuil, TwoDecimalsHalfAwayFromZeroOnTheDecimalValue) {
         {123456789012.345, "123456789012.35"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_vlr_quil("00", c.value), c.expected) << c.expected;
+}
+
+// Amounts as the ERP holds them: every number of cents reads back as itself.
+TEST(FormatVlrQuil, AnAmountOfWholeCentsIsWrittenAsItsCents) {
+    std::mt19937_64 random(2935);
+    for (int i = 0; i < 200000; ++i) {
+        const long long magnitude = 1LL << (i % 47);
+        const long long cents = static_cast<long long>(random() % static_cast<unsigned long long>(magnitude)) *
+                                (i % 3 == 0 ? -1 : 1);
+        const std::string whole = std::to_string(std::llabs(cents) / 100);
+        const std::string part = std::to_string(std::llabs(cents) % 100);
+        const std::string expected =
+            (cents < 0 ? "-" : "") + whole + "." + (part.size() == 1 ? "0" + part : part);
+        ASSERT_EQ(format_vlr_quil("00", static_cast<double>(cents) / 100), expected) << cents;
+    }
 }
 
 TEST(FormatVlrQuil, DecimalsFollowThePattern) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -38,7 +39,7 @@ protected:
     }
     std::vector<std::string> movements_posted() const { return testing_support::movements_in(service.journal()); }
 
-    shell::SchedulerClock scheduler{clock};
+    zel::SchedulerClock scheduler{clock};
     DailyClosing closing{context()};
     PostingCycle cycle{context(), scheduler, closing, nullptr};
 };
@@ -190,6 +191,84 @@ TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedMarkedRefusedAndThe
     const std::string log = testing_support::read_file(folder.path() / "Vda1_1.txt");
     EXPECT_NE(log.find("dez reais"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "Dlt p.13_1.txt"));
+}
+
+TEST_F(PostingCycleTest, APaymentTextComesFromTheCarrierOfTheReceiptsCompanyWhenTheOptionIsOn) {
+    auto sale = testing_support::receipt_row(1, 1, kDay);
+    sale.cod_emp = 5;
+    insert_receipt(db, sale, {testing_support::ItemRow{}});
+    insert_payment_text(db, 1, 1, kDay, "Cheque^10.00", 7);
+    insert_payment_text(db, 1, 1, kDay, "Debito^10.00", 5);
+    insert_payment_text(db, 1, 1, kDay.add_days(1), "Credito^10.00", 5);  // another day's receipt 1
+    state.chkCodEmpArdeva = true;
+    state.codEmpArdeva = "5";
+    cycle.PostVendas("Pendentes-1", "");
+    ASSERT_EQ(posts_to("/movimientos").size(), 1u);
+    const auto pagos = nlohmann::json::parse(posts_to("/movimientos")[0].body).at("pagos");
+    ASSERT_EQ(pagos.size(), 1u);
+    EXPECT_EQ(pagos[0].at("codigoTipoPago"), 13);
+
+    // Without the option any carrier of the receipt's number, register and day counts.
+    db.execute("DELETE FROM QUILMORA_DELETE WHERE cod_emp = 5 AND sinc_quil = 99 AND data_cupom = ?",
+               {testing_support::sql_date_text(kDay)});
+    db.execute("UPDATE cupom_fiscal SET sinc_quilmora = 1");
+    state.chkCodEmpArdeva = false;
+    cycle.PostVendas("Pendentes-1", "");
+    const auto again = nlohmann::json::parse(posts_to("/movimientos").back().body).at("pagos");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].at("codigoTipoPago"), 11);
+}
+
+TEST_F(PostingCycleTest, TheCyclesPostsShareOneConnectionAndEachIsARequestOfItsOwn) {
+    for (int nro = 1; nro <= 50; ++nro) receipt(nro, 1 + nro % 2);
+    AnswerRule cookie;
+    cookie.path = "*/movimientos";
+    cookie.calls = {1};
+    cookie.headers = {{"Set-Cookie", "sessao=abc; Path=/"}};
+    service.set_rules({cookie});
+    cycle.PostVendas("Pendentes-1", "");
+
+    const auto posts = posts_to("/movimientos");
+    ASSERT_EQ(posts.size(), 50u);
+    for (const auto& post : posts) {
+        EXPECT_EQ(post.peer_port, posts.front().peer_port) << "a second connection";
+        for (const char* header : {"Authorization", "pdv-version", "backEnd-version", "Content-Type", "Accept"}) {
+            EXPECT_EQ(post.header_values(header).size(), 1u) << header;
+        }
+        EXPECT_TRUE(post.header_values("Cookie").empty());
+    }
+    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora = 2")->integer("N"), 50);
+}
+
+TEST_F(PostingCycleTest, AServiceClosingItsConnectionsLosesAndDoublesNothing) {
+    for (long long nro = 1; nro <= 30; ++nro) receipt(nro);
+    AnswerRule every_third;
+    every_third.path = "*/movimientos";
+    for (long long call = 3; call <= 30; call += 3) every_third.calls.push_back(call);
+    every_third.headers = {{"Connection", "close"}};
+    service.set_rules({every_third});
+    cycle.PostVendas("Pendentes-1", "");
+
+    std::vector<std::string> expected;
+    for (long long nro = 1; nro <= 30; ++nro) expected.push_back("1:" + std::to_string(nro));
+    EXPECT_EQ(movements_posted(), expected);
+    std::set<int> connections;
+    for (const auto& post : posts_to("/movimientos")) connections.insert(post.peer_port);
+    EXPECT_EQ(connections.size(), 10u);
+    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora = 2")->integer("N"), 30);
+}
+
+TEST_F(PostingCycleTest, AConnectionThatDiesWithAPostInFlightNeverSendsItTwice) {
+    for (long long nro = 1; nro <= 4; ++nro) receipt(nro);
+    AnswerRule dies;
+    dies.path = "*/movimientos";
+    dies.calls = {3};  // over the connection the first two posts used
+    dies.drop = true;
+    service.set_rules({dies});
+    EXPECT_THROW(cycle.PostVendas("Pendentes-1", ""), service::TransportError);
+    EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:2", "1:3"));
+    EXPECT_EQ(receipt_state(db, 2), 2);
+    EXPECT_EQ(receipt_state(db, 3), 1);
 }
 
 }  // namespace

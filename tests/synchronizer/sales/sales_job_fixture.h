@@ -21,7 +21,11 @@ protected:
         settings.LoadConfig();
     }
     std::string settings_file_text() const { return read_file(settings.file_path()); }
-    std::vector<JournalRecord> posts_to(const std::string& suffix) const { return requests_to(suffix); }
+    std::vector<JournalRecord> posts_to(const std::string& suffix) const {
+        return requests_ending_in(service.journal(), suffix, "POST");
+    }
+    // "fechaVentas/register" of each closing posted, in order.
+    std::vector<std::string> closings_posted() const { return closings_in(service.journal()); }
 };
 
 }  // namespace testing_support

@@ -80,7 +80,7 @@ protected:
     SharedState state;
     RecordingTimers timers;
     RecordingJobs jobs;
-    SchedulerClock scheduler_clock{clock};
+    zel::SchedulerClock scheduler_clock{clock};
     Synchronizer sync{settings, activity, state, scheduler_clock, timers, jobs, folder.with_separator()};
 };
 
@@ -103,6 +103,26 @@ TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     EXPECT_EQ(state.patLogErro, expected);
     EXPECT_TRUE(std::filesystem::is_directory(expected));
     EXPECT_FALSE(state.btnguiaTesteVisible);
+}
+
+TEST_F(SynchronizerTest, AJobRunsOnlyWhileNoOtherSynchronizerWorksInTheFolder) {
+    start();
+    platform::FileLock other;
+    ASSERT_EQ(other.try_acquire(folder.with_separator() + kJobLockFileName), platform::FileLock::Outcome::Acquired);
+    EXPECT_FALSE(tick_at(1000));
+    EXPECT_FALSE(sync.btnEnviaClick());
+    EXPECT_TRUE(take_calls().empty());
+    EXPECT_EQ(activity.entries().back().Operacao, "Trabalho não executado");
+    EXPECT_TRUE(timers.enabled);
+    // The settings form is no job: it opens while another synchronizer works.
+    bool shown = false;
+    EXPECT_TRUE(sync.btnConfigClick([&] { shown = true; }));
+    EXPECT_TRUE(shown);
+
+    other.release();
+    EXPECT_TRUE(tick_at(1001));  // the due times did not move while it could not run
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json",
+                                                      "GetReenvio_Vendas", "GetReenvio_Fecha"}));
 }
 
 TEST_F(SynchronizerTest, EveryJobMakesTheLogFolderAgainWhenItWasRemoved) {

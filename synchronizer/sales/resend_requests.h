@@ -1,0 +1,60 @@
+#pragma once
+// The service's resend requests: two lists the service keeps of the days and
+// registers whose sale movements or daily closings it wants sent again. A poll
+// reads one list and honours every request in it. The service is not told, so
+// a request is honoured again at every poll for as long as it stays listed.
+
+#include <functional>
+#include <string>
+
+#include "common/dates.h"
+#include "synchronizer/promotions/json_table.h"
+#include "synchronizer/sales/daily_closing.h"
+#include "synchronizer/sales/job_context.h"
+#include "synchronizer/sales/posting_cycle.h"
+#include "synchronizer/service/get_client.h"
+
+namespace sales {
+
+inline constexpr const char* kLeituraReenvioVenda = "Leitura de reenvio-venda";
+inline constexpr const char* kLeituraReenvioFecha = "Leitura de reenvio-fecha";
+
+class ResendRequests {
+public:
+    // `client` is the program's long-lived GET client and `tblJson5` its
+    // request table; `cycle` and `closing` are the jobs a request runs again.
+    ResendRequests(JobContext context, service::GetClient& client, promotions::JsonTable& tblJson5,
+                   PostingCycle& cycle, DailyClosing& closing)
+        : context_(context), client_(client), tblJson5_(tblJson5), cycle_(cycle), closing_(closing) {}
+
+    // Sales requests: each one runs the posting cycle in "Data" mode for its
+    // day and register (nothing is posted while the sales setting is off).
+    void GetReenvio_Vendas();
+    // Closing requests: each one runs the daily closing of its day and
+    // register, a job of its own whose ERP connection is closed when it ends.
+    void GetReenvio_Fecha();
+
+private:
+    using Acao = std::function<void(const zel::Date& day, const std::string& codigoCaja)>;
+
+    // The steps both polls share. Does nothing while podeGetPromo is off;
+    // clears both busy flags while it runs and sets both again however it
+    // ends. GETs the list at `query` (the answer into mmoResult, then
+    // `operacao` / "Ok" recorded), keeps the text between the answer's first
+    // "{" and its last "}", reads it into tblJson5 and, row by row, puts the
+    // requested day into edtData and runs `acao`. A row without a valid day
+    // is recorded and passed over. Any failure ends the poll: its text goes
+    // into mmoResult and is recorded as "Erro na operação".
+    void le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao);
+    // Cuts mmoResult down to the text strictly between its first "{" and its
+    // last "}"; a missing brace cuts nothing at its end.
+    void reduz_resposta();
+
+    JobContext context_;
+    service::GetClient& client_;
+    promotions::JsonTable& tblJson5_;
+    PostingCycle& cycle_;
+    DailyClosing& closing_;
+};
+
+}  // namespace sales
