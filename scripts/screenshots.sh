@@ -5,12 +5,13 @@
 # The program runs as at a store: under a virtual X server (Xvfb) with a
 # window manager (openbox) and a notification area (trayer), on a computer
 # named KESTRIN (a UTS namespace of its own, so the test pages are offered),
-# with the Tahoma font of Debian's fonts-wine,
-# in a program folder of its own ($BUILD_DIR/screenshots) holding the demo
-# ERP database, its configAPI.ini and a copy of the program, against the
-# local test service serving the store's promotions. The window is opened by
-# a double click on the icon, like staff would; the first scheduler tick
-# (posting, promotions) fills the activity list before the first picture.
+# with the Tahoma font of Debian's fonts-wine, in a program folder of its own
+# ($BUILD_DIR/screenshots) holding the demo ERP database, its configAPI.ini
+# and a copy of the program, against the local test service serving the
+# store's promotions and a closing resend request. The window is opened by a
+# double click on the icon, like staff would; the first scheduler tick
+# (posting, promotions, resend requests) fills the activity list before the
+# first picture.
 # Needs root (for the namespace); installs and builds what is missing.
 set -euo pipefail
 
@@ -94,6 +95,9 @@ mkdir -p "$WORK/service"
 } >"$WORK/seed.sql"
 isql-fb -q -bail -i "$WORK/seed.sql"
 cp "$ROOT/tests/fixtures/service/promociones.txt" "$WORK/service/"
+# The service asks for the closing of register 3 two days ago again.
+printf '{[{"fecha":"%s","codigoCaja":"3"}]}\n' "$(date -d "2 days ago" +%Y-%m-%d)" \
+    >"$WORK/service/solicitudes-cierresDiarios.txt"
 cp "$BUILD_DIR/bin/QuilmoraAPI" "$WORK/"
 
 step "Starting quilmora-testservice"

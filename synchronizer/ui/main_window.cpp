@@ -232,16 +232,14 @@ void TfrmPrincipal::timerGeralTimer() {
 
 void TfrmPrincipal::timerPingTimer() { app_.core().timerPingTimer(); }
 
+// An action that did not run to its end has recorded why as the last entry:
+// the error that ended it, or the job it could not start.
 void TfrmPrincipal::run_action(const std::function<bool()>& action) {
     const bool ran_to_end = action();
     show_state();
-    if (ran_to_end) return;
-    QString error;
     const auto& entries = app_.activity().entries();
-    for (auto e = entries.rbegin(); e != entries.rend() && error.isEmpty(); ++e) {
-        if (e->Operacao == shell::kErroNaOperacao) error = QString::fromStdString(e->Mensagem);
-    }
-    show_error(this, error);
+    if (ran_to_end || entries.empty()) return;
+    show_error(this, QString::fromStdString(entries.back().Operacao + "\n" + entries.back().Mensagem));
 }
 
 void TfrmPrincipal::show_state() {

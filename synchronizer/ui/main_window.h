@@ -80,7 +80,8 @@ private:
     void create_controls();
     void create_tray_icon();
     void show_state();
-    // A button action of the core; one that ended on an error shows it.
+    // A button action of the core; one that did not run to its end shows why
+    // in a message box.
     void run_action(const std::function<bool()>& action);
 
     QtTimers timers_;

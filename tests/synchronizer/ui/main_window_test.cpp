@@ -38,12 +38,12 @@ protected:
 
     // No job reaches anything: posting and promotions off, and a base URL
     // where nothing listens for the resend requests.
-    void write_settings(const std::string& idLocal) {
+    void write_settings(const std::string& idLocal, const std::string& promotions = "NAO") {
         write_file(folder.path() / "configAPI.ini",
                    zel::utf8_to_cp1252("[CONF]\r\nIDEMRPESA=5\r\n" + idLocal +
                                        "\r\nUSUARIO=loja\r\nSENHA=segredo\r\nURLBASE=http://127.0.0.1:1/\r\n"
-                                       "chkPostVenda=NAO\r\nchkGetPromo=NAO\r\n"
-                                       "chkCodEmpArdeva=SIM\r\nedtApelidoEmp=Loja Centro\r\n"));
+                                       "chkPostVenda=NAO\r\nchkGetPromo=" + promotions +
+                                       "\r\nchkCodEmpArdeva=SIM\r\nedtApelidoEmp=Loja Centro\r\n"));
     }
     void start(const std::string& computer = "CAIXA01") {
         window.FormCreate(computer);
@@ -246,6 +246,21 @@ TEST_F(MainWindowTest, TheSettingsFormRunsWithTheTimersOffAndReloadsTheWindowAft
     EXPECT_TRUE(ping_off_while_open);
     EXPECT_TRUE(window.frmConfig().isHidden());
     EXPECT_EQ(control<QLineEdit>(window, "edtidLocal").text(), "77");
+    EXPECT_TRUE(timer("timerPing").isActive());
+}
+
+TEST_F(MainWindowTest, AButtonActionThatEndsOnAnErrorShowsItAndTheTimersComeBack) {
+    // The download fails (nothing listens at the base URL), and the storage
+    // cannot read the failure text as promotions.
+    write_settings("IDLOCAL=1", "SIM");
+    start();
+    QString shown;
+    testing_support::close_next_message_box(shown);
+    find<QToolButton>("btnCopia").click();
+    const shell::ActivityEntry& last = window.app().activity().entries().back();
+    EXPECT_EQ(last.Operacao, shell::kErroNaOperacao);
+    EXPECT_TRUE(shown.contains(QString::fromStdString(last.Mensagem))) << shown.toStdString();
+    EXPECT_TRUE(timer("timerGeral").isActive());
     EXPECT_TRUE(timer("timerPing").isActive());
 }
 
