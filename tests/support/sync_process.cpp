@@ -1,4 +1,4 @@
-#include "tests/e2e/sync_process.h"
+#include "tests/support/sync_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -66,16 +66,34 @@ SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::str
     return run;
 }
 
-SyncProcess::SyncProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments)
-    : pid_(spawn(command_line(folder, arguments), -1)) {}
+SyncProcess::SyncProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& output) {
+    const int out_fd = output.empty() ? -1 : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_ = spawn(command_line(folder, arguments), out_fd);
+    if (out_fd >= 0) close(out_fd);
+}
 
 SyncProcess::~SyncProcess() { kill_now(); }
+
+int SyncProcess::wait() {
+    if (pid_ < 0) return -1;
+    const int status = wait_for(pid_);
+    pid_ = -1;
+    return status;
+}
+
+bool SyncProcess::running() const {
+    // Looks without reaping: a process that has ended but was not waited for
+    // is a zombie, whose state reads "Z".
+    if (pid_ < 0) return false;
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
 
 void SyncProcess::kill_now() {
     if (pid_ < 0) return;
     kill(pid_, SIGKILL);
-    wait_for(pid_);
-    pid_ = -1;
+    wait();
 }
 
 }  // namespace testing_support

@@ -22,11 +22,18 @@ SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::str
 // running when the object goes away.
 class SyncProcess {
 public:
-    SyncProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+    // `output`: the file its standard output goes to; empty: discarded.
+    SyncProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                const std::filesystem::path& output = {});
     ~SyncProcess();
     SyncProcess(const SyncProcess&) = delete;
     SyncProcess& operator=(const SyncProcess&) = delete;
 
+    // Waits for its end and gives its exit status (128 + the signal when a
+    // signal ended it); -1 when it was already waited for.
+    int wait();
+    // Whether it has not ended yet.
+    bool running() const;
     void kill_now();
 
 private:
