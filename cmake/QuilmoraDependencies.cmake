@@ -5,6 +5,9 @@ find_package(CURL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
+# The window program and its tests; the libraries and quilmora-sync build
+# without it.
+find_package(Qt6 6.2 QUIET COMPONENTS Widgets Test)
 
 # The Firebird client ships no CMake or pkg-config file.
 find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)

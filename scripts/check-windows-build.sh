@@ -2,6 +2,7 @@
 # Compiles the code that has a Windows source (common/ with its platform layer
 # and the synchronizer's protected-password store), and the guardian's core
 # that starts and ends processes through it, with the mingw-w64 cross
+# compiler, and QuilmoraAPI's resources (icon and version) with its resource
 # compiler, so that the Windows side cannot rot unseen. Objects only: linking
 # needs the Windows libraries, which the store's build machine has.
 set -eu
@@ -19,4 +20,9 @@ for src in "$ROOT"/common/*.cpp "$ROOT"/common/platform/platform_windows.cpp \
         status=1
     fi
 done
+WINDRES="${CXX%g++*}windres"
+if ! "$WINDRES" -I"$ROOT/synchronizer/ui" "$ROOT/synchronizer/ui/QuilmoraAPI.rc" -O coff -o "$OUT/QuilmoraAPI.res.o"; then
+    echo "windows build: QuilmoraAPI.rc failed" >&2
+    status=1
+fi
 exit $status

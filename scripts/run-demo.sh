@@ -24,8 +24,8 @@ export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 DEMO="$BUILD_DIR/demo"
 DB="$DEMO/erp.fdb"
 SERVICE_DIR="$DEMO/service"
-SYNC_BIN="$BUILD_DIR/synchronizer/cli/quilmora-sync"
-SERVICE_BIN="$BUILD_DIR/tools/testservice/quilmora-testservice"
+SYNC_BIN="$BUILD_DIR/bin/quilmora-sync"
+SERVICE_BIN="$BUILD_DIR/bin/quilmora-testservice"
 # The service answers this sale 400, so the demo shows a rejected receipt too.
 REJECTED_RECEIPT=3004
 # The daily closing walks the days after this one up to yesterday.

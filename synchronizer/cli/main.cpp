@@ -8,9 +8,10 @@
 //               the executable's folder
 // --once        one scheduler tick with every job due, then exit
 //
-// Without --once it runs the scheduler until SIGINT or SIGTERM; SIGHUP reads
-// configAPI.ini again, as an activation of the window program's main window
-// does.
+// Without --once it runs the scheduler until SIGINT or SIGTERM, and answers
+// the guardian's ping ("test-ping.txt" in the program folder) as the window
+// program does; SIGHUP reads configAPI.ini again, as an activation of the
+// window program's main window does.
 //
 // Exit status: 0 when every job ran to its end, 1 when one ended on an error
 // it does not handle, 2 for a usage error.
@@ -54,15 +55,6 @@ void print_entry(const shell::ActivityEntry& e) {
               << e.Mensagem << std::endl;
 }
 
-// Sleeps the tick interval in short steps, so a stop or reload request ends it
-// at once.
-void wait_for_tick(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!g_stop && !g_reload && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,13 +94,17 @@ int main(int argc, char** argv) {
         state.uPostVenda = state.uGetPromo = state.uGetReenvio = state.uPostFecha = -1;
         return runner.tick() ? 0 : 1;
     }
+    // The timers are looked at in short steps, so a stop or reload request is
+    // taken at once. While they are on, the tick runs every 30 s and the ping
+    // answer every 20 s, so quilmora-sync answers the guardian as well.
     while (!g_stop) {
-        wait_for_tick(timers.interval_ms());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g_stop) break;
         if (g_reload.exchange(false)) {
-            runner.reload();  // which starts the tick interval anew, as an activation does
+            runner.reload();  // which starts both intervals anew, as an activation does
             continue;
         }
-        if (!g_stop && timers.enabled()) runner.tick();
+        runner.run_due(timers);
     }
     return 0;
 }

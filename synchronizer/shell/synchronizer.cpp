@@ -2,8 +2,11 @@
 
 #include <exception>
 #include <filesystem>
+#include <fstream>
 
 #include "common/dates.h"
+#include "common/encoding.h"
+#include "common/ping_files.h"
 #include "common/platform/platform.h"
 #include "synchronizer/service/base_url.h"
 
@@ -201,6 +204,23 @@ bool Synchronizer::btnConfigClick(const std::function<void()>& showSettingsForm)
             FormActivate();
         },
         false);
+}
+
+bool Synchronizer::timerPingTimer() {
+    // Paths are UTF-8 inside the program; u8path keeps an accented folder name
+    // intact where the system's own file names are not UTF-8.
+    const std::filesystem::path request = std::filesystem::u8path(program_folder_ + zel::kPingRequestFile);
+    std::error_code ec;
+    if (!std::filesystem::exists(request, ec)) return true;
+    std::filesystem::remove(request, ec);
+    activity_.addList("Resp-Ping.txt", "");
+    const std::string answer = program_folder_ + zel::kPingAnswerFile;
+    std::ofstream out(std::filesystem::u8path(answer), std::ios::binary | std::ios::trunc);
+    out << zel::utf8_to_cp1252(state_.mmoErro);
+    out.flush();
+    if (out) return true;
+    activity_.addList(kErroNaOperacao, "Não foi possível gravar o arquivo " + answer);
+    return false;
 }
 
 }  // namespace shell

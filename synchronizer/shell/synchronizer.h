@@ -59,6 +59,15 @@ public:
     bool btnEnviaFechaClick();
     bool btnConfigClick(const std::function<void()>& showSettingsForm);
 
+    // The answer to the guardian's liveness request, run by the ping timer
+    // while the timers are on. When "test-ping.txt" is in the program folder:
+    // it is deleted (one that cannot be deleted stays, and is answered all the
+    // same), the entry "Resp-Ping.txt" is recorded and the diagnostic text
+    // mmoErro is written as "resp-ping.txt" in Windows-1252, replacing an older
+    // answer. Without a request nothing happens. An answer that cannot be
+    // written is recorded as "Erro na operação" and gives false.
+    bool timerPingTimer();
+
 private:
     // `isJob`: the action runs only while this program holds the folder's job
     // lock; when another holds it, the action does not run, the activity list
