@@ -12,7 +12,8 @@ namespace testing_support {
 
 struct SyncRun {
     int exit_status = -1;
-    std::vector<std::string> lines;  // standard output, one activity entry a line
+    std::vector<std::string> lines;   // standard output, one activity entry a line
+    std::vector<std::string> errors;  // standard error
 };
 
 // quilmora-sync --folder FOLDER with `arguments`, to its end.
@@ -27,6 +28,8 @@ public:
     SyncProcess(const SyncProcess&) = delete;
     SyncProcess& operator=(const SyncProcess&) = delete;
 
+    // Waits for the program to end; its exit status.
+    int wait();
     void kill_now();
 
 private:
