@@ -27,14 +27,20 @@ const char* coluna_de_estado(Tabela tabela);
 erp::Condition condicao(const std::string& qualVenda, Tabela tabela, const std::string& nCaixaIn,
                         const shell::SharedState& state);
 
-// The term every selection of the cycle carries: the company, when the
-// company-code option is on; empty otherwise.
-erp::Condition condicao_da_empresa(const shell::SharedState& state);
+// Every row of `tabela` some mode of the cycle may take, on any day and in
+// any state: the company's, when the company-code option is on, and of the
+// cancellation records not the payment-text carriers (state 99; a NULL state
+// fails that test too, so no mode takes such a record).
+erp::Condition condicao_de_todos(Tabela tabela, const shell::SharedState& state);
 
 // The condition restricted to rows that have their number, register and day.
 // A row without them can never be written back, so it would be posted again
 // at every cycle: the cycle leaves such rows out.
 erp::Condition com_chave(erp::Condition condicao);
+
+// The same rule as an SQL test, on the table as alias c: true for a row that
+// lacks its number, register or day.
+extern const char* const kSemChaveSql;
 
 // How many rows of `tabela` under `condicao` lack their number, register or
 // day, read with `q` (closed afterwards).

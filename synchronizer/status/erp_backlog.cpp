@@ -13,16 +13,9 @@ namespace {
 using sales::Tabela;
 
 constexpr long long kSegundosPorDia = 86400;
-// The payment-text carriers of QUILMORA_DELETE.
-constexpr long long kPortadorDePagamento = 99;
 
-void conta(Contagem& contagem, const erp::Query& q) {
-    const long long n = q.integer("N");
-    if (q.is_null("ESTADO")) {
-        contagem.outros += n;
-        return;
-    }
-    switch (q.integer("ESTADO")) {
+void conta(Contagem& contagem, long long estado, long long n) {
+    switch (estado) {
     case 1: contagem.aguardando += n; break;
     case 2: contagem.aceitos += n; break;
     case 3: contagem.rejeitados += n; break;
@@ -30,21 +23,25 @@ void conta(Contagem& contagem, const erp::Query& q) {
     }
 }
 
-// Every row the cycle could ever take (the company's, with their key), by
-// register and state, in one pass over the table.
+// Every row some mode of the cycle may take, by register and state, in one
+// pass over the table: those with their key are counted by register; of those
+// without it, the waiting ones, which the cycle leaves out.
 void conta_por_caixa(erp::Query& q, Tabela tabela, const shell::SharedState& state,
-                     std::map<long long, PorCaixa>& caixas) {
-    const erp::Condition selecao = sales::com_chave(sales::condicao_da_empresa(state));
-    q.open(std::string("SELECT c.nro_cx AS caixa, ") + sales::coluna_de_estado(tabela) + " AS estado, COUNT(*) AS n " +
-               "FROM " + sales::nome_da_tabela(tabela) + " c",
-           selecao, "GROUP BY 1, 2");
+                     std::map<long long, PorCaixa>& caixas, long long& sem_chave) {
+    q.open(std::string("SELECT c.nro_cx AS caixa, ") + sales::coluna_de_estado(tabela) + " AS estado, IIF(" +
+               sales::kSemChaveSql + ", 1, 0) AS sem_chave, COUNT(*) AS n FROM " + sales::nome_da_tabela(tabela) +
+               " c",
+           sales::condicao_de_todos(tabela, state), "GROUP BY 1, 2, 3");
     for (; !q.eof(); q.next()) {
-        if (tabela == Tabela::Cancelamentos && !q.is_null("ESTADO") && q.integer("ESTADO") == kPortadorDePagamento) {
+        // A NULL state is none of 1, 2 and 3.
+        const long long estado = q.is_null("ESTADO") ? 0 : q.integer("ESTADO");
+        if (q.integer("SEM_CHAVE") == 1) {
+            if (estado == 1) sem_chave += q.integer("N");
             continue;
         }
         PorCaixa& caixa = caixas[q.integer("CAIXA")];
         caixa.caixa = q.integer("CAIXA");
-        conta(tabela == Tabela::Vendas ? caixa.vendas : caixa.cancelamentos, q);
+        conta(tabela == Tabela::Vendas ? caixa.vendas : caixa.cancelamentos, estado, q.integer("N"));
     }
     q.close();
 }
@@ -85,16 +82,13 @@ Pendencias le_pendencias(erp::Connection& connection, const shell::SharedState& 
     erp::Query q(connection);
     Pendencias p;
     std::map<long long, PorCaixa> caixas;
-    conta_por_caixa(q, Tabela::Vendas, state, caixas);
-    conta_por_caixa(q, Tabela::Cancelamentos, state, caixas);
+    conta_por_caixa(q, Tabela::Vendas, state, caixas, p.vendas_sem_chave);
+    conta_por_caixa(q, Tabela::Cancelamentos, state, caixas, p.cancelamentos_sem_chave);
     for (const auto& [numero, caixa] : caixas) {
         p.caixas.push_back(caixa);
         p.vendas.soma(caixa.vendas);
         p.cancelamentos.soma(caixa.cancelamentos);
     }
-    p.vendas_sem_chave = sales::conta_sem_chave(q, Tabela::Vendas, sales::condicao("Pendentes-1", Tabela::Vendas, "", state));
-    p.cancelamentos_sem_chave =
-        sales::conta_sem_chave(q, Tabela::Cancelamentos, sales::condicao("Pendentes-1", Tabela::Cancelamentos, "", state));
     p.venda_mais_antiga = mais_antigo(q, Tabela::Vendas, state);
     p.cancelamento_mais_antigo = mais_antigo(q, Tabela::Cancelamentos, state);
     return p;

@@ -107,6 +107,8 @@ TEST_F(StatusTest, CountsAreWhatThePostingCycleSelectsAndTheWaitingAreWhatItPost
     cancellation(21, 3, 3);
     cancellation(22, 2, 2);
     cancellation(23, 1, 1, 0);
+    cancellation(24, 1, 1);
+    db.execute("UPDATE QUILMORA_DELETE SET sinc_quil = NULL WHERE nro_cupom = 24");  // no mode takes it
     db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, sinc_quil, cod_emp)"
                " VALUES (NULL, 1, '2020-11-03', 1, 5)");  // waiting, but never posted without its number
 
