@@ -143,8 +143,9 @@ std::string texto_do_status(const SyncStatus& s) {
     if (s.dias_a_fechar.vazio()) {
         out << "nenhum\n";
     } else {
-        out << s.dias_a_fechar.quantos() << " (" << zel::short_date(s.dias_a_fechar.primeiro) << " a "
-            << zel::short_date(s.dias_a_fechar.ultimo) << ")\n";
+        out << s.dias_a_fechar.quantos() << " (" << zel::short_date(s.dias_a_fechar.primeiro);
+        if (s.dias_a_fechar.quantos() > 1) out << " a " << zel::short_date(s.dias_a_fechar.ultimo);
+        out << ")\n";
     }
     registro(out, "Último envio aceito", s.registros.envio_aceito);
     registro(out, "Último erro", s.registros.erro);

@@ -227,6 +227,25 @@ TEST_F(StatusTest, TheOldestWaitingRecordAndItsAgeDecideTheExitStatus) {
     EXPECT_THAT(text.out, HasSubstr("Nada aguarda há mais de 11 h\n"));
 }
 
+TEST_F(StatusTest, TheDaysToCloseAreTheDaysTheClosingsWalkTakes) {
+    // The settings' last closing date is 07/11/2020; today is 10/11/2020.
+    for (int day = 7; day <= 10; ++day) sale(day, 1, 2, 0, {2020, 11, day});
+
+    EXPECT_EQ(run_json(24, kSemAtraso)["dias_a_fechar"],
+              json::parse(R"({"quantidade": 2, "primeiro": "2020-11-08", "ultimo": "2020-11-09"})"));
+    EXPECT_THAT(run(false).out, HasSubstr("Último fechamento: 07/11/2020; dias a fechar até ontem: 2 (08/11/2020 a "
+                                          "09/11/2020)\n"));
+
+    sales::DailyClosing closing{context()};
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    EXPECT_THAT(testing_support::closings_in(service.journal()), ElementsAre("2020-11-08/1", "2020-11-09/1"));
+
+    const json after = run_json(24, kSemAtraso);
+    EXPECT_EQ(after["ultimo_fechamento"], "2020-11-09");
+    EXPECT_EQ(after["dias_a_fechar"], json::parse(R"({"quantidade": 0, "primeiro": null, "ultimo": null})"));
+    EXPECT_THAT(run(false).out, HasSubstr("dias a fechar até ontem: nenhum\n"));
+}
+
 TEST_F(StatusTest, AnErpThatCannotBeReadExitsOneWithAMessageNamingTheDatabase) {
     const std::string settings_file = (folder.path() / "configAPI.ini").string();
     const std::string missing = "127.0.0.1:" + (folder.path() / "nao-existe.fdb").string();
