@@ -18,7 +18,9 @@ struct JournalFile {
     fs::path path;
 };
 
-bool begins_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool begins_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool envio_aceito(const shell::JournalEntry& e) {
     return std::any_of(std::begin(sales::kEnviosAceitos), std::end(sales::kEnviosAceitos),

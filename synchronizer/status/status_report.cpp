@@ -116,7 +116,8 @@ std::string texto_do_status(const SyncStatus& s) {
     out << "Envio de vendas: " << (s.envio_de_vendas ? "ligado" : "DESLIGADO nas configurações (nada é enviado)")
         << "\n";
     out << "Empresa no ERP: "
-        << (s.codigo_empresa_erp ? "código " + *s.codigo_empresa_erp : std::string("todas (código da empresa desligado)"))
+        << (s.codigo_empresa_erp ? "código " + *s.codigo_empresa_erp
+                                 : std::string("todas (código da empresa desligado)"))
         << "\n\n";
 
     if (!s.pendencias) {
@@ -184,9 +185,10 @@ std::string json_do_status(const SyncStatus& s) {
     const std::optional<bool> late = s.atrasado();
     j["atrasado"] = late ? Json(*late) : Json(nullptr);
     j["ultimo_fechamento"] = iso_date(s.ultimo_fechamento);
+    const auto dia = [&](const zel::Date& d) { return s.dias_a_fechar.vazio() ? Json(nullptr) : Json(iso_date(d)); };
     j["dias_a_fechar"] = Json{{"quantidade", s.dias_a_fechar.quantos()},
-                              {"primeiro", s.dias_a_fechar.vazio() ? Json(nullptr) : Json(iso_date(s.dias_a_fechar.primeiro))},
-                              {"ultimo", s.dias_a_fechar.vazio() ? Json(nullptr) : Json(iso_date(s.dias_a_fechar.ultimo))}};
+                              {"primeiro", dia(s.dias_a_fechar.primeiro)},
+                              {"ultimo", dia(s.dias_a_fechar.ultimo)}};
     j["ultimo_envio_aceito"] = registro(s.registros.envio_aceito);
     j["ultimo_erro"] = registro(s.registros.erro);
     // A folder name need not be UTF-8: such bytes are replaced rather than fail.

@@ -56,9 +56,9 @@ SyncStatus le_status(const std::string& programFolder, const zel::Clock& clock, 
         connection.connect(state.pathBancoArdeva, state.usuarioBD, state.senhaBD, erp::Connection::Access::ReadOnly);
         s.pendencias = le_pendencias(connection, state);
     } catch (const erp::DatabaseError& e) {
-        s.erro_erp = state.pathBancoArdeva.empty()
-                         ? e.what()
-                         : "Não foi possível ler o banco de dados do ERP \"" + state.pathBancoArdeva + "\": " + e.what();
+        s.erro_erp = state.pathBancoArdeva.empty() ? e.what()
+                                                   : "Não foi possível ler o banco de dados do ERP \"" +
+                                                         state.pathBancoArdeva + "\": " + e.what();
     }
     return s;
 }

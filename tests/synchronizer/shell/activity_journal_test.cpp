@@ -55,7 +55,8 @@ TEST_F(ActivityJournalTest, EveryEntryGoesWholeToTheFileOfItsDayInWindows1252Wit
     EXPECT_EQ(read_file(file_of({2023, 4, 14})),
               "14/04/2023\t23:59:58\tErro Venda cancelada p.1 (+): 1 - 2935 - 10/06/2020\tN\xE3o foi poss\xEDvel " +
                   std::string(120, 'x') + " ?\r\n14/04/2023\t23:59:58\tAbriu post-vendas\t\r\n");
-    EXPECT_EQ(read_file(file_of({2023, 4, 15})), "15/04/2023\t00:00:01\tGrava\xE7\xE3o venda: 1 - 7 - 15/04/2023\t200: Ok\r\n");
+    EXPECT_EQ(read_file(file_of({2023, 4, 15})),
+              "15/04/2023\t00:00:01\tGrava\xE7\xE3o venda: 1 - 7 - 15/04/2023\t200: Ok\r\n");
     // The list keeps its own rules.
     EXPECT_EQ(list.entries()[0].Operacao, operation.substr(0, 40));
     EXPECT_EQ(zel::utf8_length(list.entries()[0].Mensagem), 100u);
@@ -127,7 +128,8 @@ TEST(ActivityJournalFiles, OnlyTheJournalsNamesAndLinesAreTakenForIt) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->message, "200: ok\tcom\ttab");  // a hand-edited line keeps what follows the third tab
     for (const char* other : {"", "05/04/2023\t08:00:01\tsem mensagem", "5/4/2023\t08:00:01\top\tm",
-                              "05/04/2023\t8:00:01\top\tm", "05/04/2023\t24:00:00\top\tm", "31/02/2023\t08:00:00\top\tm"}) {
+                              "05/04/2023\t8:00:01\top\tm", "05/04/2023\t24:00:00\top\tm",
+                              "31/02/2023\t08:00:00\top\tm"}) {
         EXPECT_FALSE(parse_journal_line(other)) << other;
     }
 }

@@ -77,7 +77,9 @@ protected:
         row.hora = hora.empty() ? "00:00:00" : hora;
         insert_receipt(db, row, {testing_support::ItemRow{}});
         if (hora.empty()) db.execute("UPDATE cupom_fiscal SET hora = NULL WHERE nro_cupom = ?", {std::to_string(nro)});
-        if (!sinc) db.execute("UPDATE cupom_fiscal SET sinc_quilmora = NULL WHERE nro_cupom = ?", {std::to_string(nro)});
+        if (!sinc) {
+            db.execute("UPDATE cupom_fiscal SET sinc_quilmora = NULL WHERE nro_cupom = ?", {std::to_string(nro)});
+        }
     }
     void cancellation(long long nro, int cx, int sinc, int cod_emp = 5, const zel::Date& day = kDay) {
         auto row = testing_support::cancellation_row(nro, cx, day);
@@ -144,7 +146,8 @@ TEST_F(StatusTest, CountsAreWhatThePostingCycleSelectsAndTheWaitingAreWhatItPost
 
     const Run text = run(false);
     EXPECT_THAT(text.out, HasSubstr("Empresa no ERP: código 5\n"));
-    EXPECT_THAT(text.out, HasSubstr("Aguardando sem número, caixa ou data (não são enviados): vendas 0, cancelamentos 1"));
+    EXPECT_THAT(text.out,
+                HasSubstr("Aguardando sem número, caixa ou data (não são enviados): vendas 0, cancelamentos 1"));
     EXPECT_THAT(text.out, HasSubstr("Venda aguardando mais antiga: nenhuma\n"));
 }
 
@@ -257,9 +260,11 @@ TEST_F(StatusTest, AnErpThatCannotBeReadExitsOneWithAMessageNamingTheDatabase) {
     const std::vector<Case> cases{
         {"a database file that does not exist", "PATH ARDEVA=" + missing + "\r\n",
          "Não foi possível ler o banco de dados do ERP \"" + missing + "\": "},
-        {"a wrong password", "SENHABD=errada\r\n", "Não foi possível ler o banco de dados do ERP \"" + db.path() + "\": "},
+        {"a wrong password", "SENHABD=errada\r\n",
+         "Não foi possível ler o banco de dados do ERP \"" + db.path() + "\": "},
         {"no database in the settings", "PATH ARDEVA=\r\n", "\"PATH ARDEVA\" está vazio em " + settings_file},
-        {"no settings file", std::nullopt, "\"PATH ARDEVA\" está vazio em " + settings_file + " (arquivo não encontrado)"},
+        {"no settings file", std::nullopt,
+         "\"PATH ARDEVA\" está vazio em " + settings_file + " (arquivo não encontrado)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,8 +314,10 @@ TEST_F(StatusTest, TheJournalGivesTheLastAcceptedPostAndTheLastErrorUpToToday) {
     EXPECT_EQ(status["ultimo_erro"], json::parse(R"({"momento": "2020-11-10T11:00:00",
         "operacao": "Erro Gravação: 2 - 9 - 10/11/2020", "mensagem": "erro API=201: erro nao catalogado"})"));
     const Run text = run(false);
-    EXPECT_THAT(text.out, HasSubstr("Último envio aceito: 10/11/2020 10:00:00  Fechamento: 09/11/2020 / Cx: 1  200: ok\n"));
-    EXPECT_THAT(text.out, HasSubstr("Último erro: 10/11/2020 11:00:00  Erro Gravação: 2 - 9 - 10/11/2020  erro API=201"));
+    EXPECT_THAT(text.out,
+                HasSubstr("Último envio aceito: 10/11/2020 10:00:00  Fechamento: 09/11/2020 / Cx: 1  200: ok\n"));
+    EXPECT_THAT(text.out,
+                HasSubstr("Último erro: 10/11/2020 11:00:00  Erro Gravação: 2 - 9 - 10/11/2020  erro API=201"));
 
     // An older day is read when the newer ones hold no such entry.
     std::filesystem::remove_all(folder.path() / "Quilmora" / "log" / "Ano2020_11");
