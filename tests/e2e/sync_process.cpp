@@ -99,12 +99,6 @@ SyncProcess::SyncProcess(const std::filesystem::path& folder, const std::vector<
 
 SyncProcess::~SyncProcess() { kill_now(); }
 
-int SyncProcess::wait() {
-    const int status = wait_for(pid_);
-    pid_ = -1;
-    return status;
-}
-
 void SyncProcess::kill_now() {
     if (pid_ < 0) return;
     kill(pid_, SIGKILL);

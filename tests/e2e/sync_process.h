@@ -28,8 +28,6 @@ public:
     SyncProcess(const SyncProcess&) = delete;
     SyncProcess& operator=(const SyncProcess&) = delete;
 
-    // Waits for the program to end; its exit status.
-    int wait();
     void kill_now();
 
 private:
