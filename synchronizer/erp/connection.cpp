@@ -39,6 +39,14 @@ Firebird::ITransaction* start_read_committed(ThrowStatusWrapper* status, Firebir
     return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
 }
 
+Firebird::ITransaction* start_read_only_snapshot(ThrowStatusWrapper* status, Firebird::IAttachment* attachment) {
+    ParameterBlock tpb(status, Firebird::IXpbBuilder::TPB);
+    for (int tag : {isc_tpb_concurrency, isc_tpb_read, isc_tpb_nowait}) {
+        tpb->insertTag(status, static_cast<unsigned char>(tag));
+    }
+    return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
+}
+
 // Seconds left of the connect's budget once the server has accepted a trial
 // TCP connection. The client library bounds only the exchange with a server
 // that answers; a host that drops connection attempts would hold it for
@@ -63,7 +71,8 @@ Connection::~Connection() {
     disconnect(Ending::Rollback);
 }
 
-void Connection::connect(const std::string& database, const std::string& user, const std::string& password) {
+void Connection::connect(const std::string& database, const std::string& user, const std::string& password,
+                         Access access) {
     disconnect(Ending::Rollback);
     const int timeout_left = check_server_answers(database);
     fb::guarded([&](ThrowStatusWrapper* status) {
@@ -75,7 +84,8 @@ void Connection::connect(const std::string& database, const std::string& user, c
         attachment_ = provider->attachDatabase(status, database.c_str(), dpb->getBufferLength(status),
                                                dpb->getBuffer(status));
         try {
-            transaction_ = start_read_committed(status, attachment_);
+            transaction_ = access == Access::ReadOnly ? start_read_only_snapshot(status, attachment_)
+                                                      : start_read_committed(status, attachment_);
         } catch (...) {
             disconnect(Ending::Rollback);
             throw;

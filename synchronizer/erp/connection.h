@@ -18,6 +18,11 @@ namespace erp {
 // READ COMMITTED (record version) with a bounded lock wait, so a long job sees
 // what the ERP commits meanwhile and does not fail on a row the ERP changed
 // after the job began; it is kept open across commits (commit-retaining).
+//
+// A connection made only to look (Access::ReadOnly) has instead a read-only
+// SNAPSHOT transaction that waits for no lock: every statement sees the
+// database as it stood when the connection was made, and it changes nothing
+// and locks nothing, so it neither waits for a job nor holds one up.
 class Connection {
 public:
     // Seconds a statement waits for a row another transaction has locked.
@@ -28,6 +33,7 @@ public:
     static constexpr int connect_timeout_seconds = 10;
 
     enum class Ending { Commit, Rollback };
+    enum class Access { ReadWrite, ReadOnly };
 
     Connection() = default;
     // Rolls back what was not committed and detaches.
@@ -37,7 +43,8 @@ public:
 
     // `database` is "host:path", "host/port:path" or a plain path, which the
     // client library opens with its embedded engine. Throws DatabaseError.
-    void connect(const std::string& database, const std::string& user, const std::string& password);
+    void connect(const std::string& database, const std::string& user, const std::string& password,
+                 Access access = Access::ReadWrite);
 
     // Ends the transaction as told and detaches. Never fails: a connection
     // that broke, or whose commit the server refuses, is simply dropped (its

@@ -51,9 +51,6 @@ private:
         std::string errodaAPi;
     };
 
-    erp::Condition condicao(const std::string& qualVenda, bool vendas, const std::string& nCaixaIn) const;
-    // The condition restricted to rows that have their number, register and day.
-    static erp::Condition com_chave(erp::Condition condicao);
     // One activity entry with the rows the conditions select that lack them.
     void registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos);
     // The path of a register's movements.

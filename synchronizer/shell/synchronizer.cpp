@@ -19,6 +19,29 @@ const std::string kCaption = std::string("API de comunicação - Quilmora - Vers
 
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
 
+std::vector<std::string> log_folder_levels(const zel::Date& day) {
+    const zel::DateTime when{day, {}};
+    return {"Quilmora", "log",
+            "Ano" + std::to_string(zel::NumeroMes(when, "ANO")) + "_" + std::to_string(zel::NumeroMes(when, "MES"))};
+}
+
+void copia_configuracao(const Settings& s, SharedState& state) {
+    state.pathBancoArdeva = s.pathBDArdva;
+    state.usuarioBD = s.usuarioBD;
+    state.senhaBD = s.senhaBD;
+    state.edtidEmpresa = s.idEmpresa;
+    state.edtidLocal = s.idLocal;
+    state.edtUsuario = s.usuario;
+    state.edtSenha = s.senha;
+    state.chkgetPromo = s.chkGetPromo;
+    state.chkpostVendas = s.chkPostVenda;
+    state.chkCodEmpArdeva = s.chkCodEmpArdeva;
+    state.codEmpArdeva = s.edtcodempardeva;
+    state.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
+    state.URL_BASE = service::coleta_Url_Base(state.qualUrlColeta, {s.urlBase, s.urlBase2, s.urlBase3, s.urlBase4},
+                                              s.urlBase);
+}
+
 Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
                            const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
                            std::string programFolder)
@@ -46,21 +69,7 @@ void Synchronizer::start(const std::string& computerName) {
 void Synchronizer::Habilita_inicial() {
     timers_.habilTimer(false);
     settings_.LoadConfig();
-    const Settings& s = settings_.controls();
-    state_.pathBancoArdeva = s.pathBDArdva;
-    state_.usuarioBD = s.usuarioBD;
-    state_.senhaBD = s.senhaBD;
-    state_.edtidEmpresa = s.idEmpresa;
-    state_.edtidLocal = s.idLocal;
-    state_.edtUsuario = s.usuario;
-    state_.edtSenha = s.senha;
-    state_.chkgetPromo = s.chkGetPromo;
-    state_.chkpostVendas = s.chkPostVenda;
-    state_.chkCodEmpArdeva = s.chkCodEmpArdeva;
-    state_.codEmpArdeva = s.edtcodempardeva;
-    state_.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
-    state_.URL_BASE = s.urlBase;
-    coleta_Url_Base();
+    copia_configuracao(settings_.controls(), state_);
     timers_.habilTimer(true);
     state_.podeGetPromo = true;
     state_.podePostVenda = true;
@@ -81,12 +90,9 @@ void Synchronizer::FormActivate() {
 // Each level is created on its own; a level that exists or cannot be created
 // is not reported, and start-up goes on.
 void Synchronizer::prepare_log_folder() {
-    const zel::DateTime today = clock_.now();
     const char sep = platform::kPathSeparator;
     std::string folder = program_folder_;
-    for (const std::string& level :
-         {std::string("Quilmora"), std::string("log"),
-          "Ano" + std::to_string(zel::NumeroMes(today, "ANO")) + "_" + std::to_string(zel::NumeroMes(today, "MES"))}) {
+    for (const std::string& level : log_folder_levels(clock_.now().date)) {
         folder += level + sep;
         std::error_code ignored;
         std::filesystem::create_directory(folder, ignored);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/platform/platform.h"
@@ -20,6 +21,15 @@ inline constexpr const char* kJobLockFileName = "QuilmoraAPI.lock";
 
 // The computer on which the hidden test pages are offered.
 bool mostra_guia_teste(const std::string& computerName);
+
+// The log folder of the month of `day`: the program folder followed by these
+// levels, the last "Ano" + year + "_" + month without a leading zero
+// ("Ano2023_4").
+std::vector<std::string> log_folder_levels(const zel::Date& day);
+
+// The working copies of the settings that the jobs read, and the base URL of
+// the selection in use, taken from `s` as loading the settings takes them.
+void copia_configuracao(const Settings& s, SharedState& state);
 
 class Synchronizer {
 public:

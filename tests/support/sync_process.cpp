@@ -1,6 +1,7 @@
 #include "tests/support/sync_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,8 +21,9 @@ std::vector<std::string> command_line(const std::filesystem::path& folder, const
     return args;
 }
 
-// Starts the program with its standard output on `out_fd` (or /dev/null).
-pid_t spawn(const std::vector<std::string>& args, int out_fd) {
+// Starts the program with its standard output on `out_fd` (or /dev/null) and
+// its standard error on `err_fd` (or the test's).
+pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd = -1) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -32,6 +34,7 @@ pid_t spawn(const std::vector<std::string>& args, int out_fd) {
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    if (err_fd >= 0) posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -46,23 +49,48 @@ int wait_for(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = spawn(command_line(folder, arguments), fds[1]);
-    close(fds[1]);
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(err) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = spawn(command_line(folder, arguments), out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
+    // Both pipes are read together, so a full one never holds up the program.
     std::string output;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
+    std::string errors;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&output, &errors};
+    for (int open_pipes = 2; open_pipes > 0;) {
+        if (poll(fds, 2, -1) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_pipes;
+            }
+        }
+    }
 
     SyncRun run;
     run.exit_status = wait_for(pid);
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+    run.lines = lines_of(output);
+    run.errors = lines_of(errors);
     return run;
 }
 

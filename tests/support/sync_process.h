@@ -12,7 +12,8 @@ namespace testing_support {
 
 struct SyncRun {
     int exit_status = -1;
-    std::vector<std::string> lines;  // standard output, one activity entry a line
+    std::vector<std::string> lines;   // standard output, one activity entry a line
+    std::vector<std::string> errors;  // standard error
 };
 
 // quilmora-sync --folder FOLDER with `arguments`, to its end.
