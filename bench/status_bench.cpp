@@ -22,7 +22,7 @@
 #include "synchronizer/shell/activity_journal.h"
 #include "synchronizer/shell/synchronizer.h"
 #include "synchronizer/status/sync_status.h"
-#include "tests/e2e/sync_process.h"
+#include "tests/support/sync_process.h"
 #include "tests/support/firebird_test_db.h"
 #include "tests/support/temp_folder.h"
 
