@@ -14,6 +14,7 @@ jq
 g++-mingw-w64-x86-64-posix
 qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-wine
 xvfb xauth trayer openbox xdotool imagemagick
+dpkg-dev adduser systemd time
 "
 
 missing=""
