@@ -4,6 +4,7 @@
 // new receipts, storing the promotions and reading the resend requests. The
 // clock is injected, so the 100 cycles run in a minute or two instead of 50.
 // Prints the resident set after start-up and after every 10 cycles.
+//   build/bench/window_memory_bench [CYCLES]    (100 by default)
 //
 // Needs the Firebird test server: scripts/firebird-server.sh start (as root).
 
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kCycles = 100;
 constexpr int kReceiptsPerCycle = 20;
 
 // The resident set of this process, in kilobytes.
@@ -44,6 +44,7 @@ std::string promotion_answer() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const int cycles = argc > 1 ? std::stoi(argv[1]) : 100;
     try {
         testing_support::FirebirdTestDb db;
         testing_support::TestService service;
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
         std::cout << "after start-up: " << resident_kb() << " kB" << std::endl;
 
         long long next = 1;
-        for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        for (int cycle = 1; cycle <= cycles; ++cycle) {
             for (int n = 0; n < kReceiptsPerCycle; ++n, ++next) {
                 insert_receipt(db, testing_support::receipt_row(next, 1 + static_cast<int>(next % 3), {2020, 11, 3}),
                                {testing_support::ItemRow{}});
