@@ -1,11 +1,8 @@
 #include "tests/faults/private_firebird.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/firebird_test_db.h"
+#include "tests/support/loopback_ports.h"
 
 namespace testing_support {
 namespace {
@@ -24,30 +22,6 @@ namespace {
 // Where Debian's Firebird 3 keeps what every instance shares.
 const char* const kFirebirdRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
 const char* const kServer = "/usr/sbin/firebird";
-
-int free_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    close(fd);
-    if (!bound) throw std::runtime_error("no free loopback port");
-    return ntohs(address.sin_port);
-}
-
-bool accepting(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
 
 void run(const std::string& command) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -60,7 +34,7 @@ void run(const std::string& command) {
 
 }  // namespace
 
-PrivateFirebird::PrivateFirebird() : port_(free_port()) {
+PrivateFirebird::PrivateFirebird() : port_(free_loopback_port()) {
     namespace fs = std::filesystem;
     const fs::path root = folder_.path() / "root";
     fs::create_directories(root);
@@ -111,7 +85,7 @@ void PrivateFirebird::start() {
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) throw std::runtime_error("cannot start the private Firebird server");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!accepting(port_)) {
+    while (!loopback_accepting(port_)) {
         if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("private Firebird server not up");
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

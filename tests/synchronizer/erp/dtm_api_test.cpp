@@ -1,6 +1,6 @@
 #include <chrono>
 
-#include "tests/support/dropping_port.h"
+#include "tests/support/loopback_ports.h"
 #include "tests/synchronizer/erp/erp_database_test.h"
 
 namespace erp {
