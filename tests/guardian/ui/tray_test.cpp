@@ -8,7 +8,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -41,7 +43,8 @@ pid_t spawn(std::vector<std::string> args, const posix_spawn_file_actions_t* act
 
 // Xvfb on a display it picks itself, then openbox and trayer on it; DISPLAY
 // names it for the rest of the program. Empty when Xvfb did not come up.
-std::string start_x_session() {
+// `started` gets their process ids.
+std::string start_x_session(std::vector<pid_t>& started) {
     int number[2];
     if (pipe(number) != 0) return {};
     posix_spawn_file_actions_t quiet;
@@ -49,7 +52,8 @@ std::string start_x_session() {
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&quiet, number[0]);
-    spawn({"Xvfb", "-displayfd", std::to_string(number[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, &quiet);
+    started.push_back(spawn(
+        {"Xvfb", "-displayfd", std::to_string(number[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, &quiet));
     close(number[1]);
     std::string display;
     char c = 0;
@@ -58,10 +62,10 @@ std::string start_x_session() {
     if (display.empty()) return {};
     display = ":" + display;
     setenv("DISPLAY", display.c_str(), 1);
-    spawn({"openbox"}, &quiet);
-    spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "28",
+    started.push_back(spawn({"openbox"}, &quiet));
+    started.push_back(spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "28",
            "--SetDockType", "true", "--transparent", "false", "--tint", "0x404040"},
-          &quiet);
+          &quiet));
     posix_spawn_file_actions_destroy(&quiet);
     return display;
 }
@@ -80,8 +84,17 @@ class TrayTest : public GuardianWindowTest {
 protected:
     static void SetUpTestSuite() {
         // Qt's X platform from here on, on a display of the test's own.
-        if (testing_support::in_own_pid_namespace()) display_ = start_x_session();
+        if (testing_support::in_own_pid_namespace()) display_ = start_x_session(session_);
         qputenv("QT_QPA_PLATFORM", display_.empty() ? "offscreen" : "xcb");
+    }
+
+    // Ended in order, so that Xvfb removes its lock file and socket.
+    static void TearDownTestSuite() {
+        for (auto p = session_.rbegin(); p != session_.rend(); ++p) {
+            if (*p <= 0) continue;
+            kill(*p, SIGTERM);
+            waitpid(*p, nullptr, 0);
+        }
     }
 
     void SetUp() override {
@@ -93,9 +106,11 @@ protected:
     }
 
     static std::string display_;
+    static std::vector<pid_t> session_;
 };
 
 std::string TrayTest::display_;
+std::vector<pid_t> TrayTest::session_;
 
 TEST_F(TrayTest, TheWindowStaysHiddenUntilTheIconOpensItAndTheCloseBoxHidesItAgain) {
     auto w = new_window();
