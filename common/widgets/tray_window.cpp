@@ -24,9 +24,10 @@ TrayIcon make_tray_icon(QWidget* window, const QIcon& picture, const QString& ti
     tray.icon->setToolTip(tip);
     tray.icon->setContextMenu(menu);
     QAction* restaura = tray.restaura;
-    QObject::connect(tray.icon, &QSystemTrayIcon::activated, restaura, [restaura](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) restaura->trigger();
-    });
+    QObject::connect(tray.icon, &QSystemTrayIcon::activated, restaura,
+                     [restaura](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::DoubleClick) restaura->trigger();
+                     });
     return tray;
 }
 

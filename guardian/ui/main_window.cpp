@@ -158,7 +158,8 @@ void TfrmPrincipal::run(const std::function<void()>& step) {
 
 void TfrmPrincipal::show_error(const QString& text) {
     if (!errorBox_) {
-        errorBox_ = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+        errorBox_ =
+            new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
         errorBox_->setObjectName("errorBox");
         errorBox_->setWindowModality(Qt::NonModal);
     }

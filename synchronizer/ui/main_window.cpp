@@ -126,8 +126,8 @@ void TfrmPrincipal::create_controls() {
 }
 
 void TfrmPrincipal::create_tray_icon() {
-    const widgets::TrayIcon tray =
-        widgets::make_tray_icon(this, main_icon(), QString::fromLatin1(kApplicationTitle), "Restaurar programa - Quilmora");
+    const widgets::TrayIcon tray = widgets::make_tray_icon(this, main_icon(), QString::fromLatin1(kApplicationTitle),
+                                                           "Restaurar programa - Quilmora");
     trayIcon_ = tray.icon;
     connect(tray.restaura, &QAction::triggered, this, &TfrmPrincipal::restauraClick);
     connect(tray.sair, &QAction::triggered, this, &TfrmPrincipal::sairClick);

@@ -70,8 +70,8 @@ protected:
 
     // The guardian's start, as a double click on it in the folder would.
     void start_guardian() {
-        guardian = std::make_unique<NamespacedProgram>(guardian_program,
-                                                       std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "offscreen"}});
+        const std::map<std::string, std::string> offscreen{{"QT_QPA_PLATFORM", "offscreen"}};
+        guardian = std::make_unique<NamespacedProgram>(guardian_program, offscreen);
     }
     // Sends `sig` to the running guardian; false when none runs.
     bool signal_guardian(int sig) const {
@@ -80,6 +80,8 @@ protected:
     }
     std::vector<pid_t> synchronizers() const { return running_copies(synchronizer); }
     bool exists(const char* name) const { return fs::exists(folder / name); }
+    // The synchronizer has taken the request and left its answer.
+    bool answered() const { return !exists("test-ping.txt") && exists("resp-ping.txt"); }
 
     testing_support::TempFolder tmp;
     const fs::path folder = tmp.path() / fs::u8path("Loja Sincronização");
@@ -145,7 +147,7 @@ TEST_F(GuardianWithQuilmoraApi, ThePingGoesBackAndForthAndEncerrarEndsBoth) {
 
     const auto request = when(std::chrono::seconds(30), [&] { return exists("test-ping.txt"); });
     ASSERT_TRUE(request) << "no request at the guardian's first tick";
-    const auto answer = when(std::chrono::seconds(45), [&] { return !exists("test-ping.txt") && exists("resp-ping.txt"); });
+    const auto answer = when(std::chrono::seconds(45), [&] { return answered(); });
     ASSERT_TRUE(answer) << "QuilmoraAPI did not answer";
     const auto look = when(std::chrono::seconds(90), [&] { return !exists("resp-ping.txt"); });
     ASSERT_TRUE(look) << "the guardian did not take the answer";
@@ -183,7 +185,7 @@ TEST_F(GuardianWithQuilmoraApi, AStoppedSynchronizerIsRestartedWithANote) {
     });
     ASSERT_TRUE(started) << "no new QuilmoraAPI after the restart";
     // The new synchronizer answers the request left in the folder.
-    const auto answer = when(std::chrono::seconds(45), [&] { return !exists("test-ping.txt") && exists("resp-ping.txt"); });
+    const auto answer = when(std::chrono::seconds(45), [&] { return answered(); });
     EXPECT_TRUE(answer) << "the restarted QuilmoraAPI did not answer";
     std::printf("request -> restart note %.1f s, -> new QuilmoraAPI %.1f s, -> its answer %.1f s\n",
                 seconds(*request, *note), seconds(*request, *started), answer ? seconds(*request, *answer) : -1.0);
