@@ -2,9 +2,10 @@
 # Compiles the code that has a Windows source (common/ with its platform layer
 # and the synchronizer's protected-password store), and the guardian's core
 # that starts and ends processes through it, with the mingw-w64 cross
-# compiler, and QuilmoraAPI's resources (icon and version) with its resource
-# compiler, so that the Windows side cannot rot unseen. Objects only: linking
-# needs the Windows libraries, which the store's build machine has.
+# compiler, and the resources (icon and version) of QuilmoraAPI and
+# GuardianQuilmora with its resource compiler, so that the Windows side cannot
+# rot unseen. Objects only: linking needs the Windows libraries, which the
+# store's build machine has.
 set -eu
 CXX="$1"
 OUT="$2"
@@ -21,8 +22,10 @@ for src in "$ROOT"/common/*.cpp "$ROOT"/common/platform/platform_windows.cpp \
     fi
 done
 WINDRES="${CXX%g++*}windres"
-if ! "$WINDRES" -I"$ROOT/synchronizer/ui" "$ROOT/synchronizer/ui/QuilmoraAPI.rc" -O coff -o "$OUT/QuilmoraAPI.res.o"; then
-    echo "windows build: QuilmoraAPI.rc failed" >&2
-    status=1
-fi
+for rc in "$ROOT/synchronizer/ui/QuilmoraAPI.rc" "$ROOT/guardian/ui/GuardianQuilmora.rc"; do
+    if ! "$WINDRES" -I"$(dirname "$rc")" "$rc" -O coff -o "$OUT/$(basename "$rc" .rc).res.o"; then
+        echo "windows build: $(basename "$rc") failed" >&2
+        status=1
+    fi
+done
 exit $status

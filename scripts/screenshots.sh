@@ -1,6 +1,7 @@
 #!/bin/bash
-# Takes the screenshots of QuilmoraAPI kept in docs/: the main window with its
-# icon in the notification area, the settings form and the two test pages.
+# Takes the screenshots kept in docs/: QuilmoraAPI's main window with its icon
+# in the notification area, its settings form and its two test pages, and
+# then GuardianQuilmora's window beside it.
 #
 # The program runs as at a store: under a virtual X server (Xvfb) with a
 # window manager (openbox) and a notification area (trayer), on a computer
@@ -11,15 +12,20 @@
 # store's promotions and a closing resend request. The window is opened by a
 # double click on the icon, like staff would; the first scheduler tick
 # (posting, promotions, resend requests) fills the activity list before the
-# first picture.
-# Needs root (for the namespace); installs and builds what is missing.
+# first picture. The guardian, started last in the same folder, finds the
+# synchronizer running and supervises it; its window too is opened from its
+# icon.
+# Needs root (for the namespaces); installs and builds what is missing.
 set -euo pipefail
 
 # The whole session runs on a computer named KESTRIN: the program, and the
 # window manager, which would otherwise name the foreign host in the title.
+# It also runs in a PID namespace of its own, where the guardian sees and ends
+# only this session's QuilmoraAPI, never one that runs elsewhere on the
+# machine; everything in it ends with the script.
 if [ "${QUILMORA_SCREENSHOTS_AS_KESTRIN:-}" != 1 ]; then
     export QUILMORA_SCREENSHOTS_AS_KESTRIN=1
-    exec unshare --uts "$0" "$@"
+    exec unshare --uts --pid --fork --mount-proc --kill-child "$0" "$@"
 fi
 hostname KESTRIN
 
@@ -98,7 +104,7 @@ cp "$ROOT/tests/fixtures/service/promociones.txt" "$WORK/service/"
 # The service asks for the closing of register 3 two days ago again.
 printf '{[{"fecha":"%s","codigoCaja":"3"}]}\n' "$(date -d "2 days ago" +%Y-%m-%d)" \
     >"$WORK/service/solicitudes-cierresDiarios.txt"
-cp "$BUILD_DIR/bin/QuilmoraAPI" "$WORK/"
+cp "$BUILD_DIR/bin/QuilmoraAPI" "$BUILD_DIR/bin/GuardianQuilmora" "$WORK/"
 
 step "Starting quilmora-testservice"
 "$BUILD_DIR/bin/quilmora-testservice" 0 "$WORK/service" >"$WORK/testservice.out" 2>"$WORK/testservice.err" &
@@ -190,6 +196,22 @@ click_at "$MAIN" 733 80   # Button2
 click_at "$MAIN" 733 228  # Button3
 click_at "$MAIN" 733 326  # Button8
 shoot_window "$MAIN" "$DOCS/screenshot-test-grids.png"
+
+step "Guardian window"
+# The synchronizer's window goes away by its close box (openbox's Alt+F4).
+xdotool windowactivate --sync "$MAIN" key alt+F4
+sleep 1
+"$WORK/GuardianQuilmora" >"$WORK/GuardianQuilmora.log" 2>&1 &
+PIDS+=($!)
+sleep 3
+# Its icon is the guardian's own window in the notification area.
+ICON="$(xdotool search --onlyvisible --classname GuardianQuilmora | head -n 1)"
+eval "$(xdotool getwindowgeometry --shell "$ICON")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
+wait_for_window "Guardian Quilmora" >/dev/null
+sleep 1
+xdotool mousemove 5 790
+import -window root "PNG24:$DOCS/screenshot-guardian-window.png"
 
 step "Done"
 ls -l "$DOCS"/screenshot-*.png

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,25 @@ int end_processes(const std::function<bool(std::string_view executable)>& matche
 // command line read by a shell, so blanks or quotes in it change nothing. The
 // new program does not stay a child of this one. True when it started.
 bool start_program_minimized(const std::string& path);
+
+// While an object of this class lives, the system's requests that the program
+// end in order no longer end it by themselves: each one calls `handler`
+// instead, on a thread of the object's own (so the handler has to hand the
+// request over to the program's main thread). The requests are SIGTERM and
+// SIGINT on POSIX, and a console's Ctrl+C, Ctrl+Break and close on Windows; a
+// program with windows learns of the end of the user's session from those.
+// One object at a time; its end gives the requests back to the system.
+class StopRequests {
+public:
+    explicit StopRequests(std::function<void()> handler);
+    ~StopRequests();
+    StopRequests(const StopRequests&) = delete;
+    StopRequests& operator=(const StopRequests&) = delete;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
+};
 
 // The local date and time of day, to the second.
 zel::DateTime local_now();

@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -126,6 +127,48 @@ bool start_program_minimized(const std::string& path) {
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
     return true;
+}
+
+namespace {
+
+std::mutex stop_mutex;
+const std::function<void()>* stop_handler = nullptr;
+
+// Runs on a thread the system starts for the event.
+BOOL WINAPI on_console_event(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT: {
+        const std::lock_guard<std::mutex> lock(stop_mutex);
+        if (stop_handler == nullptr) return FALSE;
+        (*stop_handler)();
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+struct StopRequests::Watch {
+    std::function<void()> handler;
+};
+
+StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_unique<Watch>()) {
+    watch_->handler = std::move(handler);
+    {
+        const std::lock_guard<std::mutex> lock(stop_mutex);
+        stop_handler = &watch_->handler;
+    }
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+StopRequests::~StopRequests() {
+    SetConsoleCtrlHandler(on_console_event, FALSE);
+    const std::lock_guard<std::mutex> lock(stop_mutex);
+    stop_handler = nullptr;
 }
 
 zel::DateTime local_now() {

@@ -1,22 +1,18 @@
 #include "synchronizer/ui/form_helpers.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QToolButton>
 #include <QWidget>
+
+#include "common/widgets/tray_window.h"
 
 namespace ui {
 
 void set_up_form(QWidget* form, int width, int height) {
     form->setFont(QFont("Tahoma", 8));
     form->setFixedSize(width, height);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(0, 0, width, height);
-        place.moveCenter(screen->availableGeometry().center());
-        form->move(place.topLeft());
-    }
+    widgets::centre_on_screen(form);
 }
 
 QToolButton* make_speed_button(QWidget* parent, const char* name, const QString& text,

@@ -1,15 +1,16 @@
 #include "synchronizer/ui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QHeaderView>
-#include <QMenu>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QToolButton>
 
+#include "common/widgets/tray_window.h"
 #include "synchronizer/ui/activity_model.h"
 #include "synchronizer/ui/form_helpers.h"
 #include "synchronizer/ui/settings_form.h"
@@ -125,24 +126,11 @@ void TfrmPrincipal::create_controls() {
 }
 
 void TfrmPrincipal::create_tray_icon() {
-    PopupMenu1_ = new QMenu(this);
-    PopupMenu1_->setObjectName("PopupMenu1");
-    QAction* restaura = PopupMenu1_->addAction("Restaurar programa - Quilmora");
-    restaura->setObjectName("restaura");
-    PopupMenu1_->addSeparator()->setObjectName("N1");
-    QAction* sair = PopupMenu1_->addAction("Sair do sistema");
-    sair->setObjectName("sair");
-    connect(restaura, &QAction::triggered, this, &TfrmPrincipal::restauraClick);
-    connect(sair, &QAction::triggered, this, &TfrmPrincipal::sairClick);
-
-    trayIcon_ = new QSystemTrayIcon(main_icon(), this);
-    trayIcon_->setObjectName("trayIconData");
-    trayIcon_->setToolTip(QString::fromLatin1(kApplicationTitle));
-    // A right click opens the menu at the cursor; a double click restores.
-    trayIcon_->setContextMenu(PopupMenu1_);
-    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) restauraClick();
-    });
+    const widgets::TrayIcon tray = widgets::make_tray_icon(this, main_icon(), QString::fromLatin1(kApplicationTitle),
+                                                           "Restaurar programa - Quilmora");
+    trayIcon_ = tray.icon;
+    connect(tray.restaura, &QAction::triggered, this, &TfrmPrincipal::restauraClick);
+    connect(tray.sair, &QAction::triggered, this, &TfrmPrincipal::sairClick);
 }
 
 void TfrmPrincipal::FormCreate(const std::string& computerName) {
@@ -163,11 +151,7 @@ bool TfrmPrincipal::event(QEvent* e) {
 
 void TfrmPrincipal::closeEvent(QCloseEvent* e) {
     e->ignore();
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        hide();
-    } else {
-        showMinimized();
-    }
+    widgets::put_away(this);
 }
 
 void TfrmPrincipal::FormActivate() {

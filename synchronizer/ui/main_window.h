@@ -15,7 +15,6 @@
 #include "synchronizer/ui/qt_timers.h"
 
 class QDateEdit;
-class QMenu;
 class QRadioButton;
 class QSystemTrayIcon;
 class QTableView;
@@ -98,7 +97,6 @@ private:
     QRadioButton* rdData_ = nullptr;
     QDateEdit* edtData_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
-    QMenu* PopupMenu1_ = nullptr;
 };
 
 }  // namespace ui

@@ -22,7 +22,7 @@
 #include "synchronizer/ui/settings_form.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
-#include "tests/synchronizer/ui/widget_test_support.h"
+#include "tests/support/widget_test_support.h"
 
 namespace ui {
 namespace {

@@ -14,7 +14,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
-#include "tests/synchronizer/ui/widget_test_support.h"
+#include "tests/support/widget_test_support.h"
 
 namespace ui {
 namespace {

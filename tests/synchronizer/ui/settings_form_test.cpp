@@ -13,7 +13,7 @@
 
 #include "common/encoding.h"
 #include "tests/support/temp_folder.h"
-#include "tests/synchronizer/ui/widget_test_support.h"
+#include "tests/support/widget_test_support.h"
 
 namespace ui {
 namespace {

@@ -8,7 +8,7 @@
 #include <QTableView>
 
 #include "synchronizer/promotions/json_to_dataset.h"
-#include "tests/synchronizer/ui/widget_test_support.h"
+#include "tests/support/widget_test_support.h"
 
 namespace ui {
 namespace {

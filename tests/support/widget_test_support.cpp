@@ -1,4 +1,4 @@
-#include "tests/synchronizer/ui/widget_test_support.h"
+#include "tests/support/widget_test_support.h"
 
 #include <gtest/gtest.h>
 
