@@ -22,7 +22,7 @@ PACKAGE="$(ls quilmora_*.deb)"
 trap 'dpkg --purge quilmora > /dev/null 2>&1 || true; rm -rf "$WORK"' EXIT
 
 dpkg -i "$PACKAGE"
-for program in quilmora-sync QuilmoraAPI; do
+for program in quilmora-sync QuilmoraAPI GuardianQuilmora; do
     [ -x "/opt/quilmora/bin/$program" ] || { echo "check-package: /opt/quilmora/bin/$program missing" >&2; exit 1; }
 done
 getent passwd quilmora > /dev/null || { echo "check-package: no user quilmora" >&2; exit 1; }
