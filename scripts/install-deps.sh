@@ -11,6 +11,7 @@ firebird-dev libfbclient2 firebird3.0-server firebird3.0-server-core firebird3.0
 libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
 jq
 g++-mingw-w64-x86-64-posix
+clang-14 libclang-rt-14-dev llvm-14
 "
 
 missing=""
