@@ -1,6 +1,5 @@
 #include "bench/delay_proxy.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -10,9 +9,10 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/loopback_ports.h"
 
 namespace bench {
 namespace {
@@ -55,16 +55,8 @@ void no_delay(int fd) {
 }
 
 int connect_upstream(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    no_delay(fd);
+    const int fd = testing_support::connect_to_loopback(port);
+    if (fd >= 0) no_delay(fd);
     return fd;
 }
 
@@ -103,16 +95,7 @@ void write_side(int to, Direction& queue) {
 
 DelayProxy::DelayProxy(int upstream_port, std::chrono::milliseconds round_trip)
     : upstream_port_(upstream_port), one_way_(round_trip / 2) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 64) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("delay proxy: cannot listen on loopback");
-    }
-    port_ = ntohs(address.sin_port);
+    listener_ = testing_support::listen_on_loopback(64, port_);
     acceptor_ = std::thread([this] { accept_loop(); });
 }
 

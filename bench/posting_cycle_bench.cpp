@@ -31,6 +31,7 @@
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/posting_cycle.h"
 #include "synchronizer/sales/sale_document.h"
+#include "synchronizer/sales/selection.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
 #include "synchronizer/shell/activity_list.h"
@@ -163,16 +164,15 @@ public:
     // "Pendentes-1" cycle prepares them.
     void print_plans() {
         sales::conecta_erp(context_);
-        const auto pending = [](const char* state) {
-            return erp::Condition().equal(state, "1").not_null("c.nro_cupom").not_null("c.nro_cx").not_null(
-                "c.data_cupom");
+        const auto pending = [&](sales::Tabela tabela) {
+            return sales::com_chave(sales::condicao("Pendentes-1", tabela, "", state_));
         };
         const std::vector<std::pair<const char*, std::string>> statements{
-            {"receipts", erp::cupons_sql(pending("c.sinc_quilmora"))},
+            {"receipts", erp::cupons_sql(pending(sales::Tabela::Vendas))},
             {"payment texts of their days", erp::formas_pgto_sql()},
             {"items of a register's days", erp::itens_sql()},
             {"receipt write-back", erp::grava_estado_cupom_sql},
-            {"cancellations", erp::cancelamentos_sql(pending("c.sinc_quil"))},
+            {"cancellations", erp::cancelamentos_sql(pending(sales::Tabela::Cancelamentos))},
             {"cancellation write-back", erp::grava_estado_cancelamento_sql},
         };
         erp::Query& q = dtm_.qrySelect1;

@@ -1,10 +1,19 @@
 # Every dependency comes from a Debian 12 package (scripts/install-deps.sh).
 find_package(Threads REQUIRED)
-find_package(OpenSSL REQUIRED)
+# The protected passwords use OpenSSL on Linux and the system's data
+# protection on Windows.
+if(NOT WIN32)
+  find_package(OpenSSL REQUIRED)
+endif()
 find_package(CURL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark QUIET)
+if(QUILMORA_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  find_package(benchmark QUIET)
+endif()
+# The window program and its tests; the libraries and quilmora-sync build
+# without it.
+find_package(Qt6 6.2 QUIET COMPONENTS Widgets Test)
 
 # The Firebird client ships no CMake or pkg-config file.
 find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
@@ -17,8 +26,10 @@ set_target_properties(Firebird::fbclient PROPERTIES
 # Debian builds cpp-httplib as a shared library (libcpp-httplib.so) with
 # OpenSSL, zlib and Brotli support; the header must see the same macros, which
 # its pkg-config file gives.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-add_library(httplib::httplib INTERFACE IMPORTED)
-set_target_properties(httplib::httplib PROPERTIES
-  INTERFACE_LINK_LIBRARIES "PkgConfig::CPP_HTTPLIB;Threads::Threads")
+if(QUILMORA_BUILD_TESTS)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  add_library(httplib::httplib INTERFACE IMPORTED)
+  set_target_properties(httplib::httplib PROPERTIES
+    INTERFACE_LINK_LIBRARIES "PkgConfig::CPP_HTTPLIB;Threads::Threads")
+endif()

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "common/dates.h"
+#include "common/ping_files.h"
 
 namespace guardian {
 
-inline constexpr char kPingRequestFile[] = "test-ping.txt";
-inline constexpr char kPingAnswerFile[] = "resp-ping.txt";
+using zel::kPingAnswerFile;
+using zel::kPingRequestFile;
 inline constexpr char kPingRequestLine[] = "teste de sincronizador... ";
 
 // A file the guardian could not write.

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs every Debian package the project needs to build, test and run.
+# Installs every Debian package the project needs to build, test and run,
+# and to take the window programs' screenshots (scripts/screenshots.sh).
 # Idempotent: packages already present are left alone, and apt is not touched
 # at all when nothing is missing.
 set -eu
@@ -11,6 +12,9 @@ firebird-dev libfbclient2 firebird3.0-server firebird3.0-server-core firebird3.0
 libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
 jq
 g++-mingw-w64-x86-64-posix
+qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-wine
+xvfb xauth trayer openbox xdotool imagemagick
+dpkg-dev adduser systemd time
 clang-14 libclang-rt-14-dev llvm-14
 "
 

@@ -3,14 +3,15 @@
 # scheduler tick of quilmora-sync (the posting cycle with the daily closing,
 # the promotion download and storage, then the service's resend requests)
 # against a demo ERP database and the local test service, then summarises what
-# happened.
+# happened. quilmora-sync --status shows what waits before and after the run.
 #
 # Everything lives in a fresh demo folder, $BUILD_DIR/demo (build/demo by
 # default), emptied at every run:
 #   erp.fdb            the ERP database, a plain path opened by Firebird's
 #                      embedded engine (no server needed)
 #   configAPI.ini      the synchronizer's settings
-#   Quilmora/log/...   the log files the cycle writes, and ult_get_promo.txt
+#   Quilmora/log/...   the log files the cycle writes, ult_get_promo.txt and
+#                      the activity journal Atividade_AAAAMMDD.txt
 #   service/           the test service's data folder (rules.json,
 #                      promociones.txt, solicitudes-cierresDiarios.txt,
 #                      journal.jsonl)
@@ -24,8 +25,8 @@ export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 DEMO="$BUILD_DIR/demo"
 DB="$DEMO/erp.fdb"
 SERVICE_DIR="$DEMO/service"
-SYNC_BIN="$BUILD_DIR/synchronizer/cli/quilmora-sync"
-SERVICE_BIN="$BUILD_DIR/tools/testservice/quilmora-testservice"
+SYNC_BIN="$BUILD_DIR/bin/quilmora-sync"
+SERVICE_BIN="$BUILD_DIR/bin/quilmora-testservice"
 # The service answers this sale 400, so the demo shows a rejected receipt too.
 REJECTED_RECEIPT=3004
 # The daily closing walks the days after this one up to yesterday.
@@ -148,6 +149,9 @@ list_log_files() {
         if [ "$(basename "$f")" = ult_get_promo.txt ]; then
             # The last promotion answer, kept as UTF-8.
             printf '  %s: %s...\n' "${f#"$DEMO/"}" "$(head -c 70 "$f")"
+        elif [[ "$(basename "$f")" == Atividade_* ]]; then
+            printf '  %s: %s entries (the runner printed %s)\n' "${f#"$DEMO/"}" "$(wc -l <"$f")" \
+                "$(wc -l <"$DEMO/quilmora-sync.out")"
         else
             printf '  %s: %s\n' "${f#"$DEMO/"}" "$(head -n 1 "$f" | tr -d '\r' | iconv -f WINDOWS-1252 -t UTF-8)"
         fi
@@ -185,11 +189,25 @@ echo "  listening on 127.0.0.1:$PORT, data folder $SERVICE_DIR"
 write_settings
 CLOSING_BEFORE="$(last_closing_date)"
 
+# quilmora-sync --status with a maximum age of one hour: 3 while something
+# waits longer, 0 when nothing does.
+show_status() {
+    local status=0
+    "$SYNC_BIN" --folder "$DEMO" --status --max-age 1 || status=$?
+    echo "(exit status $status)"
+}
+
+step "quilmora-sync --folder $DEMO --status --max-age 1, before the run"
+show_status
+
 step "Running quilmora-sync --folder $DEMO --once"
 SYNC_STATUS=0
 "$SYNC_BIN" --folder "$DEMO" --once | tee "$DEMO/quilmora-sync.out" || SYNC_STATUS=$?
 
 stop_service
+
+step "quilmora-sync --folder $DEMO --status --max-age 1, after the run"
+show_status
 
 step "Summary"
 echo "quilmora-sync exit status: $SYNC_STATUS"

@@ -3,6 +3,8 @@
 // platform_posix.cpp and platform_windows.cpp implement it; the build picks one.
 
 #include <functional>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,25 @@ int end_processes(const std::function<bool(std::string_view executable)>& matche
 // new program does not stay a child of this one. True when it started.
 bool start_program_minimized(const std::string& path);
 
+// While an object of this class lives, the system's requests that the program
+// end in order no longer end it by themselves: each one calls `handler`
+// instead, on a thread of the object's own (so the handler has to hand the
+// request over to the program's main thread). The requests are SIGTERM and
+// SIGINT on POSIX, and a console's Ctrl+C, Ctrl+Break and close on Windows; a
+// program with windows learns of the end of the user's session from those.
+// One object at a time; its end gives the requests back to the system.
+class StopRequests {
+public:
+    explicit StopRequests(std::function<void()> handler);
+    ~StopRequests();
+    StopRequests(const StopRequests&) = delete;
+    StopRequests& operator=(const StopRequests&) = delete;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
+};
+
 // The local date and time of day, to the second.
 zel::DateTime local_now();
 
@@ -57,5 +78,24 @@ enum class TcpProbe { Accepted, TimedOut, Failed };
 // this way: the system itself keeps retrying them for minutes. Name lookup and
 // refused connections give Failed.
 TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms);
+
+// An exclusive lock on a file, held by one process at a time until it is
+// released or its process ends in any way, a kill included.
+class FileLock {
+public:
+    enum class Outcome { Acquired, HeldElsewhere, Failed };
+
+    FileLock() = default;
+    ~FileLock() { release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Creates the file when missing and takes the lock without waiting.
+    Outcome try_acquire(const std::string& path);
+    void release();
+
+private:
+    std::intptr_t handle_ = -1;
+};
 
 }  // namespace platform

@@ -5,17 +5,20 @@
 #include <netdb.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "common/encoding.h"
 #include "common/platform/platform.h"
@@ -159,6 +162,65 @@ bool start_program_minimized(const std::string& path) {
     return n == 0;
 }
 
+namespace {
+
+// The write end of the pipe of the living StopRequests; -1 when there is none.
+std::atomic<int> stop_pipe{-1};
+
+// A signal handler may do next to nothing: it wakes the watching thread.
+void on_stop_signal(int) {
+    const int saved = errno;
+    const int fd = stop_pipe.load();
+    const char request = 1;
+    if (fd >= 0) (void)!write(fd, &request, 1);
+    errno = saved;
+}
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT};
+
+}  // namespace
+
+struct StopRequests::Watch {
+    int pipe[2] = {-1, -1};
+    struct sigaction before[2] = {};
+    std::thread watcher;
+};
+
+StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_unique<Watch>()) {
+    if (pipe2(watch_->pipe, O_CLOEXEC) != 0) return;
+    // A burst of signals fills the pipe at worst; the handler never blocks.
+    fcntl(watch_->pipe[1], F_SETFL, O_NONBLOCK);
+    stop_pipe.store(watch_->pipe[1]);
+    const int read_end = watch_->pipe[0];
+    // A zero byte is the object's own end.
+    watch_->watcher = std::thread([read_end, handler = std::move(handler)] {
+        for (;;) {
+            char request = 0;
+            const ssize_t n = read(read_end, &request, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || request == 0) return;
+            handler();
+        }
+    });
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < 2; ++i) sigaction(kStopSignals[i], &action, &watch_->before[i]);
+}
+
+StopRequests::~StopRequests() {
+    if (!watch_->watcher.joinable()) return;
+    for (std::size_t i = 0; i < 2; ++i) sigaction(kStopSignals[i], &watch_->before[i], nullptr);
+    stop_pipe.store(-1);
+    const char end = 0;
+    while (write(watch_->pipe[1], &end, 1) < 0 && (errno == EINTR || errno == EAGAIN)) {
+    }
+    watch_->watcher.join();
+    close(watch_->pipe[0]);
+    close(watch_->pipe[1]);
+}
+
 zel::DateTime local_now() {
     const time_t t = time(nullptr);
     struct tm tm {};
@@ -199,6 +261,25 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
     }
     freeaddrinfo(found);
     return outcome;
+}
+
+FileLock::Outcome FileLock::try_acquire(const std::string& path) {
+    release();
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return Outcome::Failed;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        return held ? Outcome::HeldElsewhere : Outcome::Failed;
+    }
+    handle_ = fd;
+    return Outcome::Acquired;
+}
+
+void FileLock::release() {
+    if (handle_ < 0) return;
+    close(static_cast<int>(handle_));  // closing the file releases the lock
+    handle_ = -1;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -128,6 +129,48 @@ bool start_program_minimized(const std::string& path) {
     return true;
 }
 
+namespace {
+
+std::mutex stop_mutex;
+const std::function<void()>* stop_handler = nullptr;
+
+// Runs on a thread the system starts for the event.
+BOOL WINAPI on_console_event(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT: {
+        const std::lock_guard<std::mutex> lock(stop_mutex);
+        if (stop_handler == nullptr) return FALSE;
+        (*stop_handler)();
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+struct StopRequests::Watch {
+    std::function<void()> handler;
+};
+
+StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_unique<Watch>()) {
+    watch_->handler = std::move(handler);
+    {
+        const std::lock_guard<std::mutex> lock(stop_mutex);
+        stop_handler = &watch_->handler;
+    }
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+StopRequests::~StopRequests() {
+    SetConsoleCtrlHandler(on_console_event, FALSE);
+    const std::lock_guard<std::mutex> lock(stop_mutex);
+    stop_handler = nullptr;
+}
+
 zel::DateTime local_now() {
     SYSTEMTIME st;
     GetLocalTime(&st);
@@ -186,6 +229,28 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
     }
     freeaddrinfo(found);
     return outcome;
+}
+
+FileLock::Outcome FileLock::try_acquire(const std::string& path) {
+    release();
+    HANDLE file = CreateFileW(utf8_to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Outcome::Failed;
+    OVERLAPPED whole{};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        const bool held = GetLastError() == ERROR_LOCK_VIOLATION;
+        CloseHandle(file);
+        return held ? Outcome::HeldElsewhere : Outcome::Failed;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    return Outcome::Acquired;
+}
+
+void FileLock::release() {
+    if (handle_ == -1) return;
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));  // closing the file releases the lock
+    handle_ = -1;
 }
 
 }  // namespace platform

@@ -9,6 +9,8 @@ SynchronizerApp::SynchronizerApp(const std::string& programFolder, const zel::Cl
       scheduler_clock_(clock),
       jobs_(sales::JobContext{dtm_, state_, settings_, activity_, clock}, scheduler_clock_,
             std::move(processPendingEvents), get_client_, tables_),
-      synchronizer_(settings_, activity_, state_, scheduler_clock_, timers, jobs_, programFolder) {}
+      synchronizer_(settings_, activity_, state_, scheduler_clock_, timers, jobs_, programFolder) {
+    activity_.set_journal(&journal_);
+}
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/service/get_client.h"
+#include "synchronizer/shell/activity_journal.h"
 #include "synchronizer/shell/activity_list.h"
 #include "common/scheduler_clock.h"
 #include "synchronizer/shell/settings.h"
@@ -37,6 +38,7 @@ private:
     shell::SettingsStore settings_;
     shell::ActivityList activity_;
     shell::SharedState state_;
+    shell::ActivityJournal journal_{state_.patLogErro};  // in the month's log folder, once start() has made it
     zel::SchedulerClock scheduler_clock_;
     erp::TdtmApi dtm_;
     service::GetClient get_client_;  // IdHTTP, the long-lived client of the GET requests

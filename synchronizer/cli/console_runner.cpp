@@ -7,4 +7,13 @@ bool ConsoleRunner::tick() {
     return app_.core().timerGeralTimer();
 }
 
+bool ConsoleRunner::run_due(ConsoleTimers& timers) {
+    switch (timers.take_due()) {
+    case ConsoleTimers::Due::Tick: return tick();
+    case ConsoleTimers::Due::Ping: return app_.core().timerPingTimer();
+    case ConsoleTimers::Due::Nothing: break;
+    }
+    return true;
+}
+
 }  // namespace cli

@@ -3,6 +3,7 @@
 // loop instead of a window's timer.
 
 #include "synchronizer/app/synchronizer_app.h"
+#include "synchronizer/cli/console_timers.h"
 
 namespace cli {
 
@@ -15,6 +16,10 @@ public:
     // base URL chosen after a server error, so every tick first chooses the
     // base URL again.
     bool tick();
+
+    // Runs what `timers` say is due: the scheduler tick, or the answer to the
+    // guardian's ping; false when it ended on an error.
+    bool run_due(ConsoleTimers& timers);
 
     // Reads the settings file again, as an activation of the main window does.
     void reload() { app_.core().FormActivate(); }

@@ -1,6 +1,11 @@
 #pragma once
-// The scheduler's timers for the console runner: a switch and an interval
-// that the runner's loop reads.
+// The timers of the console runner: the scheduler tick and the ping answer as
+// two deadlines on a monotonic millisecond count, which the runner's loop asks
+// what is due. Like a window's timers, switching them on starts both
+// intervals anew, and nothing is due while they are off.
+
+#include <cstdint>
+#include <functional>
 
 #include "synchronizer/shell/jobs.h"
 
@@ -8,15 +13,29 @@ namespace cli {
 
 class ConsoleTimers final : public shell::TimerControl {
 public:
-    void habilTimer(bool HabilitaIn) override { enabled_ = HabilitaIn; }
-    void set_tick_interval(int milliseconds) override { interval_ms_ = milliseconds; }
+    using Milliseconds = std::int64_t;
+    // Milliseconds of a clock that never goes back.
+    using MonotonicClock = std::function<Milliseconds()>;
 
-    bool enabled() const { return enabled_; }
-    int interval_ms() const { return interval_ms_; }
+    enum class Due { Nothing, Tick, Ping };
+
+    // `now` by default reads the system's steady clock.
+    explicit ConsoleTimers(MonotonicClock now = {});
+
+    void habilTimer(bool HabilitaIn) override;
+    // Changing the interval of a running timer starts it anew.
+    void set_tick_interval(int milliseconds) override;
+
+    // The timer whose interval has run out, the tick before the ping; that
+    // timer's interval starts anew. Nothing while the timers are off.
+    Due take_due();
 
 private:
+    MonotonicClock now_;
     bool enabled_ = false;
     int interval_ms_ = shell::kFirstTickMilliseconds;
+    Milliseconds tick_at_ = 0;
+    Milliseconds ping_at_ = 0;
 };
 
 }  // namespace cli

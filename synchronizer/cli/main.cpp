@@ -3,17 +3,28 @@
 // standard output as it is added.
 //
 //   quilmora-sync [--folder DIR] [--once]
+//   quilmora-sync [--folder DIR] --status [--json] [--max-age HOURS]
 //
-// --folder DIR  the program folder (configAPI.ini, the log folder); default:
-//               the executable's folder
-// --once        one scheduler tick with every job due, then exit
+// --folder DIR     the program folder (configAPI.ini, the log folder);
+//                  default: the executable's folder
+// --once           one scheduler tick with every job due, then exit
+// --status         prints what the ERP holds waiting and since when, the
+//                  closings still to come and the last accepted post and last
+//                  error of the activity journal, and exits; it only reads,
+//                  so it may run while the synchronizer runs
+// --json           the status as one JSON object
+// --max-age HOURS  the age above which a waiting record counts as late
+//                  (default 24)
 //
-// Without --once it runs the scheduler until SIGINT or SIGTERM; SIGHUP reads
-// configAPI.ini again, as an activation of the window program's main window
-// does.
+// Without --once or --status it runs the scheduler until SIGINT or SIGTERM,
+// and answers the guardian's ping ("test-ping.txt" in the program folder) as
+// the window program does; SIGHUP reads configAPI.ini again, as an
+// activation of the window program's main window does.
 //
 // Exit status: 0 when every job ran to its end, 1 when one ended on an error
-// it does not handle, 2 for a usage error.
+// it does not handle, 2 for a usage error. With --status: 0 when nothing waits
+// longer than the maximum age, 3 when something does, 1 when the ERP cannot
+// be read.
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +39,7 @@
 #include "synchronizer/app/synchronizer_app.h"
 #include "synchronizer/cli/console_runner.h"
 #include "synchronizer/cli/console_timers.h"
+#include "synchronizer/cli/status_command.h"
 
 namespace {
 
@@ -40,11 +52,15 @@ extern "C" void request_reload(int) { g_reload = true; }
 struct Options {
     std::string folder;
     bool once = false;
+    bool status = false;
+    bool status_option = false;  // --json or --max-age given
+    cli::StatusOptions status_options;
 };
 
 int usage(const std::string& problem) {
     std::cerr << "quilmora-sync: " << problem << "\n"
-              << "usage: quilmora-sync [--folder DIR] [--once]\n";
+              << "usage: quilmora-sync [--folder DIR] [--once]\n"
+              << "       quilmora-sync [--folder DIR] --status [--json] [--max-age HOURS]\n";
     return 2;
 }
 
@@ -52,15 +68,6 @@ void print_entry(const shell::ActivityEntry& e) {
     std::cout << zel::short_date(e.Data) << '\t'
               << zel::Formata_Data(zel::DateTime{e.Data, e.Hora}, "HH:MM:SS") << '\t' << e.Operacao << '\t'
               << e.Mensagem << std::endl;
-}
-
-// Sleeps the tick interval in short steps, so a stop or reload request ends it
-// at once.
-void wait_for_tick(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!g_stop && !g_reload && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
 }
 
 }  // namespace
@@ -73,14 +80,29 @@ int main(int argc, char** argv) {
             options.once = true;
         } else if (arg == "--folder" && i + 1 < argc) {
             options.folder = argv[++i];
+        } else if (arg == "--status") {
+            options.status = true;
+        } else if (arg == "--json") {
+            options.status_option = options.status_options.json = true;
+        } else if (arg == "--max-age" && i + 1 < argc) {
+            const auto hours = cli::parse_hours(argv[++i]);
+            if (!hours) return usage(std::string("--max-age takes a number of hours, not ") + argv[i]);
+            options.status_options.max_age_hours = *hours;
+            options.status_option = true;
         } else {
             return usage("unknown argument " + arg);
         }
     }
+    if (options.status && options.once) return usage("--status and --once exclude each other");
+    if (options.status_option && !options.status) return usage("--json and --max-age go with --status");
     std::string folder = zel::Path_Do_Executavel();
     if (!options.folder.empty()) {
         if (!std::filesystem::is_directory(options.folder)) return usage("no such folder " + options.folder);
         folder = zel::AjustaContraBarra(options.folder);
+    }
+
+    if (options.status) {
+        return cli::run_status(folder, options.status_options, zel::SystemClock(), std::cout, std::cerr);
     }
 
     std::signal(SIGINT, request_stop);
@@ -102,13 +124,17 @@ int main(int argc, char** argv) {
         state.uPostVenda = state.uGetPromo = state.uGetReenvio = state.uPostFecha = -1;
         return runner.tick() ? 0 : 1;
     }
+    // The timers are looked at in short steps, so a stop or reload request is
+    // taken at once. While they are on, the tick runs every 30 s and the ping
+    // answer every 20 s, so quilmora-sync answers the guardian as well.
     while (!g_stop) {
-        wait_for_tick(timers.interval_ms());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g_stop) break;
         if (g_reload.exchange(false)) {
-            runner.reload();  // which starts the tick interval anew, as an activation does
+            runner.reload();  // which starts both intervals anew, as an activation does
             continue;
         }
-        if (!g_stop && timers.enabled()) runner.tick();
+        runner.run_due(timers);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "common/platform/platform.h"
 #include "synchronizer/erp/database_name.h"
@@ -38,6 +39,14 @@ Firebird::ITransaction* start_read_committed(ThrowStatusWrapper* status, Firebir
     return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
 }
 
+Firebird::ITransaction* start_read_only_snapshot(ThrowStatusWrapper* status, Firebird::IAttachment* attachment) {
+    ParameterBlock tpb(status, Firebird::IXpbBuilder::TPB);
+    for (int tag : {isc_tpb_concurrency, isc_tpb_read, isc_tpb_nowait}) {
+        tpb->insertTag(status, static_cast<unsigned char>(tag));
+    }
+    return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
+}
+
 // Seconds left of the connect's budget once the server has accepted a trial
 // TCP connection. The client library bounds only the exchange with a server
 // that answers; a host that drops connection attempts would hold it for
@@ -62,7 +71,8 @@ Connection::~Connection() {
     disconnect(Ending::Rollback);
 }
 
-void Connection::connect(const std::string& database, const std::string& user, const std::string& password) {
+void Connection::connect(const std::string& database, const std::string& user, const std::string& password,
+                         Access access) {
     disconnect(Ending::Rollback);
     const int timeout_left = check_server_answers(database);
     fb::guarded([&](ThrowStatusWrapper* status) {
@@ -74,7 +84,8 @@ void Connection::connect(const std::string& database, const std::string& user, c
         attachment_ = provider->attachDatabase(status, database.c_str(), dpb->getBufferLength(status),
                                                dpb->getBuffer(status));
         try {
-            transaction_ = start_read_committed(status, attachment_);
+            transaction_ = access == Access::ReadOnly ? start_read_only_snapshot(status, attachment_)
+                                                      : start_read_committed(status, attachment_);
         } catch (...) {
             disconnect(Ending::Rollback);
             throw;
@@ -99,6 +110,27 @@ void Connection::commit_retaining() {
 void Connection::rollback_retaining() {
     Firebird::ITransaction* t = transaction();
     fb::guarded([&](ThrowStatusWrapper* status) { t->rollbackRetaining(status); });
+}
+
+static_assert(sizeof(ISC_QUAD) == sizeof(BlobId::bytes), "a blob id is an ISC_QUAD");
+
+std::string Connection::read_blob(const BlobId& id) const {
+    ISC_QUAD quad;
+    std::memcpy(&quad, id.bytes.data(), sizeof quad);
+    return fb::guarded([&](ThrowStatusWrapper* status) {
+        fb::Ref<Firebird::IBlob> blob(attachment()->openBlob(status, transaction(), &quad, 0, nullptr));
+        std::string bytes;
+        char segment[8192];
+        for (;;) {
+            unsigned length = 0;
+            const int result = blob->getSegment(status, sizeof segment, segment, &length);
+            if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) break;
+            bytes.append(segment, length);
+        }
+        blob->close(status);
+        blob.release();  // close() has released it
+        return bytes;
+    });
 }
 
 Firebird::IAttachment* Connection::attachment() const {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "synchronizer/erp/blob_id.h"
+
 namespace Firebird {
 class IAttachment;
 class ITransaction;
@@ -16,6 +18,11 @@ namespace erp {
 // READ COMMITTED (record version) with a bounded lock wait, so a long job sees
 // what the ERP commits meanwhile and does not fail on a row the ERP changed
 // after the job began; it is kept open across commits (commit-retaining).
+//
+// A connection made only to look (Access::ReadOnly) has instead a read-only
+// SNAPSHOT transaction that waits for no lock: every statement sees the
+// database as it stood when the connection was made, and it changes nothing
+// and locks nothing, so it neither waits for a job nor holds one up.
 class Connection {
 public:
     // Seconds a statement waits for a row another transaction has locked.
@@ -26,6 +33,7 @@ public:
     static constexpr int connect_timeout_seconds = 10;
 
     enum class Ending { Commit, Rollback };
+    enum class Access { ReadWrite, ReadOnly };
 
     Connection() = default;
     // Rolls back what was not committed and detaches.
@@ -35,7 +43,8 @@ public:
 
     // `database` is "host:path", "host/port:path" or a plain path, which the
     // client library opens with its embedded engine. Throws DatabaseError.
-    void connect(const std::string& database, const std::string& user, const std::string& password);
+    void connect(const std::string& database, const std::string& user, const std::string& password,
+                 Access access = Access::ReadWrite);
 
     // Ends the transaction as told and detaches. Never fails: a connection
     // that broke, or whose commit the server refuses, is simply dropped (its
@@ -47,6 +56,9 @@ public:
     // Throw DatabaseError; the transaction stays open either way.
     void commit_retaining();
     void rollback_retaining();
+
+    // The bytes of a BLOB value, read in the transaction. Throws DatabaseError.
+    std::string read_blob(const BlobId& id) const;
 
     // For the queries of this connection; throw DatabaseError when not connected.
     Firebird::IAttachment* attachment() const;

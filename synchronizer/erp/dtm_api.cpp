@@ -58,6 +58,8 @@ void TdtmApi::UPDATEFILE(const std::string& nomeFile, const Assignments& strValu
     qryProcesso.execute(update_sql(nomeFile, strValues) + where_clause(StringCondicao), params);
 }
 
+std::string TdtmApi::texto_do_blob(const BlobId& id) const { return zel::cp1252_to_utf8(dtbArdeva.read_blob(id)); }
+
 bool TdtmApi::dtmApiCommit() {
     try {
         dtbArdeva.commit_retaining();

@@ -69,6 +69,9 @@ public:
     // true; when the commit fails, rolls back keeping it open and returns
     // false. Open cursors stay usable either way.
     bool dtmApiCommit();
+    // A text BLOB read by its id (Query::blob), as UTF-8.
+    std::string texto_do_blob(const BlobId& id) const;
+
     // The server's reason for the last commit that failed.
     const std::string& commit_error() const { return commit_error_; }
 

@@ -267,22 +267,18 @@ std::string Query::db_key(std::string_view name) const {
 }
 
 std::string Query::read_blob(const Column& column) const {
-    auto id = load<ISC_QUAD>(data(column));
-    return fb::guarded([&](ThrowStatusWrapper* status) {
-        fb::Ref<Firebird::IBlob> blob(
-            connection_.attachment()->openBlob(status, connection_.transaction(), &id, 0, nullptr));
-        std::string bytes;
-        char segment[8192];
-        for (;;) {
-            unsigned length = 0;
-            const int result = blob->getSegment(status, sizeof segment, segment, &length);
-            if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) break;
-            bytes.append(segment, length);
-        }
-        blob->close(status);
-        blob.release();  // close() has released it
-        return bytes;
-    });
+    BlobId id;
+    std::memcpy(id.bytes.data(), data(column), id.bytes.size());
+    return connection_.read_blob(id);
+}
+
+std::optional<BlobId> Query::blob(std::string_view name) const {
+    const Column& c = column(name);
+    if (c.type != SQL_BLOB) throw type_mismatch(c.name, "a blob");
+    if (null_at(c)) return std::nullopt;
+    BlobId id;
+    std::memcpy(id.bytes.data(), data(c), id.bytes.size());
+    return id;
 }
 
 }  // namespace erp

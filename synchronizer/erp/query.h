@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/dates.h"
+#include "synchronizer/erp/blob_id.h"
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/erp/database_error.h"
 #include "synchronizer/erp/parameter.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +88,9 @@ public:
     std::string text(std::string_view column) const;
     // A row's RDB$DB_KEY, as a parameter takes it back to name that row.
     std::string db_key(std::string_view column) const;
+    // A BLOB column's id, to read it later with Connection::read_blob (a
+    // large text need not be read with its row); nothing for NULL.
+    std::optional<BlobId> blob(std::string_view column) const;
 
 private:
     struct Column {

@@ -4,13 +4,14 @@
 
 namespace jobs {
 
+void exige_banco_configurado(const std::string& pathBancoArdeva, const std::string& settingsFile) {
+    if (!pathBancoArdeva.empty()) return;
+    throw erp::DatabaseError("\"PATH ARDEVA\" está vazio em " + settingsFile +
+                             (std::filesystem::exists(settingsFile) ? "" : " (arquivo não encontrado)"));
+}
+
 void conecta_erp(JobContext& context) {
-    // Without a database name the client library would only speak of a file "".
-    if (context.state.pathBancoArdeva.empty()) {
-        const std::string& file = context.settings.file_path();
-        throw erp::DatabaseError("\"PATH ARDEVA\" está vazio em " + file +
-                                 (std::filesystem::exists(file) ? "" : " (arquivo não encontrado)"));
-    }
+    exige_banco_configurado(context.state.pathBancoArdeva, context.settings.file_path());
     context.dtm.pathBancoArdeva = context.state.pathBancoArdeva;
     context.dtm.database_user = context.state.usuarioBD;
     context.dtm.database_password = context.state.senhaBD;

@@ -18,6 +18,11 @@ struct JobContext {
     const zel::Clock& clock;
 };
 
+// Refuses an empty database name, naming the settings file it comes from
+// (erp::DatabaseError): without one the client library would only speak of a
+// file "".
+void exige_banco_configurado(const std::string& pathBancoArdeva, const std::string& settingsFile);
+
 // Opens the ERP connection afresh with the database path and credentials of
 // the settings last loaded; an empty path is refused naming the settings file.
 void conecta_erp(JobContext& context);

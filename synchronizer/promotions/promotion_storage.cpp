@@ -39,11 +39,13 @@ void PromotionStorage::Trata_leitura_Json() {
     for (promocoes.first(); !promocoes.eof(); promocoes.next()) {
         if (grava_promocao(strIdSinc)) ++ctGrvaPromo;
     }
+    desativa_promocoes(strIdSinc);
+    // One commit for the whole run: the promotion tables hold either the run
+    // before or this one, never half of it, also when the program is ended in
+    // the middle.
     confirma();
     context_.activity.addList(kPromocoesProcessadas,
                               "Json= " + parteInTotal + " / Gravadas: " + std::to_string(ctGrvaPromo));
-    desativa_promocoes(strIdSinc);
-    confirma();
 }
 
 bool PromotionStorage::grava_promocao(const std::string& strIdSinc) {

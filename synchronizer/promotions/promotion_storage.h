@@ -23,14 +23,14 @@ public:
 
     // Stores the answer mmoResult holds, in one transaction: every promotion
     // inserted or updated (active, with this run's sync id) with the articles
-    // of the first group of each side, committed and recorded
-    // ("Promoções processada sistema ZEL", "Json= N / Gravadas: M"); then the
-    // promotions of earlier runs and those outside their validity made
-    // inactive and committed. A promotion of an unknown type is not stored
-    // and is recorded. Any failure (an answer without the expected shape, a
+    // of the first group of each side; the promotions of earlier runs and
+    // those outside their validity made inactive; one commit; then the
+    // activity entry ("Promoções processada sistema ZEL", "Json= N /
+    // Gravadas: M"). A promotion of an unknown type is not stored and is
+    // recorded. Any failure (an answer without the expected shape, a
     // promotion without id, a value a column cannot take, a lost connection)
-    // rolls back what the run had not committed, closes the connection and is
-    // thrown to the caller; the connection is closed at the end in every case.
+    // rolls the whole run back, closes the connection and is thrown to the
+    // caller; the connection is closed at the end in every case.
     void Trata_leitura_Json();
 
 private:

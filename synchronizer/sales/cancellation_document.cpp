@@ -34,7 +34,7 @@ private:
     bool exhausted_ = false;
 };
 
-MovementItem read_item(const std::string& line, std::size_t itemNumber) {
+MovementItem read_item(std::string_view line, std::size_t itemNumber) {
     const std::string which = "item " + std::to_string(itemNumber);
     CaretFields fields(line);
     MovementItem item;
@@ -54,8 +54,10 @@ MovementItem read_item(const std::string& line, std::size_t itemNumber) {
 Document gera_json_venda_delete(const CancellationRecord& record, std::string_view strOper) {
     const std::string receipt = std::to_string(record.NRO_CUPOM);
     return with_receipt(receipt, [&] {
-        const std::vector<std::string> memoItem = split_lines(record.MEMO_QUIL);
-        MovementWriter writer(memoItem.empty() ? std::string() : memoItem[0], std::string(strOper) + receipt);
+        const std::vector<std::string_view> memoItem = split_lines(record.MEMO_QUIL);
+        // An item line of the copy becomes about five times as many bytes.
+        MovementWriter writer(memoItem.empty() ? std::string_view() : memoItem[0], std::string(strOper) + receipt,
+                              1024 + 5 * record.MEMO_QUIL.size() + 2 * record.FORMASPGTO.size());
 
         std::size_t ctlineDelete = kFirstItemLine;
         while (ctlineDelete < memoItem.size() && memoItem[ctlineDelete] != kEndOfItems) {

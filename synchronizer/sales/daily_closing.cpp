@@ -1,6 +1,7 @@
 #include "synchronizer/sales/daily_closing.h"
 
 #include "common/errors.h"
+#include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/closing_document.h"
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/service/base_url.h"
@@ -9,17 +10,21 @@
 
 namespace sales {
 
+DiasAFechar dias_a_fechar(const zel::Date& ultimo_fechamento, const zel::Date& hoje) {
+    return {ultimo_fechamento.add_days(1), hoje.add_days(-1)};
+}
+
 void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) {
     conecta_erp(context_);
     aviso_de_gravacao_ = false;
     service::PostSession session;  // the closings of the run share their connections
     if (qualData == "Pendente") {
-        // Today is never closed: the walk ends with yesterday. Every walked day
-        // moves the last closing date in memory; the file moves only with an
-        // accepted closing, so a restart retries the days after the last one.
-        const zel::Date today = context_.clock.now().date;
+        // Every walked day moves the last closing date in memory; the file
+        // moves only with an accepted closing, so a restart retries the days
+        // after the last one.
         zel::Date& ultimo = context_.settings.controls().edtDataUltFecha;
-        for (zel::Date day = ultimo.add_days(1); day < today; day = ultimo.add_days(1)) {
+        const DiasAFechar pendentes = dias_a_fechar(ultimo, context_.clock.now().date);
+        for (zel::Date day = pendentes.primeiro; day <= pendentes.ultimo; day = day.add_days(1)) {
             const Desfecho desfecho = executaFechamento(session, day, selecao(day, qualCx), false);
             if (desfecho.falha_passageira) return;
             if (desfecho.algum_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
@@ -121,7 +126,7 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
             service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
         status = client.post(state.URL_BASE + state.Query, document.body()).status_code;
         if (status == 200) {
-            context_.activity.addList("Fechamento: " + onde, "200: ok");
+            context_.activity.addList(kFechamento + onde, "200: ok");
             resposta = Resposta::Aceito;
         } else {
             context_.activity.addList("Erro fechamento: " + onde, "erro fecha");

@@ -13,6 +13,18 @@
 
 namespace sales {
 
+// The days the pending walk closes: from the day after the last closing date
+// up to yesterday, oldest first. Today is never closed.
+struct DiasAFechar {
+    zel::Date primeiro;
+    zel::Date ultimo;
+
+    bool vazio() const { return ultimo < primeiro; }
+    long long quantos() const { return vazio() ? 0 : ultimo.serial() - primeiro.serial() + 1; }
+};
+
+DiasAFechar dias_a_fechar(const zel::Date& ultimo_fechamento, const zel::Date& hoje);
+
 class DailyClosing {
 public:
     explicit DailyClosing(JobContext context) : context_(context) {}

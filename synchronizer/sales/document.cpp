@@ -47,6 +47,9 @@ void Document::quoted(std::string_view name, std::string_view text, bool last) {
     text_.append(member_end(last));
 }
 
-std::vector<std::string> Document::lines() const { return split_lines(text_); }
+std::vector<std::string> Document::lines() const {
+    const std::vector<std::string_view> views = split_lines(text_);
+    return std::vector<std::string>(views.begin(), views.end());
+}
 
 }  // namespace sales

@@ -26,6 +26,9 @@ public:
 
     // The request view: every line followed by CR LF.
     const std::string& text() const { return text_; }
+    // The text, moved out: a large document is not copied on its way to the
+    // request view. The document is empty afterwards.
+    std::string take_text() { return std::move(text_); }
     // The request body: the text as UTF-8 without byte-order mark. Every
     // builder writes valid UTF-8, so it is the text itself.
     const std::string& body() const { return text_; }

@@ -24,7 +24,7 @@ bool is_json_number(std::string_view text);
 
 // The lines of a text whose lines end in CR LF; a line break at the very end
 // makes no extra line, and an empty text has no line. A lone CR or LF stays
-// inside its line.
-std::vector<std::string> split_lines(std::string_view text);
+// inside its line. The lines are views into `text`, which must outlive them.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 }  // namespace sales

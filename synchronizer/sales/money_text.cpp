@@ -6,6 +6,7 @@
 #include <optional>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace sales {
 namespace {
@@ -24,15 +25,16 @@ bool increment(char* first, char* last) {
     return false;
 }
 
-// `units` / 10^decimals written with its point, a sign only when not zero.
-std::string scaled_text(long long units, int decimals) {
-    std::string digits = std::to_string(units < 0 ? -units : units);
+// A run of digits read as a number with `decimals` decimals, written with at
+// least one integer digit and its point; the minus sign only when asked for
+// and the digits are not all zero, so nothing is ever written as "-0.00".
+std::string point_text(std::string digits, int decimals, bool negative) {
     if (digits.size() < static_cast<std::size_t>(decimals) + 1) {
         digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
     }
     std::string out;
     out.reserve(digits.size() + 2);
-    if (units < 0) out += '-';
+    if (negative && digits.find_first_not_of('0') != std::string::npos) out += '-';
     const std::size_t whole = digits.size() - static_cast<std::size_t>(decimals);
     out.append(digits, 0, whole);
     if (decimals > 0) {
@@ -66,7 +68,9 @@ std::string format_vlr_quil(std::string_view strformat, double vlrIn) {
     }
     if (!std::isfinite(vlrIn)) throw std::invalid_argument("format_vlr_quil: value is not a finite number");
     const int decimals = static_cast<int>(strformat.size());
-    if (const auto units = exact_units(vlrIn, decimals)) return scaled_text(*units, decimals);
+    if (const auto units = exact_units(vlrIn, decimals)) {
+        return point_text(std::to_string(*units < 0 ? -*units : *units), decimals, *units < 0);
+    }
     constexpr int kSignificant = zel::SignificantDigits::kCount;
     const zel::SignificantDigits s = zel::significant_digits(vlrIn);
 
@@ -82,19 +86,7 @@ std::string format_vlr_quil(std::string_view strformat, double vlrIn) {
             digits.insert(digits.begin(), '1');
         }
     }
-    if (digits.size() < static_cast<std::size_t>(decimals) + 1) {
-        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-    }
-
-    const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    std::string out = vlrIn < 0 && !zero ? "-" : "";
-    const std::size_t whole = digits.size() - static_cast<std::size_t>(decimals);
-    out.append(digits, 0, whole);
-    if (decimals > 0) {
-        out += '.';
-        out.append(digits, whole, std::string::npos);
-    }
-    return out;
+    return point_text(std::move(digits), decimals, vlrIn < 0);
 }
 
 }  // namespace sales

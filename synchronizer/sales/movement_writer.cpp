@@ -7,11 +7,8 @@
 
 namespace sales {
 
-// A document of a few items and payments takes about 1.5 KB.
-constexpr std::size_t kUsualDocumentBytes = 2048;
-
-MovementWriter::MovementWriter(std::string_view fecha, std::string_view numero) {
-    doc_.reserve(kUsualDocumentBytes);
+MovementWriter::MovementWriter(std::string_view fecha, std::string_view numero, std::size_t expected_bytes) {
+    doc_.reserve(expected_bytes);
     doc_.add("{");
     doc_.quoted("fecha", fecha);
     doc_.quoted("numero", numero);

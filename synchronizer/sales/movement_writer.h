@@ -32,7 +32,9 @@ struct MovementTotals {
 // add_payments, finish. Raises DocumentError without the receipt.
 class MovementWriter {
 public:
-    MovementWriter(std::string_view fecha, std::string_view numero);
+    // `expected_bytes`: about how long the document will be, so that it is
+    // written without growing.
+    MovementWriter(std::string_view fecha, std::string_view numero, std::size_t expected_bytes);
 
     void add_item(const MovementItem& item);
     void add_totals(const MovementTotals& totals, bool cancelacion);

@@ -32,7 +32,7 @@ void gera_json_Forma_pgto(Document& doc, std::string_view strformasIn, double vl
     Document payments;
     double troco = vlrTrocoIn;
     int lineNumber = 0;
-    for (const std::string& line : split_lines(strformasIn)) {
+    for (std::string_view line : split_lines(strformasIn)) {
         ++lineNumber;
         const std::string nomedaForma = zel::StringDelimitador(line, "^", "Inicio");
         double vlrDaFormaFlt = read_amount(zel::StringDelimitador(line, "^", "Resto"),

@@ -1,16 +1,17 @@
 #include "synchronizer/sales/posting_cycle.h"
 
 #include <fstream>
-#include <stdexcept>
 #include <vector>
 
 #include "common/encoding.h"
 #include "common/machine.h"
 #include "common/numbers.h"
 #include "synchronizer/jobs/job_guards.h"
+#include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/cancellation_document.h"
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/sale_document.h"
+#include "synchronizer/sales/selection.h"
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
@@ -18,10 +19,10 @@
 namespace sales {
 namespace {
 
-const PostingCycle::Textos kVenda{"Vda", "Gravação venda: ", "Erro Gravação: ", "Erro gravação: "};
-const PostingCycle::Textos kCancelamento1{"Dlt p.1", "Venda cancelada p.1 (+): ", "Erro Venda cancelada p.1 (+): ",
+const PostingCycle::Textos kVenda{"Vda", kGravacaoVenda, "Erro Gravação: ", "Erro gravação: "};
+const PostingCycle::Textos kCancelamento1{"Dlt p.1", kVendaCanceladaP1, "Erro Venda cancelada p.1 (+): ",
                                           "Erro cancelamento p.1: "};
-const PostingCycle::Textos kCancelamento2{"Dlt p.2", "Venda cancelada p.2 (-): ", "Erro Venda cancelada p.2 (-): ",
+const PostingCycle::Textos kCancelamento2{"Dlt p.2", kVendaCanceladaP2, "Erro Venda cancelada p.2 (-): ",
                                           "Erro cancelamento p.2: "};
 
 constexpr const char* kEndOfLine = "\r\n";
@@ -81,8 +82,8 @@ PostingCycle::PostingCycle(JobContext context, const zel::SchedulerClock& schedu
 void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) {
     shell::SharedState& state = context_.state;
     if (!state.podePostVenda || !state.chkpostVendas) return;
-    const erp::Condition vendas = condicao(qualVenda, true, nCaixaIn);
-    const erp::Condition cancelamentos = condicao(qualVenda, false, nCaixaIn);
+    const erp::Condition vendas = condicao(qualVenda, Tabela::Vendas, nCaixaIn, state);
+    const erp::Condition cancelamentos = condicao(qualVenda, Tabela::Cancelamentos, nCaixaIn, state);
 
     // However the cycle ends, both flags are set again and the ERP connection
     // is closed, rolling back whatever was not committed.
@@ -100,46 +101,10 @@ void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& n
     fecha_se_devido();
 }
 
-erp::Condition PostingCycle::condicao(const std::string& qualVenda, bool vendas, const std::string& nCaixaIn) const {
-    const shell::SharedState& state = context_.state;
-    const char* estado = vendas ? "c.sinc_quilmora" : "c.sinc_quil";
-    erp::Condition c;
-    if (qualVenda == "Pendentes-1") {
-        c.equal(estado, "1");
-    } else if (qualVenda == "Pendentes-3") {
-        c.equal(estado, "3");
-    } else if (qualVenda == "Data") {
-        if (!vendas) c.not_equal(estado, "99");  // the payment-text carriers are never posted
-        c.equal("c.data_cupom", sql_date(state.edtData));
-    } else {
-        throw std::invalid_argument("modo de envio desconhecido: " + qualVenda);
-    }
-    // The register filter applies to the sales only: with a register given,
-    // the cancellations of every register of the selection are posted.
-    if (vendas && !nCaixaIn.empty()) c.equal("c.nro_cx", nCaixaIn);
-    if (state.chkCodEmpArdeva) c.equal("c.cod_emp", codigo_empresa(state));
-    return c;
-}
-
-// A row without its number, register or day can never be written back, so it
-// would be posted again at every cycle: such rows are left out and counted.
-erp::Condition PostingCycle::com_chave(erp::Condition condicao) {
-    return condicao.not_null("c.nro_cupom").not_null("c.nro_cx").not_null("c.data_cupom");
-}
-
 void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos) {
-    const auto conta = [&](const char* tabela, const erp::Condition& condicao) {
-        erp::Query& q = context_.dtm.qrySelect1;
-        q.open(std::string("SELECT COUNT(*) AS n FROM ") + tabela + " c" + erp::where_clause(condicao) +
-                   (condicao.empty() ? " WHERE " : " AND ") +
-                   "(c.nro_cupom IS NULL OR c.nro_cx IS NULL OR c.data_cupom IS NULL)",
-               condicao.values());
-        const long long n = q.integer("N");
-        q.close();
-        return n;
-    };
-    const long long vendas_sem_chave = conta("cupom_fiscal", vendas);
-    const long long cancelamentos_sem_chave = conta("QUILMORA_DELETE", cancelamentos);
+    erp::Query& q = context_.dtm.qrySelect1;
+    const long long vendas_sem_chave = conta_sem_chave(q, Tabela::Vendas, vendas);
+    const long long cancelamentos_sem_chave = conta_sem_chave(q, Tabela::Cancelamentos, cancelamentos);
     if (vendas_sem_chave + cancelamentos_sem_chave == 0) return;
     context_.activity.addList("Registros sem chave no ERP",
                               "vendas: " + std::to_string(vendas_sem_chave) +
@@ -172,8 +137,7 @@ void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condit
         state.Query = movimientos_path(venda.key.nro_cx);
         int codigoSinc = kRecusado;
         try {
-            const Document document = gera_json_venda(venda.receipt, venda.items);
-            codigoSinc = posta(session, document, kVenda, venda.key);
+            codigoSinc = posta(session, gera_json_venda(venda.receipt, venda.items), kVenda, venda.key);
         } catch (const DocumentError& error) {
             registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
         }
@@ -187,26 +151,29 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
                                    int& contaNro_de_Envios) {
     shell::SharedState& state = context_.state;
     if (contaNro_de_Envios >= kMostDocuments) return;
-    for (const PendingCancellation& c :
+    for (PendingCancellation& c :
          le_cancelamentos(context_.dtm, condicao, state.chkCodEmpArdeva, kMostDocuments - contaNro_de_Envios)) {
         ++contaNro_de_Envios;
         state.Query = movimientos_path(c.key.nro_cx);
+        le_copia(context_.dtm, c);
         int codigoSinc = kRecusado;
         try {
-            const Document venda = gera_json_venda_delete(c.record, "");
-            const Document cancelamento = gera_json_venda_delete(c.record, "-");
             // The sale is posted first, then its cancellation; the outcome
             // of the cancellation is written back, never to the
             // payment-text carrier of the same receipt. A sale the service
             // did not take for a passing reason keeps the row as it was,
             // so that both are posted again: a cancellation of a sale the
-            // service never received would otherwise be the last word.
-            const int venda_aceita = posta(session, venda, kCancelamento1, c.key);
-            codigoSinc = posta(session, cancelamento, kCancelamento2, c.key);
+            // service never received would otherwise be the last word. The
+            // two documents differ only in their number and flag, so the
+            // second builds whenever the first did; each is built when its
+            // post comes, so a large copy is held as one document at a time.
+            const int venda_aceita = posta(session, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key);
+            codigoSinc = posta(session, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key);
             if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
         } catch (const DocumentError& error) {
             registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
         }
+        std::string().swap(c.record.MEMO_QUIL);  // a large copy is not kept for the rest of the batch
         if (codigoSinc == kNadaAGravar) continue;
         grava_estado_cancelamento(context_.dtm, c, codigoSinc);
         confirma(c.key, codigoSinc);
@@ -220,16 +187,15 @@ void PostingCycle::fecha_se_devido() {
     closing_.Envia_fechamento_dia_anterior("Pendente", "");
 }
 
-int PostingCycle::posta(service::PostSession& session, const Document& document, const Textos& textos,
-                        const RowKey& row) {
+int PostingCycle::posta(service::PostSession& session, Document document, const Textos& textos, const RowKey& row) {
     shell::SharedState& state = context_.state;
     int codigoSinc = 0;
-    state.mmoRequest = document.text();
+    state.mmoRequest = document.take_text();  // the body posted is the request view's text
     const std::string OqueFoi = rotulo(textos, row);
     try {
         service::PostClient client =
             service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
-        const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, document.body());
+        const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, state.mmoRequest);
         const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
         if (julgamento.aceito) {
             codigoSinc = 2;

@@ -51,9 +51,6 @@ private:
         std::string errodaAPi;
     };
 
-    erp::Condition condicao(const std::string& qualVenda, bool vendas, const std::string& nCaixaIn) const;
-    // The condition restricted to rows that have their number, register and day.
-    static erp::Condition com_chave(erp::Condition condicao);
     // One activity entry with the rows the conditions select that lack them.
     void registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos);
     // The path of a register's movements.
@@ -70,7 +67,7 @@ private:
 
     // Posts one document and judges the answer: 2 accepted, 3 rejected as
     // incorrect data (400), 0 nothing to write back.
-    int posta(service::PostSession& session, const Document& document, const Textos& textos, const RowKey& row);
+    int posta(service::PostSession& session, Document document, const Textos& textos, const RowKey& row);
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
                            const std::string& body);
     // A row whose document cannot be built is recorded with its log file; the

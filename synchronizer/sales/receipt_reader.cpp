@@ -159,9 +159,9 @@ std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, const erp::
     erp::Query& q = dtm.qryCupomDelete;
     q.open_reused(erp::cancelamentos_sql(condicao), limited(condicao, at_most));
     for (; !q.eof(); q.next()) {
-        PendingCancellation c{le_chave(q), q.db_key("DB_KEY"), {}};
+        PendingCancellation c{le_chave(q), q.db_key("DB_KEY"), {}, q.blob("MEMO_QUIL_LONGO")};
         c.record.NRO_CUPOM = c.key.nro_cupom;
-        c.record.MEMO_QUIL = le_memo(q, "MEMO_QUIL");
+        if (!q.is_null("MEMO_QUIL_CURTO")) c.record.MEMO_QUIL = q.text("MEMO_QUIL_CURTO");
         cancelamentos.push_back(std::move(c));
     }
     q.close_cursor();
@@ -170,6 +170,12 @@ std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, const erp::
     const PaymentTexts formas(dtm, days_of(cancelamentos));
     for (PendingCancellation& c : cancelamentos) c.record.FORMASPGTO = formas.of(c.key, same_cod_emp);
     return cancelamentos;
+}
+
+void le_copia(erp::TdtmApi& dtm, PendingCancellation& cancelamento) {
+    if (!cancelamento.copia_longa) return;
+    cancelamento.record.MEMO_QUIL = dtm.texto_do_blob(*cancelamento.copia_longa);
+    cancelamento.copia_longa.reset();
 }
 
 void grava_estado_venda(erp::TdtmApi& dtm, const RowKey& row, int codigoSinc) {

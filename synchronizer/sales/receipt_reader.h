@@ -28,11 +28,14 @@ struct PendingSale {
     std::vector<SaleItem> items;
 };
 
-// A cancellation record waiting to be posted, with its payment text.
+// A cancellation record waiting to be posted, with its payment text. A
+// receipt copy too long to come with its row is read only when its turn
+// comes (le_copia), so a batch never holds more than one of them.
 struct PendingCancellation {
     RowKey key;
     std::string db_key;  // names exactly this row for the write-back
     CancellationRecord record;
+    std::optional<erp::BlobId> copia_longa;
 };
 
 // The first `at_most` rows under `condicao` (on the table as alias c), by
@@ -46,6 +49,9 @@ std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, const erp::Condition& cond
                                    int at_most);
 std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao,
                                                   bool same_cod_emp, int at_most);
+
+// Reads a receipt copy left for later into the record.
+void le_copia(erp::TdtmApi& dtm, PendingCancellation& cancelamento);
 
 // Writes `codigoSinc` into exactly the row read, through its primary key or
 // db key, with a statement prepared once per cycle; commits are the caller's.

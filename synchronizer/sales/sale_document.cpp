@@ -21,7 +21,8 @@ std::string fecha(const SaleReceipt& receipt) {
 Document gera_json_venda(const SaleReceipt& receipt, const std::vector<SaleItem>& items) {
     const std::string numero = std::to_string(receipt.NRO_CUPOM);
     return with_receipt(numero, [&] {
-        MovementWriter writer(fecha(receipt), numero);
+        // An item takes about 250 bytes, the rest of a document about 1 KB.
+        MovementWriter writer(fecha(receipt), numero, 1024 + 256 * items.size() + 2 * receipt.FORMASPGTO.size());
         for (const SaleItem& item : items) {
             writer.add_item({std::to_string(item.COD_MER), item.COD_BAR, item.NOM_MER,
                              zel::Formata_Valor_para_Sql(item.QTD_VEN), item.QTD_VEN, item.VLR_UNI, item.SUB_TOT,

@@ -1,6 +1,7 @@
 #include "synchronizer/shell/activity_list.h"
 
 #include "common/encoding.h"
+#include "synchronizer/shell/activity_journal.h"
 
 namespace shell {
 
@@ -12,6 +13,10 @@ void ActivityList::addList(const std::string& OperIn, const std::string& Mensage
                                      now.time,
                                      zel::utf8_left(zel::cp1252_substitute(MensagemIn), kMessageLength)});
     if (listener_) listener_(entries_.back());
+    if (journal_ == nullptr) return;
+    if (const auto failure = journal_->append(now, OperIn, MensagemIn)) {
+        addList(ActivityJournal::kErroAoGravar, *failure);
+    }
 }
 
 }  // namespace shell

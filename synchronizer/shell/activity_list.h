@@ -1,7 +1,7 @@
 #pragma once
 // The activity list: what every job did and with what outcome, newest last,
-// kept in memory only. A view (the main window's grid, or the console) is told
-// of each entry as it is added.
+// kept in memory. A view (the main window's grid, or the console) is told of
+// each entry as it is added, and the activity journal keeps it in a file.
 
 #include <functional>
 #include <string>
@@ -10,6 +10,8 @@
 #include "common/clock.h"
 
 namespace shell {
+
+class ActivityJournal;
 
 // The operation of an entry recording an error that ended a job.
 inline constexpr const char* kErroNaOperacao = "Erro na operação";
@@ -44,11 +46,17 @@ public:
     using Listener = std::function<void(const ActivityEntry&)>;
     void set_listener(Listener listener) { listener_ = std::move(listener); }
 
+    // Every entry added from now on also goes to `journal` (which must outlive
+    // the list), with its texts whole. A journal file that cannot be written
+    // is recorded as an entry of its own after the entry that found it out.
+    void set_journal(ActivityJournal* journal) { journal_ = journal; }
+
 private:
     const zel::Clock& clock_;
     bool open_ = false;
     std::vector<ActivityEntry> entries_;
     Listener listener_;
+    ActivityJournal* journal_ = nullptr;
 };
 
 }  // namespace shell

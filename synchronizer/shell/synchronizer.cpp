@@ -2,8 +2,11 @@
 
 #include <exception>
 #include <filesystem>
+#include <fstream>
 
 #include "common/dates.h"
+#include "common/encoding.h"
+#include "common/ping_files.h"
 #include "common/platform/platform.h"
 #include "synchronizer/service/base_url.h"
 
@@ -15,6 +18,29 @@ const std::string kCaption = std::string("API de comunicação - Quilmora - Vers
 }  // namespace
 
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
+
+std::vector<std::string> log_folder_levels(const zel::Date& day) {
+    const zel::DateTime when{day, {}};
+    return {"Quilmora", "log",
+            "Ano" + std::to_string(zel::NumeroMes(when, "ANO")) + "_" + std::to_string(zel::NumeroMes(when, "MES"))};
+}
+
+void copia_configuracao(const Settings& s, SharedState& state) {
+    state.pathBancoArdeva = s.pathBDArdva;
+    state.usuarioBD = s.usuarioBD;
+    state.senhaBD = s.senhaBD;
+    state.edtidEmpresa = s.idEmpresa;
+    state.edtidLocal = s.idLocal;
+    state.edtUsuario = s.usuario;
+    state.edtSenha = s.senha;
+    state.chkgetPromo = s.chkGetPromo;
+    state.chkpostVendas = s.chkPostVenda;
+    state.chkCodEmpArdeva = s.chkCodEmpArdeva;
+    state.codEmpArdeva = s.edtcodempardeva;
+    state.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
+    state.URL_BASE = service::coleta_Url_Base(state.qualUrlColeta, {s.urlBase, s.urlBase2, s.urlBase3, s.urlBase4},
+                                              s.urlBase);
+}
 
 Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
                            const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
@@ -43,21 +69,7 @@ void Synchronizer::start(const std::string& computerName) {
 void Synchronizer::Habilita_inicial() {
     timers_.habilTimer(false);
     settings_.LoadConfig();
-    const Settings& s = settings_.controls();
-    state_.pathBancoArdeva = s.pathBDArdva;
-    state_.usuarioBD = s.usuarioBD;
-    state_.senhaBD = s.senhaBD;
-    state_.edtidEmpresa = s.idEmpresa;
-    state_.edtidLocal = s.idLocal;
-    state_.edtUsuario = s.usuario;
-    state_.edtSenha = s.senha;
-    state_.chkgetPromo = s.chkGetPromo;
-    state_.chkpostVendas = s.chkPostVenda;
-    state_.chkCodEmpArdeva = s.chkCodEmpArdeva;
-    state_.codEmpArdeva = s.edtcodempardeva;
-    state_.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
-    state_.URL_BASE = s.urlBase;
-    coleta_Url_Base();
+    copia_configuracao(settings_.controls(), state_);
     timers_.habilTimer(true);
     state_.podeGetPromo = true;
     state_.podePostVenda = true;
@@ -78,12 +90,9 @@ void Synchronizer::FormActivate() {
 // Each level is created on its own; a level that exists or cannot be created
 // is not reported, and start-up goes on.
 void Synchronizer::prepare_log_folder() {
-    const zel::DateTime today = clock_.now();
     const char sep = platform::kPathSeparator;
     std::string folder = program_folder_;
-    for (const std::string& level :
-         {std::string("Quilmora"), std::string("log"),
-          "Ano" + std::to_string(zel::NumeroMes(today, "ANO")) + "_" + std::to_string(zel::NumeroMes(today, "MES"))}) {
+    for (const std::string& level : log_folder_levels(clock_.now().date)) {
         folder += level + sep;
         std::error_code ignored;
         std::filesystem::create_directory(folder, ignored);
@@ -91,13 +100,21 @@ void Synchronizer::prepare_log_folder() {
     state_.patLogErro = folder;
 }
 
-bool Synchronizer::between_timer_switches(const std::function<void()>& action) {
+bool Synchronizer::between_timer_switches(const std::function<void()>& action, bool isJob) {
     timers_.habilTimer(false);
     // The log folder of the start-up month may have been removed since (by
     // hand, by a clean-up): it is made again before every job, so that the
     // job's log files have a place.
     std::error_code ignored;
     std::filesystem::create_directories(state_.patLogErro, ignored);
+    // Two synchronizers on one folder (the guardian's copy and one started by
+    // hand) would post the same receipts at the same time: a job runs only
+    // while it holds the folder's lock file.
+    platform::FileLock lock;
+    if (isJob && !take_job_lock(lock)) {
+        timers_.habilTimer(true);
+        return false;
+    }
     bool ran_to_end = true;
     try {
         action();
@@ -110,6 +127,22 @@ bool Synchronizer::between_timer_switches(const std::function<void()>& action) {
     }
     timers_.habilTimer(true);
     return ran_to_end;
+}
+
+bool Synchronizer::take_job_lock(platform::FileLock& lock) {
+    const std::string path = program_folder_ + kJobLockFileName;
+    switch (lock.try_acquire(path)) {
+    case platform::FileLock::Outcome::Acquired: return true;
+    case platform::FileLock::Outcome::HeldElsewhere:
+        activity_.addList("Trabalho não executado", "outro sincronizador está trabalhando nesta pasta");
+        return false;
+    case platform::FileLock::Outcome::Failed:
+        // A folder where the lock cannot be made must not stop the jobs.
+        if (!lock_failure_told_) activity_.addList(kErroNaOperacao, "não foi possível criar " + path);
+        lock_failure_told_ = true;
+        return true;
+    }
+    return true;
 }
 
 bool Synchronizer::timerGeralTimer() {
@@ -171,10 +204,29 @@ bool Synchronizer::btnEnviaFechaClick() {
 }
 
 bool Synchronizer::btnConfigClick(const std::function<void()>& showSettingsForm) {
-    return between_timer_switches([&] {
-        showSettingsForm();
-        FormActivate();
-    });
+    return between_timer_switches(
+        [&] {
+            showSettingsForm();
+            FormActivate();
+        },
+        false);
+}
+
+bool Synchronizer::timerPingTimer() {
+    // Paths are UTF-8 inside the program; u8path keeps an accented folder name
+    // intact where the system's own file names are not UTF-8.
+    const std::filesystem::path request = std::filesystem::u8path(program_folder_ + zel::kPingRequestFile);
+    std::error_code ec;
+    if (!std::filesystem::exists(request, ec)) return true;
+    std::filesystem::remove(request, ec);
+    activity_.addList("Resp-Ping.txt", "");
+    const std::string answer = program_folder_ + zel::kPingAnswerFile;
+    std::ofstream out(std::filesystem::u8path(answer), std::ios::binary | std::ios::trunc);
+    out << zel::utf8_to_cp1252(state_.mmoErro);
+    out.flush();
+    if (out) return true;
+    activity_.addList(kErroNaOperacao, "Não foi possível gravar o arquivo " + answer);
+    return false;
 }
 
 }  // namespace shell

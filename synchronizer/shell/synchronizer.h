@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/clock.h"
+#include "common/platform/platform.h"
 #include "synchronizer/shell/activity_list.h"
 #include "synchronizer/shell/jobs.h"
 #include "common/scheduler_clock.h"
@@ -14,8 +16,20 @@
 
 namespace shell {
 
+// The file in the program folder whose lock a job holds while it runs.
+inline constexpr const char* kJobLockFileName = "QuilmoraAPI.lock";
+
 // The computer on which the hidden test pages are offered.
 bool mostra_guia_teste(const std::string& computerName);
+
+// The log folder of the month of `day`: the program folder followed by these
+// levels, the last "Ano" + year + "_" + month without a leading zero
+// ("Ano2023_4").
+std::vector<std::string> log_folder_levels(const zel::Date& day);
+
+// The working copies of the settings that the jobs read, and the base URL of
+// the selection in use, taken from `s` as loading the settings takes them.
+void copia_configuracao(const Settings& s, SharedState& state);
 
 class Synchronizer {
 public:
@@ -37,7 +51,9 @@ public:
     void coleta_Url_Base();
 
     // Every job (a tick, a manual action) first makes the log folder again
-    // when it is missing.
+    // when it is missing, and runs only while it holds the folder's job lock
+    // (kJobLockFileName): when another synchronizer holds it, nothing runs,
+    // the activity list says so and false is returned.
     //
     // One scheduler tick: every job whose due time is below the scheduler clock,
     // in the order sales, promotions, resend requests. An error that a job does
@@ -53,8 +69,21 @@ public:
     bool btnEnviaFechaClick();
     bool btnConfigClick(const std::function<void()>& showSettingsForm);
 
+    // The answer to the guardian's liveness request, run by the ping timer
+    // while the timers are on. When "test-ping.txt" is in the program folder:
+    // it is deleted (one that cannot be deleted stays, and is answered all the
+    // same), the entry "Resp-Ping.txt" is recorded and the diagnostic text
+    // mmoErro is written as "resp-ping.txt" in Windows-1252, replacing an older
+    // answer. Without a request nothing happens. An answer that cannot be
+    // written is recorded as "Erro na operação" and gives false.
+    bool timerPingTimer();
+
 private:
-    bool between_timer_switches(const std::function<void()>& action);
+    // `isJob`: the action runs only while this program holds the folder's job
+    // lock; when another holds it, the action does not run, the activity list
+    // says so and false is returned.
+    bool between_timer_switches(const std::function<void()>& action, bool isJob = true);
+    bool take_job_lock(platform::FileLock& lock);
     void prepare_log_folder();
 
     SettingsStore& settings_;
@@ -65,6 +94,7 @@ private:
     TimerControl& timers_;
     Jobs& jobs_;
     std::string program_folder_;
+    bool lock_failure_told_ = false;
 };
 
 }  // namespace shell

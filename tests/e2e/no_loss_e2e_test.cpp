@@ -13,7 +13,7 @@
 
 #include "common/clock.h"
 #include "tests/e2e/sync_e2e_fixture.h"
-#include "tests/support/dropping_port.h"
+#include "tests/support/loopback_ports.h"
 
 namespace {
 
@@ -46,6 +46,14 @@ protected:
         }
         write_settings("DataUltFecha=" + zel::short_date(kToday.add_days(-5)) + "\r\n");
     }
+    // The service answers `status` to register 2's closing of the second day.
+    void answer_second_closing_of_register_two(int status) {
+        AnswerRule rule;
+        rule.path = "*/cajas/2/cierresDiarios";
+        rule.calls = {2};
+        rule.status = status;
+        service.set_rules({rule});
+    }
     std::string file_last_closing() const {
         const std::string text = testing_support::read_file(folder.path() / "configAPI.ini");
         const std::size_t at = text.find("DataUltFecha=");
@@ -77,11 +85,7 @@ TEST_F(NoLossEndToEnd, ACancellationWhoseSaleWasNotTakenIsPostedAgainWithIt) {
 
 TEST_F(NoLossEndToEnd, AClosingThatFailedForAPassingReasonIsSentAgainFromItsDay) {
     four_pending_days();
-    AnswerRule day_two_register_two;
-    day_two_register_two.path = "*/cajas/2/cierresDiarios";
-    day_two_register_two.calls = {2};
-    day_two_register_two.status = 500;
-    service.set_rules({day_two_register_two});
+    answer_second_closing_of_register_two(500);
 
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     EXPECT_EQ(closings_in(posts_to("/cierresDiarios")), days_and_registers(4, 3));
@@ -96,11 +100,7 @@ TEST_F(NoLossEndToEnd, AClosingThatFailedForAPassingReasonIsSentAgainFromItsDay)
 
 TEST_F(NoLossEndToEnd, AClosingTheServiceRefusesIsPassedAndTheWalkGoesOn) {
     four_pending_days();
-    AnswerRule day_two_register_two;
-    day_two_register_two.path = "*/cajas/2/cierresDiarios";
-    day_two_register_two.calls = {2};
-    day_two_register_two.status = 400;
-    service.set_rules({day_two_register_two});
+    answer_second_closing_of_register_two(400);
 
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     EXPECT_EQ(closings_in(posts_to("/cierresDiarios")), days_and_registers(4, 1));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/dates.h"
-#include "tests/e2e/sync_process.h"
+#include "tests/support/sync_process.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"

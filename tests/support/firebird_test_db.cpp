@@ -1,8 +1,7 @@
 #include "tests/support/firebird_test_db.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "tests/support/loopback_ports.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,18 +66,7 @@ void create_erp_database(const std::string& database, const std::string& user, c
 }
 
 std::string unreachable_server_path() {
-    // A port the system just handed out and nobody listens on any more.
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    if (probe < 0) throw std::runtime_error("cannot open a socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    close(probe);
-    if (!bound) throw std::runtime_error("cannot find a free loopback port");
-    return "127.0.0.1/" + std::to_string(ntohs(address.sin_port)) + ":/tmp/quilmora-no-server.fdb";
+    return "127.0.0.1/" + std::to_string(free_loopback_port()) + ":/tmp/quilmora-no-server.fdb";
 }
 
 }  // namespace testing_support

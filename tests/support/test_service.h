@@ -45,6 +45,7 @@ struct AnswerRule {
     std::optional<std::string> body;  // nothing: the path's usual body
     HeaderList headers;
     bool drop = false;  // the connection is closed without an answer
+    std::chrono::milliseconds delay{0};  // the answer waits this long first
 };
 
 struct ResendRequest {

@@ -104,7 +104,7 @@ TestService::Reply TestService::reply_for(const httplib::Request& request) {
 
     const auto rule = rules_.answer_for(key);
     if (!rule) return {200, usual_body, {}, ""};
-    return {rule->status, rule->body.value_or(usual_body), rule->headers, "", rule->drop};
+    return {rule->status, rule->body.value_or(usual_body), rule->headers, "", rule->drop, rule->delay_ms};
 }
 
 TestService::Mode TestService::read_mode() const {
@@ -161,7 +161,8 @@ void TestService::handle(const httplib::Request& request, httplib::Response& res
 
     // A service stopping in the middle of a slow answer drops it: an answer
     // made up at that point could pass for the real one.
-    const bool stopped = mode.delay_ms > 0 && !wait(mode.delay_ms);
+    const long long delay_ms = mode.delay_ms + reply.delay_ms;
+    const bool stopped = delay_ms > 0 && !wait(delay_ms);
     if (drop || stopped) {
         drop_connection(request.remote_port);
         return;

@@ -31,6 +31,7 @@ private:
         std::vector<std::pair<std::string, std::string>> headers;
         std::string reason;  // why a body was refused
         bool drop = false;   // a rule asks for the connection to be dropped
+        long long delay_ms = 0;  // a rule asks the answer to wait
     };
     struct Mode {
         long long delay_ms = 0;

@@ -1,6 +1,6 @@
 #include <chrono>
 
-#include "tests/support/dropping_port.h"
+#include "tests/support/loopback_ports.h"
 #include "tests/synchronizer/erp/erp_database_test.h"
 
 namespace erp {
@@ -196,6 +196,42 @@ TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterT
         EXPECT_NE(std::string(error.what()).find("lock"), std::string::npos) << error.what();
     }
     EXPECT_TRUE(dtm.dtmApiCommit());
+}
+
+TEST_F(TransactionTest, AReadOnlyConnectionSeesTheDatabaseAsAtConnectWaitsForNoLockAndWritesNothing) {
+    insert_receipt(7);
+    insert_receipt(8);
+    Connection erp_program;
+    erp_program.connect(db.path(), db.user(), db.password());
+    Query(erp_program).execute("UPDATE cupom_fiscal SET sinc_quilmora = 5 WHERE nro_cupom = 7");  // not committed
+
+    Connection looker;
+    looker.connect(db.path(), db.user(), db.password(), Connection::Access::ReadOnly);
+    Query seen(looker);
+    const auto states = [&] {
+        std::vector<long long> found;
+        for (seen.open("SELECT sinc_quilmora FROM cupom_fiscal ORDER BY nro_cupom"); !seen.eof(); seen.next()) {
+            found.push_back(seen.integer("SINC_QUILMORA"));
+        }
+        seen.close();
+        return found;
+    };
+    EXPECT_EQ(states(), (std::vector<long long>{1, 1}));  // the locked row as last committed, at once
+
+    // A job writes back and commits while the looker stays open: nothing
+    // holds it up, and the looker keeps the view it began with.
+    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "8"), {"sinc_quilmora", "2"});
+    EXPECT_TRUE(dtm.dtmApiCommit());
+    erp_program.commit_retaining();
+    EXPECT_EQ(states(), (std::vector<long long>{1, 1}));
+    EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = 8", "SINC_QUILMORA"), 2);
+
+    try {
+        Query(looker).execute("UPDATE cupom_fiscal SET sinc_quilmora = 3");
+        FAIL() << "a read-only connection wrote";
+    } catch (const DatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("read-only"), std::string::npos) << error.what();
+    }
 }
 
 TEST_F(TransactionTest, ReconnectingCommitsOpenWorkAndDisconnectingRollsItBack) {

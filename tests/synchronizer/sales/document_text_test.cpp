@@ -46,7 +46,7 @@ TEST(IsJsonNumber, AcceptsJsonNumbersOnly) {
 }
 
 TEST(SplitLines, CrLfSeparatesAndAFinalBreakAddsNoLine) {
-    using Lines = std::vector<std::string>;
+    using Lines = std::vector<std::string_view>;
     EXPECT_EQ(split_lines(""), Lines{});
     EXPECT_EQ(split_lines("a^1"), Lines{"a^1"});
     EXPECT_EQ(split_lines("a^1\r\nb^2\r\n"), (Lines{"a^1", "b^2"}));

@@ -1,15 +1,11 @@
 // Requests that get no answer fail as TransportError, never as an answer or
 // an HttpError, and a silent server does not hold the client past its time-out.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/service/post_client.h"
+#include "tests/support/loopback_ports.h"
 #include "tests/support/test_service.h"
 
 namespace service {
@@ -19,19 +15,6 @@ using namespace std::chrono_literals;
 
 const char* const kMovementPath = "api-minoristas/api/v2/minoristas/5/locales/1/cajas/1/movimientos";
 const char* const kResendPath = "api-minoristas/api/v2/minoristas/5/locales/1/solicitudes/movimientos";
-
-// A loopback port on which nothing listens.
-int closed_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // Both clients, with time-outs short enough for a test.
 void expect_transport_error(const std::string& base_url) {
@@ -46,7 +29,7 @@ void expect_transport_error(const std::string& base_url) {
 }
 
 TEST(TransportFailure, RefusedConnection) {
-    expect_transport_error("http://127.0.0.1:" + std::to_string(closed_port()) + "/");
+    expect_transport_error("http://127.0.0.1:" + std::to_string(testing_support::free_loopback_port()) + "/");
 }
 
 TEST(TransportFailure, ServerThatNeverAnswersEndsAtTheTimeOut) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "common/encoding.h"
 #include "synchronizer/service/base_url.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
@@ -102,6 +103,26 @@ TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     EXPECT_EQ(state.patLogErro, expected);
     EXPECT_TRUE(std::filesystem::is_directory(expected));
     EXPECT_FALSE(state.btnguiaTesteVisible);
+}
+
+TEST_F(SynchronizerTest, AJobRunsOnlyWhileNoOtherSynchronizerWorksInTheFolder) {
+    start();
+    platform::FileLock other;
+    ASSERT_EQ(other.try_acquire(folder.with_separator() + kJobLockFileName), platform::FileLock::Outcome::Acquired);
+    EXPECT_FALSE(tick_at(1000));
+    EXPECT_FALSE(sync.btnEnviaClick());
+    EXPECT_TRUE(take_calls().empty());
+    EXPECT_EQ(activity.entries().back().Operacao, "Trabalho não executado");
+    EXPECT_TRUE(timers.enabled);
+    // The settings form is no job: it opens while another synchronizer works.
+    bool shown = false;
+    EXPECT_TRUE(sync.btnConfigClick([&] { shown = true; }));
+    EXPECT_TRUE(shown);
+
+    other.release();
+    EXPECT_TRUE(tick_at(1001));  // the due times did not move while it could not run
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json",
+                                                      "GetReenvio_Vendas", "GetReenvio_Fecha"}));
 }
 
 TEST_F(SynchronizerTest, EveryJobMakesTheLogFolderAgainWhenItWasRemoved) {
@@ -228,6 +249,38 @@ TEST_F(SynchronizerTest, ActivationReloadsSettingsResetsFlagsAndKeepsTheUrlSelec
     EXPECT_TRUE(state.podePostVenda);
     EXPECT_EQ(state.edtData, (zel::Date{2021, 3, 6}));
     EXPECT_TRUE(timers.enabled);
+}
+
+TEST_F(SynchronizerTest, PingAnswersEachRequestOnceWithTheDiagnosticText) {
+    start();
+    const std::filesystem::path request = folder.path() / "test-ping.txt";
+    const std::filesystem::path answer = folder.path() / "resp-ping.txt";
+    write_file(answer, "resposta antiga, mais longa que a nova\r\n");
+    for (const std::string& memo : {std::string("400\r\nHTTP/1.1 400 Bad Request\r\nNão há preço\r\n"), std::string()}) {
+        state.mmoErro = memo;
+        write_file(request, "teste de sincronizador... \r\n");
+        EXPECT_TRUE(sync.timerPingTimer());
+        EXPECT_FALSE(std::filesystem::exists(request));
+        EXPECT_EQ(testing_support::read_file(answer), zel::utf8_to_cp1252(memo));
+        EXPECT_EQ(activity.entries().back().Operacao, "Resp-Ping.txt");
+        EXPECT_EQ(activity.entries().back().Mensagem, "");
+    }
+    // No request, no answer: the guardian took the last one away meanwhile.
+    std::filesystem::remove(answer);
+    const std::size_t entries = activity.entries().size();
+    EXPECT_TRUE(sync.timerPingTimer());
+    EXPECT_FALSE(std::filesystem::exists(answer));
+    EXPECT_EQ(activity.entries().size(), entries);
+}
+
+TEST_F(SynchronizerTest, PingAnswerThatCannotBeWrittenIsRecorded) {
+    start();
+    write_file(folder.path() / "test-ping.txt", "teste de sincronizador... \r\n");
+    std::filesystem::create_directory(folder.path() / "resp-ping.txt");  // in the way of the answer
+    EXPECT_FALSE(sync.timerPingTimer());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "test-ping.txt"));
+    EXPECT_EQ(activity.entries().back().Operacao, "Erro na operação");
+    EXPECT_NE(activity.entries().back().Mensagem.find("resp-ping.txt"), std::string::npos);
 }
 
 TEST(MostraGuiaTeste, OnlyTheExactComputerName) {

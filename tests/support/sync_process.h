@@ -12,7 +12,8 @@ namespace testing_support {
 
 struct SyncRun {
     int exit_status = -1;
-    std::vector<std::string> lines;  // standard output, one activity entry a line
+    std::vector<std::string> lines;   // standard output, one activity entry a line
+    std::vector<std::string> errors;  // standard error
 };
 
 // quilmora-sync --folder FOLDER with `arguments`, to its end.
@@ -22,11 +23,18 @@ SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::str
 // running when the object goes away.
 class SyncProcess {
 public:
-    SyncProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+    // `output`: the file its standard output goes to; empty: discarded.
+    SyncProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                const std::filesystem::path& output = {});
     ~SyncProcess();
     SyncProcess(const SyncProcess&) = delete;
     SyncProcess& operator=(const SyncProcess&) = delete;
 
+    // Waits for its end and gives its exit status (128 + the signal when a
+    // signal ended it); -1 when it was already waited for.
+    int wait();
+    // Whether it has not ended yet.
+    bool running() const;
     void kill_now();
 
 private:

@@ -1,0 +1,82 @@
+#!/bin/bash
+# The memory figures of docs/reliability.md:
+#   1. quilmora-sync posting a cancellation whose receipt copy is 5 MB: its
+#      peak resident set (GNU time);
+#   2. QuilmoraAPI idle: its resident set 5 s after start-up and after its
+#      first scheduler tick (Qt's offscreen platform), private and shared;
+#   3. the window program over 100 scheduler cycles (window_memory_bench).
+# Run by hand from the project's folder after ./scripts/build.sh, with the
+# Firebird test server started (scripts/firebird-server.sh start, as root):
+#   bench/memory.sh [BUILD_DIR]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${1:-$ROOT/build}"
+WORK="$(mktemp -d /tmp/quilmora-memory-XXXXXX)"
+SERVICE_PID=""
+cleanup() {
+    [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
+    pkill -9 -f "$WORK/" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The local test service, on a free port.
+mkdir -p "$WORK/service"
+"$BUILD/bin/quilmora-testservice" 0 "$WORK/service" > "$WORK/service/port.txt" 2>/dev/null &
+SERVICE_PID=$!
+for _ in $(seq 1 50); do [ -s "$WORK/service/port.txt" ] && break; sleep 0.1; done
+URL="http://127.0.0.1:$(head -n 1 "$WORK/service/port.txt")/"
+
+settings() {  # folder database user password
+    printf '[CONF]\r\nPATH ARDEVA=%s\r\nUSUARIOBD=%s\r\nSENHABD=%s\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nURLBASE=%s\r\nchkGetPromo=NAO\r\nDataUltFecha=%s\r\n' \
+        "$2" "$3" "$4" "$URL" "$(date -d yesterday +%d/%m/%Y)" > "$1/configAPI.ini"
+}
+
+resident() {  # pid -> "total kB (private kB + shared kB)"
+    awk '/^VmRSS/{t=$2} /^RssAnon/{a=$2} /^RssFile/{f=$2} END{printf "%d kB (private %d kB, shared files %d kB)", t, a, f}' \
+        "/proc/$1/status"
+}
+
+echo "== quilmora-sync posting a cancellation with a 5 MB receipt copy"
+"$ROOT/scripts/create-erp-database.sh" "$WORK/copy.fdb" > /dev/null
+isql-fb -q "$WORK/copy.fdb" <<'SQL'
+INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, memo_quil, sinc_quil, sub_tot, cod_emp)
+WITH d AS (SELECT 0 AS n FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE
+           UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE UNION ALL SELECT 5 FROM RDB$DATABASE
+           UNION ALL SELECT 6 FROM RDB$DATABASE UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM RDB$DATABASE
+           UNION ALL SELECT 9 FROM RDB$DATABASE),
+     nums AS (SELECT a.n + 10 * b.n + 100 * c.n + 1000 * e.n + 10000 * f.n + 1 AS i
+              FROM d a CROSS JOIN d b CROSS JOIN d c CROSS JOIN d e CROSS JOIN d f)
+SELECT 1, 1, DATE '2020-11-03',
+       '2020-11-03T10:00:00.000-0300' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'CUPOM' || ASCII_CHAR(13) ||
+       ASCII_CHAR(10) || '----' || ASCII_CHAR(13) || ASCII_CHAR(10) ||
+       (SELECT LIST(i || '^789100' || LPAD(i, 6, '0') || '^Produto numero ' || i || '^1^1.00^1.00^0',
+                    ASCII_CHAR(13) || ASCII_CHAR(10)) FROM nums WHERE i <= 92370) ||
+       ASCII_CHAR(13) || ASCII_CHAR(10) || 'FIMITENS' || ASCII_CHAR(13) || ASCII_CHAR(10) || '----' ||
+       ASCII_CHAR(13) || ASCII_CHAR(10) || '0^0^92370.00^^Dinheiro' || ASCII_CHAR(13) || ASCII_CHAR(10),
+       1, 92370, 0
+FROM RDB$DATABASE;
+COMMIT;
+SQL
+mkdir -p "$WORK/copy"
+settings "$WORK/copy" "$WORK/copy.fdb" SYSDBA x
+/usr/bin/time -f "peak resident set: %M kB" "$BUILD/bin/quilmora-sync" --folder "$WORK/copy" --once 2>&1 |
+    grep -E "cancelada|peak"
+/usr/bin/time -f "the same run with nothing to post: %M kB" "$BUILD/bin/quilmora-sync" --folder "$WORK/copy" --once 2>&1 |
+    grep -E "peak|nothing"
+
+echo "== QuilmoraAPI idle (offscreen), the ERP on the Firebird test server"
+ISC_USER=quilmora_test ISC_PASSWORD=quilmora_test_pw "$ROOT/scripts/create-erp-database.sh" "127.0.0.1:$WORK/erp.fdb" > /dev/null
+mkdir -p "$WORK/window"
+cp "$BUILD/bin/QuilmoraAPI" "$WORK/window/"
+settings "$WORK/window" "127.0.0.1:$WORK/erp.fdb" quilmora_test quilmora_test_pw
+(cd "$WORK/window" && QT_QPA_PLATFORM=offscreen exec ./QuilmoraAPI > /dev/null 2>&1) &
+WINDOW_PID=$!
+sleep 5
+echo "after start-up: $(resident $WINDOW_PID)"
+sleep 10
+echo "after its first scheduler tick: $(resident $WINDOW_PID)"
+kill -9 $WINDOW_PID
+
+echo "== the window program over 100 scheduler cycles"
+"$BUILD/bench/window_memory_bench" 2>/dev/null

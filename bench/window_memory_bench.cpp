@@ -1,0 +1,86 @@
+// The resident memory of the synchronizer's window program over 100
+// scheduler cycles: the real main window (Qt's offscreen platform), its core,
+// the Firebird test server and quilmora-testservice, with every cycle posting
+// new receipts, storing the promotions and reading the resend requests. The
+// clock is injected, so the 100 cycles run in a minute or two instead of 50.
+// Prints the resident set after start-up and after every 10 cycles.
+//   build/bench/window_memory_bench [CYCLES]    (100 by default)
+//
+// Needs the Firebird test server: scripts/firebird-server.sh start (as root).
+
+#include <QApplication>
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "common/encoding.h"
+#include "tests/support/erp_rows.h"
+#include "tests/support/firebird_test_db.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_service.h"
+#include "synchronizer/ui/main_window.h"
+
+namespace {
+
+constexpr int kReceiptsPerCycle = 20;
+
+// The resident set of this process, in kilobytes.
+long resident_kb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+std::string promotion_answer() {
+    return testing_support::read_file(QUILMORA_SOURCE_DIR "/tests/fixtures/service/promociones.txt");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int cycles = argc > 1 ? std::stoi(argv[1]) : 100;
+    try {
+        testing_support::FirebirdTestDb db;
+        testing_support::TestService service;
+        testing_support::TempFolder folder;
+        service.set_promotion_answer(promotion_answer());
+        service.set_resend_requests(testing_support::ResendList::Sales, {{"2020-11-03", "1"}});
+        testing_support::ManualClock clock{testing_support::at(2020, 11, 10, 8, 0, 0)};
+        testing_support::write_file(
+            folder.path() / "configAPI.ini",
+            zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" +
+                                testing_support::FirebirdTestDb::user() + "\r\nSENHABD=" +
+                                testing_support::FirebirdTestDb::password() +
+                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
+                                service.base_url() + "\r\nDataUltFecha=09/11/2020\r\n"));
+
+        ui::TfrmPrincipal window(folder.with_separator(), clock);
+        window.FormCreate("BENCH");
+        QApplication::processEvents();
+        std::cout << "after start-up: " << resident_kb() << " kB" << std::endl;
+
+        long long next = 1;
+        for (int cycle = 1; cycle <= cycles; ++cycle) {
+            for (int n = 0; n < kReceiptsPerCycle; ++n, ++next) {
+                insert_receipt(db, testing_support::receipt_row(next, 1 + static_cast<int>(next % 3), {2020, 11, 3}),
+                               {testing_support::ItemRow{}});
+            }
+            // Every job is due: sales (with the closing), promotions, resend requests.
+            clock.advance(700);
+            window.timerGeralTimer();
+            window.timerPingTimer();
+            QApplication::processEvents();
+            if (cycle % 10 == 0) std::cout << "after " << cycle << " cycles: " << resident_kb() << " kB" << std::endl;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "window_memory_bench: " << e.what() << "\n";
+        return 1;
+    }
+}

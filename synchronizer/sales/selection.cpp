@@ -1,0 +1,67 @@
+#include "synchronizer/sales/selection.h"
+
+#include <stdexcept>
+
+#include "synchronizer/sales/job_context.h"
+
+namespace sales {
+namespace {
+
+erp::Condition da_empresa(const shell::SharedState& state) {
+    erp::Condition c;
+    if (state.chkCodEmpArdeva) c.equal("c.cod_emp", codigo_empresa(state));
+    return c;
+}
+
+// The payment-text carriers of QUILMORA_DELETE are never posted.
+erp::Condition& sem_portadores(erp::Condition& c, Tabela tabela) {
+    if (tabela == Tabela::Cancelamentos) c.not_equal(coluna_de_estado(tabela), "99");
+    return c;
+}
+
+}  // namespace
+
+const char* nome_da_tabela(Tabela tabela) { return tabela == Tabela::Vendas ? "cupom_fiscal" : "QUILMORA_DELETE"; }
+
+const char* coluna_de_estado(Tabela tabela) { return tabela == Tabela::Vendas ? "c.sinc_quilmora" : "c.sinc_quil"; }
+
+erp::Condition condicao(const std::string& qualVenda, Tabela tabela, const std::string& nCaixaIn,
+                        const shell::SharedState& state) {
+    const char* estado = coluna_de_estado(tabela);
+    erp::Condition c;
+    if (qualVenda == "Pendentes-1") {
+        c.equal(estado, "1");
+    } else if (qualVenda == "Pendentes-3") {
+        c.equal(estado, "3");
+    } else if (qualVenda == "Data") {
+        sem_portadores(c, tabela).equal("c.data_cupom", sql_date(state.edtData));
+    } else {
+        throw std::invalid_argument("modo de envio desconhecido: " + qualVenda);
+    }
+    // The register filter applies to the sales only: with a register given,
+    // the cancellations of every register of the selection are posted.
+    if (tabela == Tabela::Vendas && !nCaixaIn.empty()) c.equal("c.nro_cx", nCaixaIn);
+    return c.append(da_empresa(state));
+}
+
+erp::Condition condicao_de_todos(Tabela tabela, const shell::SharedState& state) {
+    erp::Condition c;
+    return sem_portadores(c, tabela).append(da_empresa(state));
+}
+
+erp::Condition com_chave(erp::Condition condicao) {
+    return condicao.not_null("c.nro_cupom").not_null("c.nro_cx").not_null("c.data_cupom");
+}
+
+const char* const kSemChaveSql = "(c.nro_cupom IS NULL OR c.nro_cx IS NULL OR c.data_cupom IS NULL)";
+
+long long conta_sem_chave(erp::Query& q, Tabela tabela, const erp::Condition& condicao) {
+    q.open(std::string("SELECT COUNT(*) AS n FROM ") + nome_da_tabela(tabela) + " c" + erp::where_clause(condicao) +
+               (condicao.empty() ? " WHERE " : " AND ") + kSemChaveSql,
+           condicao.values());
+    const long long n = q.integer("N");
+    q.close();
+    return n;
+}
+
+}  // namespace sales

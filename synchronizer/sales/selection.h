@@ -1,0 +1,49 @@
+#pragma once
+// Which rows of the ERP the posting cycle takes: the condition of each mode,
+// the company term and the rows left out because they lack their key. The
+// backlog status counts with the same rules, so it shows what the cycle would
+// post.
+
+#include <string>
+
+#include "synchronizer/erp/condition.h"
+#include "synchronizer/erp/query.h"
+#include "synchronizer/shell/shared_state.h"
+
+namespace sales {
+
+// The receipts (cupom_fiscal) or the cancellation records (QUILMORA_DELETE).
+enum class Tabela { Vendas, Cancelamentos };
+
+const char* nome_da_tabela(Tabela tabela);
+// The sync state column, on the table as alias c.
+const char* coluna_de_estado(Tabela tabela);
+
+// The rows a cycle in mode `qualVenda` ("Pendentes-1", "Pendentes-3" or
+// "Data", the day of the date edit) selects from `tabela` as alias c, before
+// the rows without key are left out (com_chave). `nCaixaIn` limits the sales
+// to one register, never the cancellations. Throws std::invalid_argument for
+// another mode.
+erp::Condition condicao(const std::string& qualVenda, Tabela tabela, const std::string& nCaixaIn,
+                        const shell::SharedState& state);
+
+// Every row of `tabela` some mode of the cycle may take, on any day and in
+// any state: the company's, when the company-code option is on, and of the
+// cancellation records not the payment-text carriers (state 99; a NULL state
+// fails that test too, so no mode takes such a record).
+erp::Condition condicao_de_todos(Tabela tabela, const shell::SharedState& state);
+
+// The condition restricted to rows that have their number, register and day.
+// A row without them can never be written back, so it would be posted again
+// at every cycle: the cycle leaves such rows out.
+erp::Condition com_chave(erp::Condition condicao);
+
+// The same rule as an SQL test, on the table as alias c: true for a row that
+// lacks its number, register or day.
+extern const char* const kSemChaveSql;
+
+// How many rows of `tabela` under `condicao` lack their number, register or
+// day, read with `q` (closed afterwards).
+long long conta_sem_chave(erp::Query& q, Tabela tabela, const erp::Condition& condicao);
+
+}  // namespace sales

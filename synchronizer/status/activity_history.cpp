@@ -1,0 +1,85 @@
+#include "synchronizer/status/activity_history.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "synchronizer/sales/accepted_posts.h"
+
+namespace status {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct JournalFile {
+    zel::Date day;
+    fs::path path;
+};
+
+bool begins_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool envio_aceito(const shell::JournalEntry& e) {
+    return std::any_of(std::begin(sales::kEnviosAceitos), std::end(sales::kEnviosAceitos),
+                       [&](const char* operacao) { return begins_with(e.operation, operacao); });
+}
+
+bool erro(const shell::JournalEntry& e) { return begins_with(e.operation, "Erro"); }
+
+// The journal files of every month folder up to `hoje`, newest day first.
+std::vector<JournalFile> journal_files(const std::string& log_root, const zel::Date& hoje) {
+    std::vector<JournalFile> files;
+    std::error_code ec;
+    for (fs::directory_iterator month(log_root, ec), end; !ec && month != end; month.increment(ec)) {
+        if (!month->is_directory(ec)) continue;
+        std::error_code inner;
+        for (fs::directory_iterator file(month->path(), inner); !inner && file != end; file.increment(inner)) {
+            const auto day = shell::journal_file_day(file->path().filename().string());
+            if (day && *day <= hoje && file->is_regular_file(inner)) files.push_back({*day, file->path()});
+        }
+    }
+    std::stable_sort(files.begin(), files.end(),
+                     [](const JournalFile& a, const JournalFile& b) { return b.day < a.day; });
+    return files;
+}
+
+// Keeps in `last` the later of itself and `e`; at the same second the entry
+// read later, which was written later.
+void keep_later(std::optional<shell::JournalEntry>& last, const shell::JournalEntry& e) {
+    const auto seconds = [](const zel::DateTime& t) { return t.date.serial() * 86400 + t.time.seconds_of_day(); };
+    if (!last || seconds(last->when) <= seconds(e.when)) last = e;
+}
+
+}  // namespace
+
+UltimosRegistros le_ultimos_registros(const std::string& log_root, const zel::Date& hoje) {
+    UltimosRegistros found;
+    const std::vector<JournalFile> files = journal_files(log_root, hoje);
+    int days_read = 0;
+    // A day's entries may lie in two month folders (a program started in one
+    // month and one started in the next); a day is read whole before the
+    // search stops.
+    for (std::size_t i = 0; i < files.size() && days_read < kDiasDeHistorico;) {
+        UltimosRegistros of_day;
+        const zel::Date day = files[i].day;
+        for (; i < files.size() && files[i].day == day; ++i) {
+            std::ifstream in(files[i].path, std::ios::binary);
+            for (std::string line; std::getline(in, line);) {
+                const auto entry = shell::parse_journal_line(line);
+                if (!entry) continue;
+                if (envio_aceito(*entry)) keep_later(of_day.envio_aceito, *entry);
+                if (erro(*entry)) keep_later(of_day.erro, *entry);
+            }
+        }
+        ++days_read;
+        if (!found.envio_aceito) found.envio_aceito = of_day.envio_aceito;
+        if (!found.erro) found.erro = of_day.erro;
+        if (found.envio_aceito && found.erro) break;
+    }
+    return found;
+}
+
+}  // namespace status

@@ -1,0 +1,97 @@
+#include "synchronizer/status/erp_backlog.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "synchronizer/erp/query.h"
+#include "synchronizer/sales/selection.h"
+
+namespace status {
+namespace {
+
+using sales::Tabela;
+
+constexpr long long kSegundosPorDia = 86400;
+
+void conta(Contagem& contagem, long long estado, long long n) {
+    switch (estado) {
+    case 1: contagem.aguardando += n; break;
+    case 2: contagem.aceitos += n; break;
+    case 3: contagem.rejeitados += n; break;
+    default: contagem.outros += n; break;
+    }
+}
+
+// Every row some mode of the cycle may take, by register and state, in one
+// pass over the table: those with their key are counted by register; of those
+// without it, the waiting ones, which the cycle leaves out.
+void conta_por_caixa(erp::Query& q, Tabela tabela, const shell::SharedState& state,
+                     std::map<long long, PorCaixa>& caixas, long long& sem_chave) {
+    q.open(std::string("SELECT c.nro_cx AS caixa, ") + sales::coluna_de_estado(tabela) + " AS estado, IIF(" +
+               sales::kSemChaveSql + ", 1, 0) AS sem_chave, COUNT(*) AS n FROM " + sales::nome_da_tabela(tabela) +
+               " c",
+           sales::condicao_de_todos(tabela, state), "GROUP BY 1, 2, 3");
+    for (; !q.eof(); q.next()) {
+        // A NULL state is none of 1, 2 and 3.
+        const long long estado = q.is_null("ESTADO") ? 0 : q.integer("ESTADO");
+        if (q.integer("SEM_CHAVE") == 1) {
+            if (estado == 1) sem_chave += q.integer("N");
+            continue;
+        }
+        PorCaixa& caixa = caixas[q.integer("CAIXA")];
+        caixa.caixa = q.integer("CAIXA");
+        conta(tabela == Tabela::Vendas ? caixa.vendas : caixa.cancelamentos, estado, q.integer("N"));
+    }
+    q.close();
+}
+
+// The first row a "Pendentes-1" cycle would find waiting, oldest first.
+std::optional<Aguardando> mais_antigo(erp::Query& q, Tabela tabela, const shell::SharedState& state) {
+    const bool com_hora = tabela == Tabela::Vendas;
+    q.open(std::string("SELECT FIRST 1 c.nro_cx, c.nro_cupom, c.data_cupom") + (com_hora ? ", c.hora" : "") +
+               " FROM " + sales::nome_da_tabela(tabela) + " c",
+           sales::com_chave(sales::condicao("Pendentes-1", tabela, "", state)),
+           com_hora ? "ORDER BY c.data_cupom, c.hora NULLS FIRST, c.nro_cx, c.nro_cupom"
+                    : "ORDER BY c.data_cupom, c.nro_cx, c.nro_cupom");
+    std::optional<Aguardando> found;
+    if (!q.eof()) {
+        found = Aguardando{q.integer("NRO_CX"), q.integer("NRO_CUPOM"), q.date("DATA_CUPOM"), std::nullopt};
+        if (com_hora && !q.is_null("HORA")) found->hora = q.time("HORA");
+    }
+    q.close();
+    return found;
+}
+
+}  // namespace
+
+void Contagem::soma(const Contagem& outra) {
+    aguardando += outra.aguardando;
+    aceitos += outra.aceitos;
+    rejeitados += outra.rejeitados;
+    outros += outra.outros;
+}
+
+long long Aguardando::idade_segundos(const zel::DateTime& agora) const {
+    const long long desde = data.serial() * kSegundosPorDia + (hora ? hora->seconds_of_day() : 0);
+    const long long ate = agora.date.serial() * kSegundosPorDia + agora.time.seconds_of_day();
+    return std::max(0LL, ate - desde);
+}
+
+Pendencias le_pendencias(erp::Connection& connection, const shell::SharedState& state) {
+    erp::Query q(connection);
+    Pendencias p;
+    std::map<long long, PorCaixa> caixas;
+    conta_por_caixa(q, Tabela::Vendas, state, caixas, p.vendas_sem_chave);
+    conta_por_caixa(q, Tabela::Cancelamentos, state, caixas, p.cancelamentos_sem_chave);
+    for (const auto& [numero, caixa] : caixas) {
+        p.caixas.push_back(caixa);
+        p.vendas.soma(caixa.vendas);
+        p.cancelamentos.soma(caixa.cancelamentos);
+    }
+    p.venda_mais_antiga = mais_antigo(q, Tabela::Vendas, state);
+    p.cancelamento_mais_antigo = mais_antigo(q, Tabela::Cancelamentos, state);
+    return p;
+}
+
+}  // namespace status

@@ -1,0 +1,66 @@
+#include "synchronizer/status/sync_status.h"
+
+#include "common/platform/platform.h"
+#include "synchronizer/erp/database_error.h"
+#include "synchronizer/jobs/job_context.h"
+#include "synchronizer/shell/settings.h"
+#include "synchronizer/shell/synchronizer.h"
+
+namespace status {
+namespace {
+
+std::string log_root(const std::string& programFolder, const zel::Date& today) {
+    const std::vector<std::string> levels = shell::log_folder_levels(today);
+    // Every month folder lies in the same two levels below the program folder.
+    return programFolder + levels[0] + platform::kPathSeparator + levels[1] + platform::kPathSeparator;
+}
+
+}  // namespace
+
+std::optional<bool> SyncStatus::atrasado() const {
+    if (!pendencias) return std::nullopt;
+    const double limite = idade_maxima_horas * 3600;
+    const auto passou = [&](const std::optional<Aguardando>& a) {
+        return a && static_cast<double>(a->idade_segundos(agora)) > limite;
+    };
+    return passou(pendencias->venda_mais_antiga) || passou(pendencias->cancelamento_mais_antigo);
+}
+
+int SyncStatus::codigo_de_saida() const {
+    const std::optional<bool> late = atrasado();
+    if (!late) return kErpIlegivel;
+    return *late ? kComAtraso : kSemAtraso;
+}
+
+SyncStatus le_status(const std::string& programFolder, const zel::Clock& clock, double idade_maxima_horas) {
+    shell::SettingsStore settings(programFolder);
+    settings.LoadConfig();
+    shell::SharedState state;
+    shell::copia_configuracao(settings.controls(), state);
+
+    SyncStatus s;
+    s.agora = clock.now();
+    s.pasta = programFolder;
+    s.banco = state.pathBancoArdeva;
+    s.url_base = state.URL_BASE;
+    s.envio_de_vendas = state.chkpostVendas;
+    if (state.chkCodEmpArdeva) s.codigo_empresa_erp = sales::codigo_empresa(state);
+    s.idade_maxima_horas = idade_maxima_horas;
+    s.ultimo_fechamento = settings.controls().edtDataUltFecha;
+    s.dias_a_fechar = sales::dias_a_fechar(s.ultimo_fechamento, s.agora.date);
+    s.registros = le_ultimos_registros(log_root(programFolder, s.agora.date), s.agora.date);
+
+    try {
+        jobs::exige_banco_configurado(state.pathBancoArdeva, settings.file_path());
+        erp::Connection connection;
+        connection.connect(state.pathBancoArdeva, state.usuarioBD, state.senhaBD, erp::Connection::Access::ReadOnly);
+        s.pendencias = le_pendencias(connection, state);
+    } catch (const erp::DatabaseError& e) {
+        s.erro_erp = state.pathBancoArdeva.empty() ? e.what()
+                                                   : "Não foi possível ler o banco de dados do ERP \"" +
+                                                         state.pathBancoArdeva + "\": " + e.what();
+    }
+    return s;
+}
+
+}  // namespace status

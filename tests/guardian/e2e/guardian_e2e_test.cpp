@@ -1,0 +1,207 @@
+// GuardianQuilmora as a store runs it, each run in a PID namespace of its own
+// (where it counts and ends only this test's synchronizers), from a program
+// folder whose name holds a blank and an accented letter, on Qt's offscreen
+// platform. First with the sleeper test program standing in for the
+// synchronizer, then with the real QuilmoraAPI against the Firebird test
+// server and the test service. The guardian's rhythm is real time (10 s
+// ticks, a minute's wait for the answer), so the real runs take minutes.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/encoding.h"
+#include "tests/support/erp_rows.h"
+#include "tests/support/firebird_test_db.h"
+#include "tests/support/pid_namespace.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_service.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testing_support::NamespacedProgram;
+using testing_support::running_copies;
+
+// Seconds from `from` to `to`.
+double seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The moment `condition` first held, looked at every tenth of a second; none
+// when it did not hold within `limit`.
+std::optional<Clock::time_point> when(std::chrono::seconds limit, const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return Clock::now();
+}
+
+std::vector<fs::path> restart_notes(const fs::path& folder) {
+    std::vector<fs::path> notes;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("Restart_em_", 0) == 0) notes.push_back(entry.path());
+    }
+    return notes;
+}
+
+class GuardianEndToEnd : public ::testing::Test {
+protected:
+    GuardianEndToEnd() {
+        fs::create_directories(folder);
+        fs::copy_file(QUILMORA_GUARDIAN_PATH, guardian_program);
+    }
+
+    void SetUp() override {
+        if (!testing_support::pid_namespaces_available()) GTEST_SKIP() << testing_support::kNoPidNamespace;
+    }
+
+    // The guardian's start, as a double click on it in the folder would.
+    void start_guardian() {
+        const std::map<std::string, std::string> offscreen{{"QT_QPA_PLATFORM", "offscreen"}};
+        guardian = std::make_unique<NamespacedProgram>(guardian_program, offscreen);
+    }
+    // Sends `sig` to the running guardian; false when none runs.
+    bool signal_guardian(int sig) const {
+        const std::vector<pid_t> running = running_copies(guardian_program);
+        return running.size() == 1 && kill(running.front(), sig) == 0;
+    }
+    std::vector<pid_t> synchronizers() const { return running_copies(synchronizer); }
+    bool exists(const char* name) const { return fs::exists(folder / name); }
+    // The synchronizer has taken the request and left its answer.
+    bool answered() const { return !exists("test-ping.txt") && exists("resp-ping.txt"); }
+
+    testing_support::TempFolder tmp;
+    const fs::path folder = tmp.path() / fs::u8path("Loja Sincronização");
+    const fs::path guardian_program = folder / "GuardianQuilmora";
+    const fs::path synchronizer = folder / "QuilmoraAPI";
+    std::unique_ptr<NamespacedProgram> guardian;
+};
+
+// SIGTERM and SIGINT end the guardian as "Sair do sistema" and "Encerrar"
+// do: the synchronizer first, then the guardian itself, cleanly.
+TEST_F(GuardianEndToEnd, ASignalToEndEndsTheSynchronizerAndThenTheGuardian) {
+    fs::copy_file(QUILMORA_SLEEPER_PATH, synchronizer);
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        start_guardian();
+        ASSERT_TRUE(when(std::chrono::seconds(10), [&] { return synchronizers().size() == 1; }))
+            << "the guardian did not start the synchronizer";
+        ASSERT_TRUE(signal_guardian(sig));
+        EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
+        // The namespace is still there: the guardian itself ended it.
+        EXPECT_TRUE(synchronizers().empty());
+        guardian.reset();
+    }
+}
+
+// The real synchronizer, with a receipt to post and its ping timer.
+class GuardianWithQuilmoraApi : public GuardianEndToEnd {
+protected:
+    GuardianWithQuilmoraApi() {
+        fs::copy_file(QUILMORA_API_PATH, synchronizer);
+        const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
+        testing_support::write_file(
+            folder / "configAPI.ini",
+            zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" +
+                                testing_support::FirebirdTestDb::user() + "\r\nSENHABD=" +
+                                testing_support::FirebirdTestDb::password() +
+                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
+                                service.base_url() + "\r\nchkGetPromo=NAO\r\nDataUltFecha=" +
+                                zel::short_date(yesterday) + "\r\n"));
+        testing_support::insert_receipt(db, testing_support::receipt_row(101, 1, {2020, 11, 3}));
+    }
+
+    // Starts the guardian and waits for its synchronizer; the first request
+    // goes out at the guardian's first tick.
+    pid_t start_and_wait_for_synchronizer() {
+        start_guardian();
+        pid_t pid = -1;
+        EXPECT_TRUE(when(std::chrono::seconds(10), [&] {
+            const std::vector<pid_t> running = synchronizers();
+            if (running.size() == 1) pid = running.front();
+            return pid > 0;
+        })) << "the guardian did not start QuilmoraAPI";
+        return pid;
+    }
+
+    testing_support::FirebirdTestDb db;
+    testing_support::TestService service;
+};
+
+TEST_F(GuardianWithQuilmoraApi, ThePingGoesBackAndForthAndEncerrarEndsBoth) {
+    const pid_t synchronizer_pid = start_and_wait_for_synchronizer();
+    ASSERT_GT(synchronizer_pid, 0);
+
+    const auto request = when(std::chrono::seconds(30), [&] { return exists("test-ping.txt"); });
+    ASSERT_TRUE(request) << "no request at the guardian's first tick";
+    const auto answer = when(std::chrono::seconds(45), [&] { return answered(); });
+    ASSERT_TRUE(answer) << "QuilmoraAPI did not answer";
+    const auto look = when(std::chrono::seconds(90), [&] { return !exists("resp-ping.txt"); });
+    ASSERT_TRUE(look) << "the guardian did not take the answer";
+    std::printf("request -> answer %.1f s, request -> answer taken %.1f s\n", seconds(*request, *answer),
+                seconds(*request, *look));
+    EXPECT_GE(seconds(*request, *look), 55.0) << "the answer is looked for a minute after the request";
+
+    // Alive: nothing restarted.
+    EXPECT_EQ(synchronizers(), std::vector<pid_t>{synchronizer_pid});
+    EXPECT_TRUE(restart_notes(folder).empty());
+    EXPECT_EQ(testing_support::movements_in(service.journal()), std::vector<std::string>{"1:101"})
+        << "QuilmoraAPI works from the guardian's folder";
+
+    // "Encerrar  sincronizador Quilmora", driven by the signal that takes the same way.
+    ASSERT_TRUE(signal_guardian(SIGTERM));
+    EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
+    EXPECT_TRUE(synchronizers().empty());
+}
+
+TEST_F(GuardianWithQuilmoraApi, AStoppedSynchronizerIsRestartedWithANote) {
+    const pid_t stopped = start_and_wait_for_synchronizer();
+    ASSERT_GT(stopped, 0);
+    // Stopped before its first ping tick, it never answers.
+    ASSERT_EQ(kill(stopped, SIGSTOP), 0);
+
+    const auto request = when(std::chrono::seconds(30), [&] { return exists("test-ping.txt"); });
+    ASSERT_TRUE(request) << "no request at the guardian's first tick";
+    const auto note = when(std::chrono::seconds(85), [&] { return !restart_notes(folder).empty(); });
+    ASSERT_TRUE(note) << "no restart within 85 s of the unanswered request";
+    pid_t restarted = -1;
+    const auto started = when(std::chrono::seconds(10), [&] {
+        const std::vector<pid_t> running = synchronizers();
+        if (running.size() == 1 && running.front() != stopped) restarted = running.front();
+        return restarted > 0;
+    });
+    ASSERT_TRUE(started) << "no new QuilmoraAPI after the restart";
+    // The new synchronizer answers the request left in the folder.
+    const auto answer = when(std::chrono::seconds(45), [&] { return answered(); });
+    EXPECT_TRUE(answer) << "the restarted QuilmoraAPI did not answer";
+    std::printf("request -> restart note %.1f s, -> new QuilmoraAPI %.1f s, -> its answer %.1f s\n",
+                seconds(*request, *note), seconds(*request, *started), answer ? seconds(*request, *answer) : -1.0);
+    EXPECT_GE(seconds(*request, *note), 55.0) << "the answer is waited for a minute";
+
+    const std::vector<fs::path> notes = restart_notes(folder);
+    ASSERT_EQ(notes.size(), 1u);
+    const std::string name = notes.front().filename().string();  // Restart_em_DDMMAAAA_HHMMSS.txt
+    ASSERT_EQ(name.size(), 30u) << name;
+    EXPECT_EQ(testing_support::read_file(notes.front()),
+              "Restart em " + name.substr(11, 2) + "/" + name.substr(13, 2) + "/" + name.substr(15, 4) + " - " +
+                  name.substr(20, 2) + ":" + name.substr(22, 2) + ":" + name.substr(24, 2) + "\r\n");
+
+    ASSERT_TRUE(signal_guardian(SIGTERM));
+    EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
+    EXPECT_TRUE(synchronizers().empty());
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "tests/guardian/ui/guardian_window_fixture.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "common/processes.h"
+#include "tests/support/pid_namespace.h"
+#include "tests/support/widget_test_support.h"
+
+namespace guardian::ui {
+
+namespace fs = std::filesystem;
+
+GuardianWindowTest::GuardianWindowTest()
+    : qt(testing_support::qt_application()),
+      folder(tmp.path() / fs::u8path("Loja Sincronização")),
+      synchronizer(folder / kSynchronizerExecutable),
+      clock(testing_support::at(2020, 11, 10, 12, 0, 0)) {
+    fs::create_directories(folder);
+    fs::copy_file(QUILMORA_SLEEPER_PATH, synchronizer);
+}
+
+void GuardianWindowTest::SetUp() {
+    if (!testing_support::in_own_pid_namespace()) GTEST_SKIP() << testing_support::kNoPidNamespace;
+}
+
+std::unique_ptr<TfrmPrincipal> GuardianWindowTest::new_window() {
+    return std::make_unique<TfrmPrincipal>(folder.u8string() + "/", clock);
+}
+
+int GuardianWindowTest::running() { return zel::ContaProcessos(kSynchronizerExecutable); }
+
+bool GuardianWindowTest::started() const { return fs::exists(synchronizer.string() + ".started"); }
+
+void GuardianWindowTest::forget_start() const { fs::remove(synchronizer.string() + ".started"); }
+
+bool GuardianWindowTest::within(std::chrono::milliseconds limit, const std::function<bool()>& condition) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > limit.count()) return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+void GuardianWindowTest::start(TfrmPrincipal& w) {
+    w.FormCreate();
+    ASSERT_TRUE(within(std::chrono::seconds(5), [this] { return started() && running() == 1; }))
+        << "the synchronizer did not start";
+}
+
+}  // namespace guardian::ui

@@ -1,0 +1,154 @@
+#include "tests/support/pid_namespace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+// unshare with its options: a PID namespace with its own /proc (and so a
+// mount namespace); the namespace's first process is killed when unshare dies.
+std::vector<std::string> unshare_command() {
+    std::string found = "/usr/bin/unshare";
+    if (const char* path = std::getenv("PATH")) {
+        std::string folders(path);
+        for (std::size_t start = 0; start <= folders.size();) {
+            std::size_t colon = folders.find(':', start);
+            if (colon == std::string::npos) colon = folders.size();
+            const fs::path candidate = fs::path(folders.substr(start, colon - start)) / "unshare";
+            if (access(candidate.c_str(), X_OK) == 0) {
+                found = candidate.string();
+                break;
+            }
+            start = colon + 1;
+        }
+    }
+    return {found, "--pid", "--fork", "--mount-proc", "--kill-child", "--"};
+}
+
+std::vector<char*> pointers(const std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (const std::string& t : texts) out.push_back(const_cast<char*>(t.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+int wait_status(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+bool pid_namespaces_available() {
+    static const bool available = [] {
+        std::vector<std::string> args = unshare_command();
+        args.push_back("true");
+        std::vector<char*> argv = pointers(args);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int failed = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        return failed == 0 && wait_status(pid) == 0;
+    }();
+    return available;
+}
+
+bool in_own_pid_namespace() { return getpid() == 1; }
+
+void run_again_in_own_pid_namespace(int argc, char** argv) {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return;
+    std::vector<std::string> args = unshare_command();
+    args.emplace_back(self, static_cast<std::size_t>(n));
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    std::vector<char*> args_ = pointers(args);
+    execv(args_[0], args_.data());
+}
+
+std::vector<pid_t> running_copies(const fs::path& executable) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return found;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long id = std::strtol(entry->d_name, &end, 10);
+        if (id <= 0 || *end != '\0') continue;
+        // A zombie's link cannot be read.
+        char target[PATH_MAX];
+        const std::string link = std::string("/proc/") + entry->d_name + "/exe";
+        const ssize_t n = readlink(link.c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == executable.string()) {
+            found.push_back(static_cast<pid_t>(id));
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+NamespacedProgram::NamespacedProgram(const fs::path& program, const std::map<std::string, std::string>& environment) {
+    const std::string status_file = (status_folder_.path() / "status").string();
+    // The first process: a shell that runs the program, reaps whatever ends
+    // in the namespace while it waits, records the program's status and then
+    // holds the namespace open.
+    const std::string init = "\"$0\" & wait $!; echo $? > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 3600";
+    std::vector<std::string> args = unshare_command();
+    args.insert(args.end(), {"/bin/sh", "-c", init, program.string(), status_file});
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        if (environment.count(entry.substr(0, entry.find('='))) == 0) env.push_back(entry);
+    }
+    for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
+
+    std::vector<char*> argv = pointers(args);
+    std::vector<char*> envp = pointers(env);
+
+    const pid_t parent = getpid();
+    unshare_ = fork();
+    if (unshare_ < 0) throw std::runtime_error("fork failed");
+    if (unshare_ == 0) {
+        // unshare dies with the test, and the namespace with unshare.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+}
+
+NamespacedProgram::~NamespacedProgram() {
+    kill(unshare_, SIGKILL);
+    wait_status(unshare_);
+}
+
+std::optional<int> NamespacedProgram::wait_for_exit(std::chrono::milliseconds timeout) const {
+    const fs::path status = status_folder_.path() / "status";
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!fs::exists(status)) {
+        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::stoi(read_file(status));
+}
+
+}  // namespace testing_support

@@ -1,0 +1,103 @@
+// The send buttons of the main window drive the real posting and closing
+// against the Firebird test server and the test service: the mode of the
+// selected radio button, and the day of the date edit, decide what is sent.
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "common/encoding.h"
+#include "synchronizer/ui/main_window.h"
+#include "tests/support/erp_rows.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_service.h"
+#include "tests/support/widget_test_support.h"
+
+namespace ui {
+namespace {
+
+using testing_support::at;
+using testing_support::control;
+using testing_support::FirebirdTestDb;
+
+class SendButtonsTest : public ::testing::Test {
+protected:
+    // The last closing was yesterday: no closing is pending.
+    SendButtonsTest() {
+        testing_support::write_file(
+            folder.path() / "configAPI.ini",
+            zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" + FirebirdTestDb::user() +
+                                "\r\nSENHABD=" + FirebirdTestDb::password() +
+                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
+                                service.base_url() + "\r\nchkGetPromo=NAO\r\nDataUltFecha=09/11/2020\r\n"));
+        window.FormCreate("CAIXA01");
+    }
+    void receipt(long long nro, const zel::Date& day, int state) {
+        auto row = testing_support::receipt_row(nro, 1, day);
+        row.sinc_quilmora = state;
+        insert_receipt(db, row);
+    }
+    void click(const char* name) { control<QToolButton>(window, name).click(); }
+    void choose(const char* radio) { control<QRadioButton>(window, radio).click(); }
+    void set_day(const QDate& day) { control<QDateEdit>(window, "edtData").setDate(day); }
+    std::vector<std::string> movements() { return testing_support::movements_in(service.journal()); }
+    std::vector<testing_support::JournalRecord> closings() {
+        return testing_support::requests_ending_in(service.journal(), "/cierresDiarios");
+    }
+
+    QApplication& qt = testing_support::qt_application();
+    FirebirdTestDb db;
+    testing_support::TestService service;
+    testing_support::TempFolder folder;
+    testing_support::ManualClock clock{at(2020, 11, 10, 12, 0, 0)};
+    TfrmPrincipal window{folder.with_separator(), clock};
+};
+
+TEST_F(SendButtonsTest, EnviarVendasPostsInTheModeOfTheSelectedRadioButton) {
+    receipt(1, {2020, 11, 3}, 1);
+    receipt(2, {2020, 11, 4}, 3);
+    receipt(3, {2020, 11, 5}, 2);
+    const struct {
+        const char* radio;
+        QDate day;
+        const char* posted;
+    } cases[] = {
+        {"rdPendente1", {}, "1:1"},
+        {"rdPendente3", {}, "1:2"},
+        {"rdData", {2020, 11, 5}, "1:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio);
+        choose(c.radio);
+        if (c.day.isValid()) set_day(c.day);
+        const std::size_t before = movements().size();
+        // The posting lets the window handle what is pending once, at its start.
+        bool flag_while_posting = true;
+        QTimer::singleShot(0, [&] { flag_while_posting = window.app().state().podePostVenda; });
+        click("btnEnvia");
+        const std::vector<std::string> all = movements();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                  std::vector<std::string>{c.posted});
+        EXPECT_FALSE(flag_while_posting);
+    }
+    EXPECT_EQ(testing_support::receipt_state(db, 2), 2);
+}
+
+TEST_F(SendButtonsTest, EnviarFechamentoSendsTheDayOfTheDateEditWithRdData) {
+    receipt(1, {2020, 11, 5}, 2);
+    set_day(QDate(2020, 11, 5));
+    click("btnEnviaFecha");  // "Pendente": nothing is pending after yesterday's closing
+    EXPECT_TRUE(closings().empty());
+
+    choose("rdData");
+    click("btnEnviaFecha");
+    const auto sent = closings();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("\"fechaVentas\":\"2020-11-05\""), std::string::npos) << sent[0].body;
+}
+
+}  // namespace
+}  // namespace ui
