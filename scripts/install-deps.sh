@@ -15,6 +15,7 @@ g++-mingw-w64-x86-64-posix
 qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-wine
 xvfb xauth trayer openbox xdotool imagemagick
 dpkg-dev adduser systemd time
+clang-14 libclang-rt-14-dev llvm-14
 "
 
 missing=""

@@ -1,10 +1,29 @@
 #!/bin/sh
 # The README's test command: installs what is missing, builds, and runs the
-# whole test suite. Works on a fresh Debian 12 machine as root.
+# whole test suite; then the same suite again in a build with AddressSanitizer
+# and UndefinedBehaviorSanitizer (scripts/sanitize-tests.sh), then every fuzz
+# target for FUZZ_SECONDS seconds (30 by default; scripts/fuzz.sh). Works on a
+# fresh Debian 12 machine as root. Says how long each step took.
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-"$ROOT/scripts/install-deps.sh"
-"$ROOT/scripts/build.sh"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-cd "$BUILD_DIR"
-ctest --output-on-failure --timeout 600 -j "$(nproc)"
+
+step() {
+    name="$1"
+    shift
+    started=$(date +%s)
+    "$@"
+    echo "test.sh: $name took $(($(date +%s) - started)) s"
+}
+
+suite() {
+    "$ROOT/scripts/build.sh"
+    (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
+}
+
+all_started=$(date +%s)
+"$ROOT/scripts/install-deps.sh"
+step "build and test suite" suite
+step "sanitizer build and test suite" "$ROOT/scripts/sanitize-tests.sh"
+step "fuzz targets" "$ROOT/scripts/fuzz.sh"
+echo "test.sh: everything took $(($(date +%s) - all_started)) s"

@@ -1,6 +1,8 @@
 #include "synchronizer/promotions/json_to_dataset.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "common/encoding.h"
 #include "common/errors.h"
@@ -54,6 +56,20 @@ Row row_of(const std::vector<Field>& fields, const Json& element) {
     return row;
 }
 
+// Whether arrays and objects nest deeper than kMaxJsonDepth, found without
+// recursion: the parser itself keeps its own stack and takes any depth.
+bool too_deep(const Json& value) {
+    std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (!node->is_structured()) continue;
+        if (depth > kMaxJsonDepth) return true;
+        for (const Json& child : *node) pending.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 void JsonToDataset(JsonTable& table, const std::string& text) {
@@ -64,6 +80,10 @@ void JsonToDataset(JsonTable& table, const std::string& text) {
         return;
     }
     if (!value.is_array()) throw JsonTypeError("JSON de tipo inválido: esperado um array em " + table.name());
+    if (too_deep(value)) {
+        throw JsonDepthError("JSON com mais de " + std::to_string(kMaxJsonDepth) + " níveis de aninhamento em " +
+                             table.name());
+    }
     std::vector<Row> rows;
     rows.reserve(value.size());
     for (const Json& element : value) rows.push_back(row_of(table.fields(), element));

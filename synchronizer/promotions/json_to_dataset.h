@@ -1,6 +1,7 @@
 #pragma once
 // The one way a JSON array text becomes rows of an in-memory table.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,18 @@ namespace promotions {
 
 // The text is JSON, but of another type than an array (an object, a number).
 class JsonTypeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Arrays and objects nest at most this many levels deep in a text the tables
+// take. The service's answers nest about ten; a nested member's text is
+// written out one level at a time, so the limit keeps that far from the end
+// of the stack.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
+// The text is JSON nested deeper than kMaxJsonDepth levels.
+class JsonDepthError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -28,7 +41,8 @@ public:
 //
 // Text that is not JSON at all gives one row with every field null; the
 // caller recognises it. Throws JsonTypeError when the JSON value is not an
-// array.
+// array, and JsonDepthError when it nests too deep; the table is then left
+// as it was.
 void JsonToDataset(JsonTable& table, const std::string& text);
 
 }  // namespace promotions

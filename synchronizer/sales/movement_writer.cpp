@@ -1,6 +1,5 @@
 #include "synchronizer/sales/movement_writer.h"
 
-#include "common/numbers.h"
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/document_numbers.h"
 #include "synchronizer/sales/document_text.h"
@@ -68,7 +67,7 @@ void MovementWriter::add_payments(std::string_view paymentText, double change, s
     if (!paymentText.empty()) {
         gera_json_Forma_pgto(doc_, paymentText, change);
     } else {
-        gera_json_Forma_pgto(doc_, std::string(formName) + "^" + zel::Formata_Valor_para_Sql(total), 0);
+        gera_json_pagamento_unico(doc_, formName, total);
     }
 }
 

@@ -8,12 +8,29 @@
 #include "synchronizer/sales/payment_type.h"
 
 namespace sales {
+namespace {
+
+// One payment object, after "," unless it is the first of its list.
+void add_payment(Document& payments, bool first, std::string_view nomedaForma, double valor) {
+    payments.add(first ? "{" : ",{");
+    payments.bare("codigoTipoPago", std::to_string(codigo_tipo_pago(nomedaForma)));
+    payments.quoted("codigoMoneda", "986");
+    payments.bare("importe", money(valor));
+    payments.bare("cotizacion", "1.00");
+    payments.bare("documentoCliente", "null");
+    payments.bare("bin", "null");
+    payments.bare("ultimosDigitosTarjeta", "null");
+    payments.bare("numeroAutorizacion", "null");
+    payments.bare("codigoTarjeta", "null", true);
+    payments.add("}");
+}
+
+}  // namespace
 
 void gera_json_Forma_pgto(Document& doc, std::string_view strformasIn, double vlrTrocoIn) {
     // Built aside so that a bad line leaves the document untouched.
     Document payments;
     double troco = vlrTrocoIn;
-    std::string addVirgulaPgto;
     int lineNumber = 0;
     for (std::string_view line : split_lines(strformasIn)) {
         ++lineNumber;
@@ -24,20 +41,15 @@ void gera_json_Forma_pgto(Document& doc, std::string_view strformasIn, double vl
             vlrDaFormaFlt = round_cents(vlrDaFormaFlt - troco);
             troco = 0;
         }
-        payments.add(addVirgulaPgto + "{");
-        payments.bare("codigoTipoPago", std::to_string(codigo_tipo_pago(nomedaForma)));
-        payments.quoted("codigoMoneda", "986");
-        payments.bare("importe", money(vlrDaFormaFlt));
-        payments.bare("cotizacion", "1.00");
-        payments.bare("documentoCliente", "null");
-        payments.bare("bin", "null");
-        payments.bare("ultimosDigitosTarjeta", "null");
-        payments.bare("numeroAutorizacion", "null");
-        payments.bare("codigoTarjeta", "null", true);
-        payments.add("}");
-        addVirgulaPgto = ",";
+        add_payment(payments, lineNumber == 1, nomedaForma, vlrDaFormaFlt);
     }
     doc.append(payments);
+}
+
+void gera_json_pagamento_unico(Document& doc, std::string_view nomedaForma, double valor) {
+    Document payment;
+    add_payment(payment, true, nomedaForma, valor);
+    doc.append(payment);
 }
 
 }  // namespace sales

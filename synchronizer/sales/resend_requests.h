@@ -46,9 +46,6 @@ private:
     // is recorded and passed over. Any failure ends the poll: its text goes
     // into mmoResult and is recorded as "Erro na operação".
     void le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao);
-    // Cuts mmoResult down to the text strictly between its first "{" and its
-    // last "}"; a missing brace cuts nothing at its end.
-    void reduz_resposta();
 
     JobContext context_;
     service::GetClient& client_;

@@ -57,6 +57,22 @@ TEST(JsonToDataset, AValueThatIsNotAnArrayIsAnInvalidTypeAndLeavesTheTableAsItWa
     }
 }
 
+// A nested member's text is written out level by level: an answer nested far
+// deeper than any the service sends is refused, not left to run the stack out.
+TEST(JsonToDataset, NestingBeyondTheLimitIsRefusedAndLeavesTheTableAsItWas) {
+    // The array, its object, and the rest of the levels inside "detalles".
+    const auto nested = [](std::size_t levels) {
+        return R"([{"id":"2","detalles":)" + std::string(levels - 2, '[') + std::string(levels - 2, ']') + "}]";
+    };
+    JsonTables tables;
+    JsonToDataset(tables.tblJson1, nested(kMaxJsonDepth));
+    EXPECT_EQ(tables.tblJson1.text("detalles").size(), 2 * (kMaxJsonDepth - 2));
+    for (const std::size_t levels : {kMaxJsonDepth + 1, std::size_t{1000000}}) {
+        EXPECT_THROW(JsonToDataset(tables.tblJson1, nested(levels)), JsonDepthError) << levels;
+        EXPECT_EQ(tables.tblJson1.text("id"), "2") << levels;
+    }
+}
+
 TEST(JsonToDataset, FieldsTakeTheirMembersAsTheirKindHoldsThem) {
     JsonTables tables;
     // 120 characters, one of which Windows-1252 cannot hold.

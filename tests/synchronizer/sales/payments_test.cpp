@@ -6,6 +6,7 @@
 
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/payment_type.h"
+#include "synchronizer/sales/sale_document.h"
 
 namespace sales {
 namespace {
@@ -81,6 +82,29 @@ TEST(GeraJsonFormaPgto, AnUnreadableLineLeavesTheDocumentAsItWas) {
         doc.add("\"pagos\":[");
         EXPECT_THROW(gera_json_Forma_pgto(doc, text, 0), DocumentError) << text;
         EXPECT_EQ(doc.lines().size(), 1u) << text;
+    }
+}
+
+// The name comes from the ERP as it stands: a "^" or a line break in it must
+// neither split it into a second payment (with an amount taken from the name)
+// nor make the receipt impossible to post.
+TEST(SaleDocument, WithoutPaymentTextAnyFormNameGivesOnePaymentOfTheWholeTotal) {
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"Cartao^Credito", 10}, {"Dinheiro^50.00\r\nDebito", 13}, {"Cheque\r\n", 11}, {"^", 9}, {"\r\n^1", 9},
+    };
+    for (const auto& c : cases) {
+        SaleReceipt r;
+        r.NRO_CUPOM = 2935;
+        r.SUB_TOT = 45.6;
+        r.VLR_TRO = 4.4;
+        r.FORMA_PAG = c.name;
+        const auto pagos = nlohmann::json::parse(gera_json_venda(r, {}).body())["pagos"];
+        ASSERT_EQ(pagos.size(), 1u) << c.name;
+        EXPECT_EQ(pagos[0]["codigoTipoPago"], c.code) << c.name;
+        EXPECT_EQ(pagos[0]["importe"].get<double>(), 45.6) << c.name;
     }
 }
 

@@ -1,0 +1,37 @@
+#!/bin/sh
+# Builds the project a second time with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ (or $ASAN_BUILD_DIR), apart from
+# the normal build, and runs its whole test suite there. A finding ends the
+# program that made it with an error, whether a test program or a program a
+# test started (quilmora-sync, quilmora-testservice); every report is also
+# written under sanitizer-reports/ of that build, and any report there fails
+# this script.
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
+REPORTS="$BUILD/sanitizer-reports"
+
+# The window programs and the benchmarks are not part of this build.
+cmake --no-warn-unused-cli -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILMORA_SANITIZE=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+
+rm -rf "$REPORTS"
+mkdir -p "$REPORTS"
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$REPORTS/asan"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$REPORTS/ubsan"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-suppressions.txt:print_suppressions=0"
+
+# The build runs each test program once to list its tests.
+cmake --build "$BUILD" -j "$(nproc)"
+cd "$BUILD"
+status=0
+ctest --output-on-failure --timeout 600 -j "$(nproc)" || status=$?
+if [ -n "$(ls -A "$REPORTS")" ]; then
+    echo "sanitize-tests: sanitizer reports:" >&2
+    for report in "$REPORTS"/*; do
+        echo "== $report" >&2
+        cat "$report" >&2
+    done
+    exit 1
+fi
+exit "$status"
