@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/encoding.h"
 #include "fuzz/fuzz_support.h"
@@ -26,14 +28,14 @@ using fuzzing::require;
 // line 0 the date-time, items from line 3 up to FIMITENS ("^" fields), the
 // totals two lines below the marker. Only valid for a copy that was accepted.
 fuzzing::ExpectedMovement expected_of(const sales::CancellationRecord& record, const std::string& oper) {
-    const std::vector<std::string> lines = sales::split_lines(record.MEMO_QUIL);
+    const std::vector<std::string_view> lines = sales::split_lines(record.MEMO_QUIL);
     fuzzing::ExpectedMovement expected;
-    expected.fecha = lines.empty() ? std::string() : lines[0];
+    expected.fecha = lines.empty() ? std::string() : std::string(lines[0]);
     expected.numero = oper + std::to_string(record.NRO_CUPOM);
     expected.cancelacion = oper == "-";
     std::size_t line = 3;
     for (; line < lines.size() && lines[line] != "FIMITENS"; ++line) {
-        const std::string& item = lines[line];
+        const std::string_view item = lines[line];
         expected.items.push_back(
             {fuzzing::caret_field(item, 0), fuzzing::caret_field(item, 1), fuzzing::caret_field(item, 2)});
     }

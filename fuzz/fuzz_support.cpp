@@ -25,14 +25,14 @@ const std::string& Texts::operator[](std::size_t index) const {
 
 double amount(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-std::string caret_field(const std::string& line, std::size_t index) {
+std::string caret_field(std::string_view line, std::size_t index) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < index; ++i) {
         start = line.find('^', start);
-        if (start == std::string::npos) return {};
+        if (start == std::string_view::npos) return {};
         ++start;
     }
-    return line.substr(start, line.find('^', start) - start);
+    return std::string(line.substr(start, line.find('^', start) - start));
 }
 
 std::string as_json_reads(const std::string& text) { return zel::utf8_encode(zel::utf8_decode(text)); }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fuzzing {
@@ -28,7 +29,7 @@ double amount(const std::string& text);
 
 // The `index`-th (from 0) of the "^"-separated fields of a line; empty when
 // the line has fewer.
-std::string caret_field(const std::string& line, std::size_t index);
+std::string caret_field(std::string_view line, std::size_t index);
 
 // The text as the JSON text of a document carries it once parsed: every byte
 // that is not valid UTF-8 replaced by U+FFFD.
