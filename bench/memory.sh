@@ -4,13 +4,18 @@
 #      peak resident set (GNU time);
 #   2. QuilmoraAPI idle: its resident set 5 s after start-up and after its
 #      first scheduler tick (Qt's offscreen platform), private and shared;
-#   3. the window program over 100 scheduler cycles (window_memory_bench).
+#   3. the window program over 100 scheduler cycles (window_memory_bench);
+#   4. GuardianQuilmora idle, supervising QuilmoraAPI (offscreen): its
+#      resident set after start-up, 10 and 100 ticks of its 10 s timer.
 # Run by hand from the project's folder after ./scripts/build.sh, with the
-# Firebird test server started (scripts/firebird-server.sh start, as root):
-#   bench/memory.sh [BUILD_DIR]
+# Firebird test server started (scripts/firebird-server.sh start, as root);
+# the names of steps (copy, window, cycles, guardian) run only those:
+#   bench/memory.sh [BUILD_DIR] [STEP...]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
+shift || true
+STEPS="${*:-copy window cycles guardian}"
 WORK="$(mktemp -d /tmp/quilmora-memory-XXXXXX)"
 SERVICE_PID=""
 cleanup() {
@@ -37,9 +42,10 @@ resident() {  # pid -> "total kB (private kB + shared kB)"
         "/proc/$1/status"
 }
 
-echo "== quilmora-sync posting a cancellation with a 5 MB receipt copy"
-"$ROOT/scripts/create-erp-database.sh" "$WORK/copy.fdb" > /dev/null
-isql-fb -q "$WORK/copy.fdb" <<'SQL'
+step_copy() {
+    echo "== quilmora-sync posting a cancellation with a 5 MB receipt copy"
+    "$ROOT/scripts/create-erp-database.sh" "$WORK/copy.fdb" > /dev/null
+    isql-fb -q "$WORK/copy.fdb" <<'SQL'
 INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, memo_quil, sinc_quil, sub_tot, cod_emp)
 WITH d AS (SELECT 0 AS n FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE
            UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE UNION ALL SELECT 5 FROM RDB$DATABASE
@@ -58,25 +64,59 @@ SELECT 1, 1, DATE '2020-11-03',
 FROM RDB$DATABASE;
 COMMIT;
 SQL
-mkdir -p "$WORK/copy"
-settings "$WORK/copy" "$WORK/copy.fdb" SYSDBA x
-/usr/bin/time -f "peak resident set: %M kB" "$BUILD/bin/quilmora-sync" --folder "$WORK/copy" --once 2>&1 |
-    grep -E "cancelada|peak"
-/usr/bin/time -f "the same run with nothing to post: %M kB" "$BUILD/bin/quilmora-sync" --folder "$WORK/copy" --once 2>&1 |
-    grep -E "peak|nothing"
+    mkdir -p "$WORK/copy"
+    settings "$WORK/copy" "$WORK/copy.fdb" SYSDBA x
+    /usr/bin/time -f "peak resident set: %M kB" "$BUILD/bin/quilmora-sync" --folder "$WORK/copy" --once 2>&1 |
+        grep -E "cancelada|peak"
+    /usr/bin/time -f "the same run with nothing to post: %M kB" "$BUILD/bin/quilmora-sync" --folder "$WORK/copy" --once 2>&1 |
+        grep -E "peak|nothing"
+}
 
-echo "== QuilmoraAPI idle (offscreen), the ERP on the Firebird test server"
-ISC_USER=quilmora_test ISC_PASSWORD=quilmora_test_pw "$ROOT/scripts/create-erp-database.sh" "127.0.0.1:$WORK/erp.fdb" > /dev/null
-mkdir -p "$WORK/window"
-cp "$BUILD/bin/QuilmoraAPI" "$WORK/window/"
-settings "$WORK/window" "127.0.0.1:$WORK/erp.fdb" quilmora_test quilmora_test_pw
-(cd "$WORK/window" && QT_QPA_PLATFORM=offscreen exec ./QuilmoraAPI > /dev/null 2>&1) &
-WINDOW_PID=$!
-sleep 5
-echo "after start-up: $(resident $WINDOW_PID)"
-sleep 10
-echo "after its first scheduler tick: $(resident $WINDOW_PID)"
-kill -9 $WINDOW_PID
+step_window() {
+    echo "== QuilmoraAPI idle (offscreen), the ERP on the Firebird test server"
+    mkdir -p "$WORK/window"
+    cp "$BUILD/bin/QuilmoraAPI" "$WORK/window/"
+    settings "$WORK/window" "127.0.0.1:$WORK/erp.fdb" quilmora_test quilmora_test_pw
+    (cd "$WORK/window" && QT_QPA_PLATFORM=offscreen exec ./QuilmoraAPI > /dev/null 2>&1) &
+    WINDOW_PID=$!
+    sleep 5
+    echo "after start-up: $(resident $WINDOW_PID)"
+    sleep 10
+    echo "after its first scheduler tick: $(resident $WINDOW_PID)"
+    kill -9 $WINDOW_PID
+}
 
-echo "== the window program over 100 scheduler cycles"
-"$BUILD/bench/window_memory_bench" 2>/dev/null
+step_cycles() {
+    echo "== the window program over 100 scheduler cycles"
+    "$BUILD/bench/window_memory_bench" 2>/dev/null
+}
+
+step_guardian() {
+    echo "== GuardianQuilmora idle (offscreen), supervising the QuilmoraAPI it starts"
+    mkdir -p "$WORK/guardian"
+    cp "$BUILD/bin/QuilmoraAPI" "$BUILD/bin/GuardianQuilmora" "$WORK/guardian/"
+    settings "$WORK/guardian" "127.0.0.1:$WORK/erp.fdb" quilmora_test quilmora_test_pw
+    # In a PID namespace of its own the guardian sees, and may end, only the
+    # QuilmoraAPI it starts itself, none running elsewhere on the machine.
+    export -f resident
+    unshare --pid --fork --mount-proc --kill-child bash -c '
+        cd "$1"
+        QT_QPA_PLATFORM=offscreen ./GuardianQuilmora > guardian.log 2>&1 &
+        pid=$!
+        sleep 5
+        echo "after start-up: $(resident $pid)"
+        sleep 100
+        echo "after 10 ticks: $(resident $pid)"
+        sleep 900
+        echo "after 100 ticks: $(resident $pid)"
+        echo "QuilmoraAPI processes: $(pgrep -c -x QuilmoraAPI); restarts: $(ls Restart_em_* 2>/dev/null | wc -l)"
+    ' guardian "$WORK/guardian"
+}
+
+# The guardian's step supervises a QuilmoraAPI on the same ERP database.
+case " $STEPS " in *" window "*|*" guardian "*)
+    ISC_USER=quilmora_test ISC_PASSWORD=quilmora_test_pw "$ROOT/scripts/create-erp-database.sh" "127.0.0.1:$WORK/erp.fdb" > /dev/null ;;
+esac
+for step in $STEPS; do
+    "step_$step"
+done
