@@ -3,12 +3,17 @@
 // the Firebird test server and quilmora-testservice, with every cycle posting
 // new receipts, storing the promotions and reading the resend requests. The
 // clock is injected, so the 100 cycles run in a minute or two instead of 50.
-// Prints the resident set after start-up and after every 10 cycles.
+// Prints the resident set and the bytes the C library's heap holds in use
+// (its blocks and mapped chunks in use, without the allocator's free pages)
+// after start-up and after every 10 cycles. The receipts are inserted through
+// this process's own Firebird connection, so its client's memory counts too.
 //   build/bench/window_memory_bench [CYCLES]    (100 by default)
 //
 // Needs the Firebird test server: scripts/firebird-server.sh start (as root).
 
 #include <QApplication>
+
+#include <malloc.h>
 
 #include <fstream>
 #include <iostream>
@@ -33,6 +38,13 @@ long resident_kb() {
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     }
     return -1;
+}
+
+// Resident set and heap in use, as one line.
+std::string memory_figures() {
+    const struct mallinfo2 heap = mallinfo2();
+    return std::to_string(resident_kb()) + " kB resident, heap in use " +
+           std::to_string((heap.uordblks + heap.hblkhd) / 1024) + " kB";
 }
 
 std::string promotion_answer() {
@@ -63,7 +75,7 @@ int main(int argc, char** argv) {
         ui::TfrmPrincipal window(folder.with_separator(), clock);
         window.FormCreate("BENCH");
         QApplication::processEvents();
-        std::cout << "after start-up: " << resident_kb() << " kB" << std::endl;
+        std::cout << "after start-up: " << memory_figures() << std::endl;
 
         long long next = 1;
         for (int cycle = 1; cycle <= cycles; ++cycle) {
@@ -76,7 +88,7 @@ int main(int argc, char** argv) {
             window.timerGeralTimer();
             window.timerPingTimer();
             QApplication::processEvents();
-            if (cycle % 10 == 0) std::cout << "after " << cycle << " cycles: " << resident_kb() << " kB" << std::endl;
+            if (cycle % 10 == 0) std::cout << "after " << cycle << " cycles: " << memory_figures() << std::endl;
         }
         return 0;
     } catch (const std::exception& e) {
