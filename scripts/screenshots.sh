@@ -35,6 +35,14 @@ WORK="$BUILD_DIR/screenshots"
 DOCS="$ROOT/docs"
 DISPLAY_NUMBER="${SCREENSHOT_DISPLAY:-:97}"
 export DISPLAY="$DISPLAY_NUMBER"
+# The demo database is opened by the embedded Firebird engine. Its shared
+# memory (lock tables, user mapping, trace) lives in one folder for every
+# engine on the machine, the Firebird server's included, and names its owners
+# by process id; seen from this PID namespace those ids are wrong, and sharing
+# it deadlocks the server. This session's engines get a folder of their own.
+export FIREBIRD_LOCK="$WORK.firebird-lock"
+rm -rf "$FIREBIRD_LOCK"
+mkdir -p "$FIREBIRD_LOCK"
 
 PIDS=()
 # Ends what the script started, the last first. QuilmoraAPI may outlive a
@@ -81,6 +89,12 @@ wait_for_window() {
 click_at() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
     sleep 0.7
+}
+
+# Double-clicks the middle of a window, as staff double-click an icon.
+double_click_middle() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
 }
 
 # A window with its frame, as PNG.
@@ -167,8 +181,7 @@ sleep 3
 # The icon sits alone in the notification area: a double click on it opens
 # the window.
 TRAY="$(xdotool search --onlyvisible --class trayer | head -n 1)"
-eval "$(xdotool getwindowgeometry --shell "$TRAY")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
+double_click_middle "$TRAY"
 MAIN="$(wait_for_window "API de comunica")"
 # The first tick comes 10 s after start-up; the posting and the promotions
 # take a few seconds more.
@@ -206,8 +219,7 @@ PIDS+=($!)
 sleep 3
 # Its icon is the guardian's own window in the notification area.
 ICON="$(xdotool search --onlyvisible --classname GuardianQuilmora | head -n 1)"
-eval "$(xdotool getwindowgeometry --shell "$ICON")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 80 1
+double_click_middle "$ICON"
 wait_for_window "Guardian Quilmora" >/dev/null
 sleep 1
 xdotool mousemove 5 790
