@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/child_process.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -40,35 +42,20 @@ std::vector<std::string> unshare_command() {
     return {found, "--pid", "--fork", "--mount-proc", "--kill-child", "--"};
 }
 
-std::vector<char*> pointers(const std::vector<std::string>& texts) {
-    std::vector<char*> out;
-    for (const std::string& t : texts) out.push_back(const_cast<char*>(t.c_str()));
-    out.push_back(nullptr);
-    return out;
-}
-
-int wait_status(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
 bool pid_namespaces_available() {
     static const bool available = [] {
         std::vector<std::string> args = unshare_command();
         args.push_back("true");
-        std::vector<char*> argv = pointers(args);
+        std::vector<char*> argv = argv_of(args);
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         pid_t pid = -1;
         const int failed = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&quiet);
-        return failed == 0 && wait_status(pid) == 0;
+        return failed == 0 && wait_exit_status(pid) == 0;
     }();
     return available;
 }
@@ -82,7 +69,7 @@ void run_again_in_own_pid_namespace(int argc, char** argv) {
     std::vector<std::string> args = unshare_command();
     args.emplace_back(self, static_cast<std::size_t>(n));
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    std::vector<char*> args_ = pointers(args);
+    std::vector<char*> args_ = argv_of(args);
     execv(args_[0], args_.data());
 }
 
@@ -121,8 +108,8 @@ NamespacedProgram::NamespacedProgram(const fs::path& program, const std::map<std
     }
     for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
 
-    std::vector<char*> argv = pointers(args);
-    std::vector<char*> envp = pointers(env);
+    std::vector<char*> argv = argv_of(args);
+    std::vector<char*> envp = argv_of(env);
 
     const pid_t parent = getpid();
     unshare_ = fork();
@@ -138,7 +125,7 @@ NamespacedProgram::NamespacedProgram(const fs::path& program, const std::map<std
 
 NamespacedProgram::~NamespacedProgram() {
     kill(unshare_, SIGKILL);
-    wait_status(unshare_);
+    wait_exit_status(unshare_);
 }
 
 std::optional<int> NamespacedProgram::wait_for_exit(std::chrono::milliseconds timeout) const {

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/child_process.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -24,9 +26,7 @@ std::vector<std::string> command_line(const std::filesystem::path& folder, const
 // Starts the program with its standard output on `out_fd` (or /dev/null) and
 // its standard error on `err_fd` (or the test's).
 pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd = -1) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (out_fd >= 0) {
@@ -40,13 +40,6 @@ pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd = -1) {
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) throw std::runtime_error("cannot start " + args[0]);
     return pid;
-}
-
-int wait_for(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -88,7 +81,7 @@ SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::str
     }
 
     SyncRun run;
-    run.exit_status = wait_for(pid);
+    run.exit_status = wait_exit_status(pid);
     run.lines = lines_of(output);
     run.errors = lines_of(errors);
     return run;
@@ -105,7 +98,7 @@ SyncProcess::~SyncProcess() { kill_now(); }
 
 int SyncProcess::wait() {
     if (pid_ < 0) return -1;
-    const int status = wait_for(pid_);
+    const int status = wait_exit_status(pid_);
     pid_ = -1;
     return status;
 }

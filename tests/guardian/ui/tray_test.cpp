@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/guardian/ui/guardian_window_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/pid_namespace.h"
 #include "tests/support/widget_test_support.h"
 
@@ -33,10 +34,8 @@ extern char** environ;
 namespace guardian::ui {
 namespace {
 
-pid_t spawn(std::vector<std::string> args, const posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+pid_t spawn(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions = nullptr) {
+    std::vector<char*> argv = testing_support::argv_of(args);
     pid_t pid = -1;
     return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
