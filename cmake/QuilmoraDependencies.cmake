@@ -19,9 +19,11 @@ find_package(Qt6 6.2 QUIET COMPONENTS Widgets Test)
 find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
 find_library(FIREBIRD_CLIENT_LIBRARY fbclient REQUIRED)
 add_library(Firebird::fbclient UNKNOWN IMPORTED)
+# The include folder of an imported target is a system folder: the client's
+# headers stay out of the project's warnings.
 set_target_properties(Firebird::fbclient PROPERTIES
   IMPORTED_LOCATION ${FIREBIRD_CLIENT_LIBRARY}
-  INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
+  INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
 
 # Debian builds cpp-httplib as a shared library (libcpp-httplib.so) with
 # OpenSSL, zlib and Brotli support; the header must see the same macros, which

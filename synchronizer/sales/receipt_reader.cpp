@@ -159,7 +159,12 @@ std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, const erp::
     erp::Query& q = dtm.qryCupomDelete;
     q.open_reused(erp::cancelamentos_sql(condicao), limited(condicao, at_most));
     for (; !q.eof(); q.next()) {
-        PendingCancellation c{le_chave(q), q.db_key("DB_KEY"), {}, q.blob("MEMO_QUIL_LONGO")};
+        // Member by member: an aggregate with an empty record in its middle
+        // trips a false "maybe uninitialized" of GCC 12 at -O3.
+        PendingCancellation c;
+        c.key = le_chave(q);
+        c.db_key = q.db_key("DB_KEY");
+        c.copia_longa = q.blob("MEMO_QUIL_LONGO");
         c.record.NRO_CUPOM = c.key.nro_cupom;
         if (!q.is_null("MEMO_QUIL_CURTO")) c.record.MEMO_QUIL = q.text("MEMO_QUIL_CURTO");
         cancelamentos.push_back(std::move(c));

@@ -94,6 +94,12 @@ void set(CURL* curl, CURLoption option, long value) {
     if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
 }
 
+// The options that take a curl_off_t: 64 bits everywhere, while a long has 32
+// on Windows.
+void set_large(CURL* curl, CURLoption option, curl_off_t value) {
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
+}
+
 template <typename T>
 void set(CURL* curl, CURLoption option, T* value) {
     if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
@@ -166,7 +172,7 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
     set(curl, CURLOPT_HEADERDATA, &received);
     if (post_body) {
         set(curl, CURLOPT_POST, 1L);
-        set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
+        set_large(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
         set(curl, CURLOPT_READFUNCTION, on_read);
         set(curl, CURLOPT_READDATA, &outgoing);
     } else {
