@@ -1,11 +1,10 @@
 #include "synchronizer/shell/synchronizer.h"
 
 #include <exception>
-#include <filesystem>
-#include <fstream>
 
 #include "common/dates.h"
 #include "common/encoding.h"
+#include "common/files.h"
 #include "common/ping_files.h"
 #include "common/platform/platform.h"
 #include "synchronizer/service/base_url.h"
@@ -94,8 +93,7 @@ void Synchronizer::prepare_log_folder() {
     std::string folder = program_folder_;
     for (const std::string& level : log_folder_levels(clock_.now().date)) {
         folder += level + sep;
-        std::error_code ignored;
-        std::filesystem::create_directory(folder, ignored);
+        zel::make_folder(folder);
     }
     state_.patLogErro = folder;
 }
@@ -105,8 +103,7 @@ bool Synchronizer::between_timer_switches(const std::function<void()>& action, b
     // The log folder of the start-up month may have been removed since (by
     // hand, by a clean-up): it is made again before every job, so that the
     // job's log files have a place.
-    std::error_code ignored;
-    std::filesystem::create_directories(state_.patLogErro, ignored);
+    zel::make_folders(state_.patLogErro);
     // Two synchronizers on one folder (the guardian's copy and one started by
     // hand) would post the same receipts at the same time: a job runs only
     // while it holds the folder's lock file.
@@ -213,18 +210,12 @@ bool Synchronizer::btnConfigClick(const std::function<void()>& showSettingsForm)
 }
 
 bool Synchronizer::timerPingTimer() {
-    // Paths are UTF-8 inside the program; u8path keeps an accented folder name
-    // intact where the system's own file names are not UTF-8.
-    const std::filesystem::path request = std::filesystem::u8path(program_folder_ + zel::kPingRequestFile);
-    std::error_code ec;
-    if (!std::filesystem::exists(request, ec)) return true;
-    std::filesystem::remove(request, ec);
+    const std::string request = program_folder_ + zel::kPingRequestFile;
+    if (!zel::file_exists(request)) return true;
+    zel::remove_file(request);
     activity_.addList("Resp-Ping.txt", "");
     const std::string answer = program_folder_ + zel::kPingAnswerFile;
-    std::ofstream out(std::filesystem::u8path(answer), std::ios::binary | std::ios::trunc);
-    out << zel::utf8_to_cp1252(state_.mmoErro);
-    out.flush();
-    if (out) return true;
+    if (zel::write_file(answer, zel::utf8_to_cp1252(state_.mmoErro))) return true;
     activity_.addList(kErroNaOperacao, "Não foi possível gravar o arquivo " + answer);
     return false;
 }
