@@ -22,8 +22,9 @@ for src in "$ROOT"/common/*.cpp "$ROOT"/common/platform/platform_windows.cpp \
     fi
 done
 WINDRES="${CXX%g++*}windres"
-for rc in "$ROOT/synchronizer/ui/QuilmoraAPI.rc" "$ROOT/guardian/ui/GuardianQuilmora.rc"; do
-    if ! "$WINDRES" -I"$(dirname "$rc")" "$rc" -O coff -o "$OUT/$(basename "$rc" .rc).res.o"; then
+for rc in "$ROOT/synchronizer/ui/QuilmoraAPI.rc" "$ROOT/guardian/ui/GuardianQuilmora.rc" \
+          "$ROOT/synchronizer/cli/quilmora-sync.rc"; do
+    if ! "$WINDRES" -I"$ROOT" "$rc" -O coff -o "$OUT/$(basename "$rc" .rc).res.o"; then
         echo "windows build: $(basename "$rc") failed" >&2
         status=1
     fi
