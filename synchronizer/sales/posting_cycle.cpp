@@ -246,7 +246,7 @@ void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKe
 // A log file that cannot be written is recorded and the cycle goes on: the
 // outcome of the post is what must reach the ERP.
 void PostingCycle::grava_log(const std::string& OqueFoi, const std::string& text) const {
-    const std::string path = context_.state.patLogErro + OqueFoi + ".txt";
+    const std::string path = context_.log_folder.patLogErro() + OqueFoi + ".txt";
     if (!zel::write_file(path, zel::utf8_to_cp1252(text))) context_.activity.addList("Erro ao gravar log: " + OqueFoi, "Não foi possível gravar " + path);
 }
 

@@ -46,8 +46,7 @@ std::vector<JournalFile> journal_files(const std::string& log_root, const zel::D
 // Keeps in `last` the later of itself and `e`; at the same second the entry
 // read later, which was written later.
 void keep_later(std::optional<shell::JournalEntry>& last, const shell::JournalEntry& e) {
-    const auto seconds = [](const zel::DateTime& t) { return t.date.serial() * 86400 + t.time.seconds_of_day(); };
-    if (!last || seconds(last->when) <= seconds(e.when)) last = e;
+    if (!last || zel::seconds_since_1970(last->when) <= zel::seconds_since_1970(e.when)) last = e;
 }
 
 }  // namespace
