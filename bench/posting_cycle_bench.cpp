@@ -93,7 +93,8 @@ public:
           activity_(clock_),
           scheduler_clock_(clock_),
           log_folder_(program_folder_.with_separator(), clock_),
-          context_{dtm_, state_, settings_, activity_, clock_, log_folder_},
+          service_clock_(clock_),
+          context_{dtm_, state_, settings_, activity_, clock_, log_folder_, service_clock_},
           closing_(context_),
           cycle_(context_, scheduler_clock_, closing_, nullptr) {
         state_.podePostVenda = state_.podeGetPromo = state_.chkpostVendas = true;
@@ -253,6 +254,7 @@ private:
     shell::SharedState state_;
     zel::SchedulerClock scheduler_clock_;
     shell::LogFolder log_folder_;
+    service::ServiceClock service_clock_;
     erp::TdtmApi dtm_;
     sales::JobContext context_;
     sales::DailyClosing closing_;

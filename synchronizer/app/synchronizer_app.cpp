@@ -8,7 +8,8 @@ SynchronizerApp::SynchronizerApp(const std::string& programFolder, const zel::Cl
       activity_(clock),
       log_folder_(programFolder, clock),
       scheduler_clock_(clock),
-      jobs_(sales::JobContext{dtm_, state_, settings_, activity_, clock, log_folder_}, scheduler_clock_,
+      service_clock_(clock),
+      jobs_(sales::JobContext{dtm_, state_, settings_, activity_, clock, log_folder_, service_clock_}, scheduler_clock_,
             std::move(processPendingEvents), get_client_, tables_),
       synchronizer_(settings_, activity_, state_, log_folder_, scheduler_clock_, timers, jobs_, programFolder) {
     activity_.set_journal(&journal_);

@@ -10,6 +10,7 @@
 #include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/service/get_client.h"
+#include "synchronizer/service/service_clock.h"
 #include "synchronizer/shell/activity_journal.h"
 #include "synchronizer/shell/activity_list.h"
 #include "synchronizer/shell/log_folder.h"
@@ -44,7 +45,8 @@ private:
     shell::ActivityJournal journal_{log_folder_};
     zel::SchedulerClock scheduler_clock_;
     erp::TdtmApi dtm_;
-    service::GetClient get_client_;  // IdHTTP, the long-lived client of the GET requests
+    service::ServiceClock service_clock_;
+    service::GetClient get_client_{&service_clock_};  // IdHTTP, the long-lived client of the GET requests
     promotions::JsonTables tables_;
     SynchronizerJobs jobs_;
     shell::Synchronizer synchronizer_;

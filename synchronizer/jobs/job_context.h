@@ -1,10 +1,11 @@
 #pragma once
 // What the synchronizer's jobs work with: the data module, the shared state,
-// the settings, the activity list, the clock and the log folder, all owned by
-// the program.
+// the settings, the activity list, the clock, the log folder and what the
+// service's answers tell of its clock, all owned by the program.
 
 #include "common/clock.h"
 #include "synchronizer/erp/dtm_api.h"
+#include "synchronizer/service/service_clock.h"
 #include "synchronizer/shell/activity_list.h"
 #include "synchronizer/shell/log_folder.h"
 #include "synchronizer/shell/settings.h"
@@ -19,6 +20,7 @@ struct JobContext {
     shell::ActivityList& activity;
     const zel::Clock& clock;
     const shell::LogFolder& log_folder;
+    service::ServiceClock& service_clock;
 };
 
 // Refuses an empty database name, naming the settings file it comes from

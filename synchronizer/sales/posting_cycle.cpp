@@ -94,7 +94,7 @@ void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& n
     registra_linhas_sem_chave(vendas, cancelamentos);
     // The posts of the cycle share their connections; each is still a request
     // of its own.
-    service::PostSession session;
+    service::PostSession session(&context_.service_clock);
     int contaNro_de_Envios = 0;
     posta_vendas(session, com_chave(vendas), contaNro_de_Envios);
     posta_cancelamentos(session, com_chave(cancelamentos), contaNro_de_Envios);

@@ -35,7 +35,7 @@ protected:
     // A file of the current month's log folder.
     std::filesystem::path log_file(const std::string& name) const;
 
-    jobs::JobContext context() { return {dtm, state, settings, activity, clock, log_folder}; }
+    jobs::JobContext context() { return {dtm, state, settings, activity, clock, log_folder, service_clock}; }
 
     FirebirdTestDb db;
     TestService service;
@@ -43,6 +43,7 @@ protected:
     ManualClock clock;
     shell::SettingsStore settings{folder.with_separator()};
     shell::LogFolder log_folder{folder.with_separator(), clock};
+    service::ServiceClock service_clock{clock};
     shell::ActivityList activity{clock};
     shell::SharedState state;
     erp::TdtmApi dtm;
