@@ -94,7 +94,7 @@ public:
           scheduler_clock_(clock_),
           log_folder_(program_folder_.with_separator(), clock_),
           service_clock_(clock_),
-          context_{dtm_, state_, settings_, activity_, clock_, log_folder_, service_clock_},
+          context_{dtm_, state_, settings_, activity_, clock_, log_folder_, service_clock_, progress_},
           closing_(context_),
           cycle_(context_, scheduler_clock_, closing_, nullptr) {
         state_.podePostVenda = state_.podeGetPromo = state_.chkpostVendas = true;
@@ -255,6 +255,7 @@ private:
     zel::SchedulerClock scheduler_clock_;
     shell::LogFolder log_folder_;
     service::ServiceClock service_clock_;
+    shell::JobProgress progress_;
     erp::TdtmApi dtm_;
     sales::JobContext context_;
     sales::DailyClosing closing_;

@@ -25,7 +25,8 @@ class SynchronizerApp {
 public:
     // `programFolder` ends with the path separator; it holds configAPI.ini and
     // the log folder. `processPendingEvents` lets the front end's main loop run
-    // once at the start of every posting cycle.
+    // once at the start of every posting cycle and between two units of work
+    // of every job.
     SynchronizerApp(const std::string& programFolder, const zel::Clock& clock, shell::TimerControl& timers,
                     std::function<void()> processPendingEvents);
 
@@ -43,6 +44,7 @@ private:
     shell::SharedState state_;
     shell::LogFolder log_folder_;
     shell::ActivityJournal journal_{log_folder_};
+    shell::JobProgress progress_;
     zel::SchedulerClock scheduler_clock_;
     erp::TdtmApi dtm_;
     service::ServiceClock service_clock_;

@@ -54,6 +54,9 @@ struct SharedState {
     SendMode modoEnvio = SendMode::Pendente1;
     zel::Date edtData;
 
+    // The job in progress and how far it has come; empty while none runs.
+    std::string progresso;
+
     // The last request document, the last result and the diagnostic text.
     std::string mmoRequest;
     std::string mmoResult;

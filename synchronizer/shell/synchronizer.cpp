@@ -37,7 +37,8 @@ void copia_configuracao(const Settings& s, SharedState& state) {
 
 Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
                            const LogFolder& logFolder, const zel::SchedulerClock& schedulerClock, TimerControl& timers,
-                           Jobs& jobs, std::string programFolder)
+                           Jobs& jobs, std::string programFolder, JobProgress& progress,
+                           std::function<void()> processPendingEvents)
     : settings_(settings),
       activity_(activity),
       state_(state),
@@ -46,7 +47,10 @@ Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, Shar
       clock_(schedulerClock.clock()),
       timers_(timers),
       jobs_(jobs),
-      program_folder_(std::move(programFolder)) {}
+      program_folder_(std::move(programFolder)),
+      process_pending_events_(std::move(processPendingEvents)) {
+    progress.set_hook([this](const std::string& texto) { progresso(texto); });
+}
 
 void Synchronizer::start(const std::string& computerName) {
     timers_.set_tick_interval(kFirstTickMilliseconds);
@@ -77,11 +81,18 @@ void Synchronizer::coleta_Url_Base() {
 }
 
 void Synchronizer::FormActivate() {
+    if (action_running_) {
+        reload_pending_ = true;
+        return;
+    }
     Habilita_inicial();
     state_.edtData = clock_.now().date;
 }
 
 bool Synchronizer::between_timer_switches(const std::function<void()>& action, bool isJob) {
+    // The front end's loop runs between two units of a job: what arrives then
+    // waits, rather than switch the timers on or run inside the job.
+    if (action_running_) return true;
     timers_.habilTimer(false);
     // The month's log folder may have been removed since (by hand, by a
     // clean-up): it is made again before every job, so that the job's log
@@ -96,8 +107,15 @@ bool Synchronizer::between_timer_switches(const std::function<void()>& action, b
         return false;
     }
     job_failed_ = false;
+    action_running_ = true;
     recorded(action);
+    action_running_ = false;
+    mostra_progresso("");
     timers_.habilTimer(true);
+    if (reload_pending_) {
+        reload_pending_ = false;
+        FormActivate();
+    }
     return !job_failed_;
 }
 
@@ -196,8 +214,10 @@ bool Synchronizer::btnEnviaFechaClick() {
 bool Synchronizer::btnConfigClick(const std::function<void()>& showSettingsForm) {
     return between_timer_switches(
         [&] {
+            timers_.habilPing(true);
             showSettingsForm();
-            FormActivate();
+            timers_.habilPing(false);
+            reload_pending_ = true;  // as the form closes
         },
         false);
 }
@@ -211,6 +231,18 @@ bool Synchronizer::timerPingTimer() {
     if (zel::write_file(answer, zel::utf8_to_cp1252(state_.mmoErro))) return true;
     activity_.addList(kErroNaOperacao, "Não foi possível gravar o arquivo " + answer);
     return false;
+}
+
+void Synchronizer::progresso(const std::string& texto) {
+    mostra_progresso(texto);
+    timerPingTimer();
+    if (process_pending_events_) process_pending_events_();
+}
+
+void Synchronizer::mostra_progresso(const std::string& texto) {
+    if (state_.progresso == texto) return;
+    state_.progresso = texto;
+    if (progress_listener_) progress_listener_(texto);
 }
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "common/platform/platform.h"
 #include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/job_progress.h"
 #include "synchronizer/shell/jobs.h"
 #include "common/scheduler_clock.h"
 #include "synchronizer/shell/log_folder.h"
@@ -29,8 +30,12 @@ void copia_configuracao(const Settings& s, SharedState& state);
 
 class Synchronizer {
 public:
+    // `progress` is where the jobs report between two units of work; the
+    // synchronizer answers there and runs `processPendingEvents`, the front
+    // end's loop once.
     Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state, const LogFolder& logFolder,
-                 const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder);
+                 const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder,
+                 JobProgress& progress, std::function<void()> processPendingEvents);
 
     // Start-up: selects the first base URL, loads the settings, prepares the
     // log folder of the month and sets every due time to 0.
@@ -40,7 +45,9 @@ public:
     // the timers on and opens the activity list.
     void Habilita_inicial();
     // Every activation of the main window: the settings again, and today's date
-    // into the date edit.
+    // into the date edit. An activation while a job or the settings form is
+    // under way (the front end's loop runs in between) waits for its end: the
+    // job keeps the settings and busy flags it began with.
     void FormActivate();
 
     // Sets the base URL in use from the selection and the base URL settings.
@@ -59,11 +66,17 @@ public:
     // job ended on such an error.
     bool timerGeralTimer();
 
+    // A tick, button or settings form that arrives while a job or the
+    // settings form is under way does nothing and returns true: no job runs
+    // inside another, and no due time moves without its job.
+    //
     // Manual actions; they leave the due times alone and return as the tick does.
     bool btnCopiaClick();
     bool btnGetReenvioClick();
     bool btnEnviaClick();
     bool btnEnviaFechaClick();
+    // While the settings form is open the tick timer stays off and the ping
+    // timer on, so the guardian knows the program is alive.
     bool btnConfigClick(const std::function<void()>& showSettingsForm);
 
     // The answer to the guardian's liveness request, run by the ping timer
@@ -75,7 +88,17 @@ public:
     // written is recorded as "Erro na operação" and gives false.
     bool timerPingTimer();
 
+    // A job's report between two units of work (JobProgress): the progress
+    // text is set and shown, a pending ping answered and the front end's loop
+    // run once.
+    void progresso(const std::string& texto);
+    // Told of every change of the progress text; an empty text: no job runs.
+    void set_progress_listener(std::function<void(const std::string&)> listener) {
+        progress_listener_ = std::move(listener);
+    }
+
 private:
+    void mostra_progresso(const std::string& texto);
     // `isJob`: the action runs only while this program holds the folder's job
     // lock; when another holds it, the action does not run, the activity list
     // says so and false is returned.
@@ -96,8 +119,12 @@ private:
     TimerControl& timers_;
     Jobs& jobs_;
     std::string program_folder_;
+    std::function<void()> process_pending_events_;
+    std::function<void(const std::string&)> progress_listener_;
     bool lock_failure_told_ = false;
-    bool job_failed_ = false;  // since the action began
+    bool job_failed_ = false;       // since the action began
+    bool action_running_ = false;   // a job or the settings form
+    bool reload_pending_ = false;   // an activation came while it ran
 };
 
 }  // namespace shell

@@ -35,7 +35,9 @@ protected:
     // A file of the current month's log folder.
     std::filesystem::path log_file(const std::string& name) const;
 
-    jobs::JobContext context() { return {dtm, state, settings, activity, clock, log_folder, service_clock}; }
+    jobs::JobContext context() {
+        return {dtm, state, settings, activity, clock, log_folder, service_clock, progress};
+    }
 
     FirebirdTestDb db;
     TestService service;
@@ -44,6 +46,7 @@ protected:
     shell::SettingsStore settings{folder.with_separator()};
     shell::LogFolder log_folder{folder.with_separator(), clock};
     service::ServiceClock service_clock{clock};
+    shell::JobProgress progress;
     shell::ActivityList activity{clock};
     shell::SharedState state;
     erp::TdtmApi dtm;

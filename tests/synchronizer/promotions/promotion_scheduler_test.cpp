@@ -19,6 +19,7 @@ using namespace testing_support;
 class StillTimers final : public shell::TimerControl {
 public:
     void habilTimer(bool) override {}
+    void habilPing(bool) override {}
     void set_tick_interval(int) override {}
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -25,6 +26,8 @@ class RecordingJobs final : public Jobs {
 public:
     std::vector<std::string> calls;
     std::string failing;
+    // Runs inside every job, after the call is recorded.
+    std::function<void()> during;
 
     void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) override {
         record("PostVendas(" + qualVenda + "," + nCaixaIn + ")");
@@ -41,17 +44,23 @@ private:
     void record(const std::string& call) {
         calls.push_back(call);
         if (!failing.empty() && call.rfind(failing, 0) == 0) throw std::runtime_error("falha de teste em " + call);
+        if (during) during();
     }
 };
 
 class RecordingTimers final : public TimerControl {
 public:
     bool enabled = false;
+    bool ping = false;
     int interval = 0;
     std::vector<std::string> switches;
     void habilTimer(bool on) override {
-        enabled = on;
+        enabled = ping = on;
         switches.push_back(on ? "on" : "off");
+    }
+    void habilPing(bool on) override {
+        ping = on;
+        switches.push_back(on ? "ping on" : "ping off");
     }
     void set_tick_interval(int ms) override { interval = ms; }
 };
@@ -82,7 +91,13 @@ protected:
     RecordingJobs jobs;
     LogFolder log_folder{folder.with_separator(), clock};
     zel::SchedulerClock scheduler_clock{clock};
-    Synchronizer sync{settings, activity, state, log_folder, scheduler_clock, timers, jobs, folder.with_separator()};
+    JobProgress progress;
+    // The front end's loop, run once: what it delivers meanwhile.
+    std::function<void()> pending_events;
+    Synchronizer sync{settings, activity, state,  log_folder, scheduler_clock, timers,
+                      jobs,     folder.with_separator(), progress, [this] {
+                          if (pending_events) pending_events();
+                      }};
 };
 
 TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
@@ -330,6 +345,81 @@ TEST(MostraGuiaTeste, OnlyTheExactComputerName) {
     EXPECT_FALSE(mostra_guia_teste("kestrin"));
     EXPECT_FALSE(mostra_guia_teste("KESTRIN2"));
     EXPECT_FALSE(mostra_guia_teste(""));
+}
+
+// A job reports between two units of work: the guardian's ping is answered,
+// the front end's loop runs and the progress shows, so a long job that makes
+// progress is alive; when it ends the text goes.
+TEST_F(SynchronizerTest, AJobsProgressAnswersThePingRunsTheLoopAndShowsHowFarItIs) {
+    start();
+    std::vector<std::string> shown;
+    sync.set_progress_listener([&](const std::string& texto) { shown.push_back(texto); });
+    int loop_runs = 0;
+    pending_events = [&] { ++loop_runs; };
+    jobs.during = [&] {
+        for (int n = 1; n <= 2; ++n) {
+            write_file(folder.path() / "test-ping.txt", "teste de sincronizador... \r\n");
+            progress("Enviando vendas: " + std::to_string(n) + " de 2");
+            EXPECT_FALSE(std::filesystem::exists(folder.path() / "test-ping.txt"));
+            EXPECT_TRUE(std::filesystem::exists(folder.path() / "resp-ping.txt"));
+            std::filesystem::remove(folder.path() / "resp-ping.txt");
+            EXPECT_EQ(state.progresso, "Enviando vendas: " + std::to_string(n) + " de 2");
+        }
+        jobs.during = nullptr;
+    };
+    EXPECT_TRUE(sync.btnEnviaClick());
+    EXPECT_EQ(loop_runs, 2);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Enviando vendas: 1 de 2", "Enviando vendas: 2 de 2", ""}));
+    EXPECT_EQ(state.progresso, "");
+    const auto pings = std::count_if(activity.entries().begin(), activity.entries().end(),
+                                     [](const ActivityEntry& e) { return e.Operacao == "Resp-Ping.txt"; });
+    EXPECT_EQ(pings, 2);
+}
+
+// What the loop delivers while a job runs (a tick, a click, the settings
+// form, an activation) starts nothing inside it and switches no timer on; an
+// activation is taken up when the job has ended.
+TEST_F(SynchronizerTest, WhatArrivesWhileAJobRunsWaitsForItsEnd) {
+    start();
+    tick_at(1000);
+    take_calls();
+    bool form_shown = false;
+    pending_events = [&] {
+        EXPECT_TRUE(sync.timerGeralTimer());
+        EXPECT_TRUE(sync.btnEnviaFechaClick());
+        EXPECT_TRUE(sync.btnConfigClick([&] { form_shown = true; }));
+        write_file(folder.path() / kSettingsFileName, "[CONF]\r\nIDLOCAL=9\r\n");
+        sync.FormActivate();
+        EXPECT_FALSE(timers.enabled);
+        EXPECT_EQ(state.edtidLocal, "1");  // the job keeps the settings it began with
+    };
+    jobs.during = [&] {
+        jobs.during = nullptr;
+        progress("Enviando vendas: 1 de 1");
+    };
+    state.uPostVenda = state.uGetPromo = state.uGetReenvio = 5000;
+    EXPECT_TRUE(sync.btnEnviaClick());
+    EXPECT_EQ(take_calls(), std::vector<std::string>{"PostVendas(Pendentes-1,)"});
+    EXPECT_FALSE(form_shown);
+    EXPECT_EQ(state.uPostVenda, 5000);
+    EXPECT_TRUE(timers.enabled);
+    EXPECT_EQ(state.edtidLocal, "9");  // the activation, after the job
+}
+
+// The settings form keeps the scheduler's timer off but answers the ping, so
+// a form left open is not taken for a dead program.
+TEST_F(SynchronizerTest, WhileTheSettingsFormIsOpenOnlyThePingTimerRuns) {
+    start();
+    timers.switches.clear();
+    bool ping_while_open = false;
+    bool tick_while_open = true;
+    EXPECT_TRUE(sync.btnConfigClick([&] {
+        ping_while_open = timers.ping;
+        tick_while_open = timers.enabled;
+    }));
+    EXPECT_TRUE(ping_while_open);
+    EXPECT_FALSE(tick_while_open);
+    EXPECT_TRUE(timers.enabled && timers.ping);
 }
 
 }  // namespace
