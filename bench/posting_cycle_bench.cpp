@@ -86,8 +86,8 @@ public:
         };
         const std::vector<std::pair<const char*, std::string>> statements{
             {"receipts", erp::cupons_sql(pending(sales::Tabela::Vendas))},
-            {"payment texts of their days", erp::formas_pgto_sql()},
-            {"items of a register's days", erp::itens_sql()},
+            {"payment texts of a batch's days", erp::formas_pgto_sql()},
+            {"items of a run of receipts", erp::itens_sql()},
             {"receipt write-back", erp::grava_estado_cupom_sql},
             {"cancellations", erp::cancelamentos_sql(pending(sales::Tabela::Cancelamentos))},
             {"cancellation write-back", erp::grava_estado_cancelamento_sql},
