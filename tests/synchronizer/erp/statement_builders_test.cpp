@@ -66,7 +66,11 @@ TEST(Statements, NamesAreCheckedAndValuesBecomeMarks) {
     const Assignments pairs = {{"id_prom", "1); DROP TABLE x; --"}, {"tit_prom", "a"}};
     EXPECT_EQ(insert_sql("Quilmora_promo", pairs), "INSERT INTO Quilmora_promo (id_prom, tit_prom) VALUES (?, ?)");
     EXPECT_EQ(update_sql("Quilmora_promo", pairs), "UPDATE Quilmora_promo SET id_prom = ?, tit_prom = ?");
+    EXPECT_EQ(update_or_insert_sql("Quilmora_item", pairs, {"id_prom", "tit_prom"}),
+              "UPDATE OR INSERT INTO Quilmora_item (id_prom, tit_prom) VALUES (?, ?) MATCHING (id_prom, tit_prom)");
     EXPECT_EQ(select_all_sql("cupom_fiscal"), "SELECT * FROM cupom_fiscal");
+    EXPECT_THROW(update_or_insert_sql("Quilmora_item", pairs, {}), DatabaseError);
+    EXPECT_THROW(update_or_insert_sql("Quilmora_item", pairs, {"id_prom) OR (1=1"}), DatabaseError);
     EXPECT_THROW(insert_sql("Quilmora_promo", {}), DatabaseError);
     EXPECT_THROW(update_sql("Quilmora_promo", {{"", "x"}}), DatabaseError);
     EXPECT_THROW(update_sql("c.cupom_fiscal", pairs), DatabaseError);
