@@ -26,6 +26,7 @@
 
 #include "bench/job_bench.h"
 #include "common/scheduler_clock.h"
+#include "synchronizer/erp/receipt_statements.h"
 #include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/sales/closing_document.h"
@@ -33,6 +34,7 @@
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/posting_cycle.h"
 #include "synchronizer/sales/resend_requests.h"
+#include "synchronizer/sales/selection.h"
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/service/request_paths.h"
 
@@ -190,7 +192,31 @@ private:
     sales::ResendRequests resend_{jobs_.context(), get_client_, tables_.tblJson5, cycle_, closing_};
 };
 
-void LongHistoryBench::print_plans() {}
+void LongHistoryBench::print_plans() {
+    jobs::JobContext context = jobs_.context();
+    const jobs::ConnectionGuard connection(jobs_.dtm);
+    jobs::conecta_erp(context);
+    erp::Condition vendas;
+    vendas.at_least("data_cupom", iso(kToday.add_days(-kWalkDays)))
+        .at_most("data_cupom", iso(kToday.add_days(-1)))
+        .not_null("nro_cx");
+    erp::Condition cancelamentos = vendas;
+    cancelamentos.not_equal("sinc_quil", "99");
+    jobs_.state.edtData = kResentDay;
+    const std::vector<std::pair<const char*, std::string>> statements{
+        {"closing totals of the pending days", erp::totais_sql(vendas, cancelamentos)},
+        {"receipts of a day asked for", erp::cupons_sql(sales::com_chave(
+                                            sales::condicao("Data", sales::Tabela::Vendas, "1", jobs_.state)))},
+        {"payment texts of a batch's days", erp::formas_pgto_sql()},
+        {"items of a run of receipts", erp::itens_sql()},
+    };
+    erp::Query& q = jobs_.dtm.qrySelect1;
+    std::cout << "Plans of the jobs' statements:\n";
+    for (const auto& [what, sql] : statements) {
+        q.prepare(sql);
+        std::cout << "  " << what << ":" << q.plan() << "\n";
+    }
+}
 
 // Runs `measure` once per repetition; a failure ends the benchmark with its
 // reason.

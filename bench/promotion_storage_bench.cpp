@@ -2,9 +2,9 @@
 // with one article in its condition and one in its benefit), into empty
 // promotion tables (the first run) and into tables that hold them already
 // (every later run), on the Firebird test server. Beside each, in the same
-// repetition, its floor: the same rows written with one prepared statement
-// each and one commit, with no answer to read. At the end the plans of the
-// storage's statements.
+// repetition, its floor: the same rows written with the storage's two
+// statements, each prepared once, and one commit, with no answer to read. At
+// the end the plans of those statements.
 //
 // Needs the Firebird test server: scripts/firebird-server.sh start (as root).
 
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/job_bench.h"
+#include "synchronizer/erp/statement_builders.h"
 #include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/promotions/promotion_storage.h"
@@ -48,6 +49,18 @@ Json promocao(int id) {
                 {"vigenciaHasta", "2024-12-31T23:59:59.000-0300"},
                 {"limitePromocionesPorTicket", 1}};
 }
+
+// The storage's two statements: a promotion's row and an article's.
+const std::string kPromoSql = erp::update_or_insert_sql(
+    "Quilmora_promo",
+    {{"id_prom", ""}, {"tit_prom", ""}, {"desc_prom", ""}, {"tipo_prom", ""}, {"vig_in_dh", ""},
+     {"vig_out_dh", ""}, {"autor_prom", ""}, {"Atv_prom", ""}, {"id_sinc", ""}, {"lim_por_ticket", ""}},
+    {"id_prom"});
+const std::string kItemSql = erp::update_or_insert_sql(
+    "Quilmora_item",
+    {{"id_prom", ""}, {"tipo_item", ""}, {"preco_prom", ""}, {"desc_prom", ""}, {"paga_prom", ""},
+     {"qtd_prom", ""}, {"nom_pro_prom", ""}, {"cod_bar_prom", ""}, {"cod_red_prom", ""}},
+    {"id_prom", "cod_bar_prom", "tipo_item"});
 
 class PromotionBench {
 public:
@@ -90,14 +103,8 @@ public:
             jobs::conecta_erp(job);
             erp::Query& promo = jobs_.dtm.qryProcesso;
             erp::Query& item = jobs_.dtm.qryFecha;
-            promo.prepare(
-                "UPDATE OR INSERT INTO Quilmora_promo (id_prom, tit_prom, desc_prom, tipo_prom, vig_in_dh, "
-                "vig_out_dh, autor_prom, atv_prom, id_sinc, lim_por_ticket) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                "MATCHING (id_prom)");
-            item.prepare(
-                "UPDATE OR INSERT INTO Quilmora_item (id_prom, tipo_item, preco_prom, desc_prom, paga_prom, "
-                "qtd_prom, nom_pro_prom, cod_bar_prom, cod_red_prom) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                "MATCHING (id_prom, cod_bar_prom, tipo_item)");
+            promo.prepare(kPromoSql);
+            item.prepare(kItemSql);
             for (int id = 1; id <= answered_; ++id) {
                 const std::string n = std::to_string(id);
                 promo.execute_prepared({n, "Promoção " + n, "Desconto de 10%", "desconto_fixo",
@@ -130,7 +137,18 @@ private:
     int runs_ = 0;
 };
 
-void PromotionBench::print_plans() {}
+void PromotionBench::print_plans() {
+    jobs::JobContext job = jobs_.context();
+    const jobs::ConnectionGuard connection(jobs_.dtm);
+    jobs::conecta_erp(job);
+    erp::Query& q = jobs_.dtm.qrySelect1;
+    std::cout << "Plans of the promotion storage's statements:\n";
+    for (const auto& [what, sql] : {std::pair<const char*, std::string>{"a promotion's row", kPromoSql},
+                                    {"an article's row", kItemSql}}) {
+        q.prepare(sql);
+        std::cout << "  " << what << ":" << q.plan() << "\n";
+    }
+}
 
 void storage(benchmark::State& state, PromotionBench& bench, int count, bool first_run) {
     for (auto _ : state) {

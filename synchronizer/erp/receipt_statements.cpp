@@ -39,6 +39,18 @@ std::string itens_sql() {
            " ORDER BY i.nro_cupom, i.nro_item";
 }
 
+std::string totais_sql(const Condition& vendas, const Condition& cancelamentos) {
+    return "SELECT t.data_cupom, t.nro_cx, SUM(t.vendas) AS vendas, SUM(t.nro_vendas) AS nro_vendas,"
+           " SUM(t.cancela) AS cancela, SUM(t.nro_cancela) AS nro_cancela FROM ("
+           "SELECT data_cupom, nro_cx, SUM(sub_tot) AS vendas, COUNT(sub_tot) AS nro_vendas,"
+           " CAST(NULL AS NUMERIC(18,2)) AS cancela, CAST(0 AS BIGINT) AS nro_cancela FROM cupom_fiscal" +
+           where_clause(vendas) +
+           " GROUP BY data_cupom, nro_cx UNION ALL SELECT data_cupom, nro_cx, NULL, 0, SUM(sub_tot), COUNT(sub_tot)"
+           " FROM QUILMORA_DELETE" +
+           where_clause(cancelamentos) +
+           " GROUP BY data_cupom, nro_cx) t GROUP BY t.data_cupom, t.nro_cx ORDER BY t.data_cupom, t.nro_cx";
+}
+
 const char* const grava_estado_cupom_sql =
     "UPDATE cupom_fiscal SET sinc_quilmora = ? WHERE cod_emp IS NOT DISTINCT FROM ? AND nro_cx = ?"
     " AND data_cupom = ? AND nro_cupom = ?";

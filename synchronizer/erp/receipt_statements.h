@@ -41,6 +41,14 @@ std::string formas_pgto_sql();
 // mercadorias (left join by cod_red).
 std::string itens_sql();
 
+// qryFecha: the daily closing's totals of every register and day with
+// receipts under `vendas` (on cupom_fiscal) or cancellation records under
+// `cancelamentos` (on QUILMORA_DELETE), the values of `vendas` first, by day
+// and then by register: DATA_CUPOM, NRO_CX, VENDAS and NRO_VENDAS (sum and
+// count of the receipts' sub_tot), CANCELA and NRO_CANCELA (the same of the
+// cancellation records). Each table is read once for all the days.
+std::string totais_sql(const Condition& vendas, const Condition& cancelamentos);
+
 // A text blob as two columns: "<name>_CURTO", the text itself when it holds
 // at most 8000 bytes, read with its row, and "<name>_LONGO", the blob when it
 // is longer, read with round trips of its own. Both are NULL for NULL.

@@ -50,9 +50,7 @@ erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::string&
 }
 
 // A register whose only sale of the day was cancelled still reports its
-// cancellation, so the registers come from both tables: each table's rows
-// are totalled by day and register, and the two totals of a register and day
-// then make one row.
+// cancellation, so the registers come from both tables.
 std::map<zel::Date, std::vector<ClosingTotals>> DailyClosing::totais(const DiasAFechar& dias,
                                                                      const std::string& qualCx) {
     erp::Condition vendas = selecao(dias, qualCx);
@@ -65,16 +63,7 @@ std::map<zel::Date, std::vector<ClosingTotals>> DailyClosing::totais(const DiasA
 
     std::map<zel::Date, std::vector<ClosingTotals>> por_dia;
     erp::Query& q = context_.dtm.qryFecha;
-    q.open("SELECT t.data_cupom, t.nro_cx, SUM(t.vendas) AS vendas, SUM(t.nro_vendas) AS nro_vendas,"
-           " SUM(t.cancela) AS cancela, SUM(t.nro_cancela) AS nro_cancela FROM ("
-           "SELECT data_cupom, nro_cx, SUM(sub_tot) AS vendas, COUNT(sub_tot) AS nro_vendas,"
-           " CAST(NULL AS NUMERIC(18,2)) AS cancela, CAST(0 AS BIGINT) AS nro_cancela FROM cupom_fiscal" +
-               erp::where_clause(vendas) +
-               " GROUP BY data_cupom, nro_cx UNION ALL SELECT data_cupom, nro_cx, NULL, 0, SUM(sub_tot),"
-               " COUNT(sub_tot) FROM QUILMORA_DELETE" +
-               erp::where_clause(cancelamentos) +
-               " GROUP BY data_cupom, nro_cx) t GROUP BY t.data_cupom, t.nro_cx ORDER BY t.data_cupom, t.nro_cx",
-           params);
+    q.open(erp::totais_sql(vendas, cancelamentos), params);
     for (; !q.eof(); q.next()) {
         ClosingTotals totals;
         totals.day = q.date("DATA_CUPOM");
