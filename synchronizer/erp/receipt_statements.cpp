@@ -36,7 +36,7 @@ std::string itens_sql() {
     return "SELECT i.nro_cupom, i.data_cupom, i.cod_mer, i.vlr_uni, i.sub_tot, i.qtd_ven, i.vlr_uni_o, m.cod_bar,"
            " m.nom_mer, i.vlr_des_i_quil FROM itensCupom i LEFT JOIN mercadorias m ON m.cod_red = i.cod_mer"
            " WHERE i.nro_cx = ? AND i.data_cupom = ? AND i.nro_cupom >= ? AND i.nro_cupom <= ?"
-           " ORDER BY i.nro_cupom, i.nro_item";
+           " ORDER BY i.nro_item";
 }
 
 std::string totais_sql(const Condition& vendas, const Condition& cancelamentos) {

@@ -35,7 +35,7 @@ std::string formas_pgto_sql();
 
 // qryItensCupom: the items of the receipts of one register (first parameter)
 // and day (second) whose numbers lie between the third and the fourth
-// parameter, through the primary key of itensCupom, by receipt and item:
+// parameter, through the primary key of itensCupom, in item order:
 // NRO_CUPOM, DATA_CUPOM and the item columns COD_MER, VLR_UNI, SUB_TOT,
 // QTD_VEN, VLR_UNI_O, VLR_DES_I_QUIL of itensCupom and COD_BAR, NOM_MER of
 // mercadorias (left join by cod_red).
