@@ -28,8 +28,8 @@ std::string formas_pgto_sql() {
     std::string days;
     for (std::size_t i = 0; i < kFormasPgtoDays; ++i) days += i == 0 ? "?" : ", ?";
     return "SELECT d.nro_cupom, d.nro_cx, d.data_cupom, d.cod_emp, " + memo_columns("d.memo_quil", "FORMASPGTO") +
-           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = 99 AND d.data_cupom IN (" + days +
-           ") AND d.nro_cupom >= ? AND d.nro_cupom <= ?";
+           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = 99 AND d.data_cupom >= ? AND d.data_cupom <= ?"
+           " AND d.data_cupom IN (" + days + ") AND d.nro_cupom >= ? AND d.nro_cupom <= ?";
 }
 
 std::string itens_sql() {

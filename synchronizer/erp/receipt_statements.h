@@ -24,12 +24,14 @@ std::string cupons_sql(const Condition& condicao);
 std::string cancelamentos_sql(const Condition& condicao);
 
 // qryFormasPgto: the payment-text carriers (QUILMORA_DELETE rows with
-// sinc_quil 99) of the days given as the first kFormasPgtoDays parameters
-// (a day may be given more than once) whose receipt numbers lie between the
-// two parameters after them: NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_EMP and the
+// sinc_quil 99) of the days given as the kFormasPgtoDays parameters after the
+// first two (a day may be given more than once), the first two being the
+// earliest and the latest of them, whose receipt numbers lie between the two
+// parameters after the days: NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_EMP and the
 // text as memo_columns "FORMASPGTO". The table has no index the lookup could
 // use, so the carriers of a batch's days are read with one pass over it
-// rather than one per row.
+// rather than one per row; the range of days, tested first, spares most rows
+// the test of every day.
 inline constexpr std::size_t kFormasPgtoDays = 16;
 std::string formas_pgto_sql();
 

@@ -91,13 +91,15 @@ public:
                 .first->second.include(NumberRange(row.key.nro_cupom));
         }
         for (auto day = days.begin(); day != days.end();) {
-            erp::Parameters params;
+            // The earliest and the latest day, then the days in order.
+            erp::Parameters params{sql_date(day->first), sql_date(day->first)};
             NumberRange numbers = day->second;
-            for (; day != days.end() && params.size() < erp::kFormasPgtoDays; ++day) {
+            for (; day != days.end() && params.size() < 2 + erp::kFormasPgtoDays; ++day) {
                 params.emplace_back(sql_date(day->first));
+                params[1] = params.back();
                 numbers.include(day->second);
             }
-            while (params.size() < erp::kFormasPgtoDays) params.push_back(params.back());
+            while (params.size() < 2 + erp::kFormasPgtoDays) params.push_back(params.back());
             params.emplace_back(std::to_string(numbers.first));
             params.emplace_back(std::to_string(numbers.last));
             read(dtm, params, wanted);

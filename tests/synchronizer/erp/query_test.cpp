@@ -35,14 +35,17 @@ protected:
     }
 };
 
-// The parameters of formas_pgto_sql(): `days`, the last repeated to fill
-// every place, then the lowest and the highest receipt number.
+// The parameters of formas_pgto_sql(): the first and the last of `days`
+// (given in order), `days`, the last repeated to fill every place, then the
+// lowest and the highest receipt number.
 std::vector<std::string> days_and_numbers(std::vector<std::string> days, const std::string& first,
                                           const std::string& last) {
-    while (days.size() < kFormasPgtoDays) days.push_back(days.back());
-    days.push_back(first);
-    days.push_back(last);
-    return days;
+    std::vector<std::string> params{days.front(), days.back()};
+    params.insert(params.end(), days.begin(), days.end());
+    while (params.size() < 2 + kFormasPgtoDays) params.push_back(days.back());
+    params.push_back(first);
+    params.push_back(last);
+    return params;
 }
 
 // Opens one of the posting cycle's statements, the condition's values first.
