@@ -12,6 +12,7 @@ const char* operator_text(Comparison comparison) {
     case Comparison::NotEqual: return " <> ?";
     case Comparison::Less: return " < ?";
     case Comparison::AtMost: return " <= ?";
+    case Comparison::AtLeast: return " >= ?";
     case Comparison::IsNull: return " IS NULL";
     case Comparison::IsNotNull: return " IS NOT NULL";
     }
@@ -38,6 +39,10 @@ Condition& Condition::less(std::string column, std::string value) {
 
 Condition& Condition::at_most(std::string column, std::string value) {
     return add(std::move(column), Comparison::AtMost, std::move(value));
+}
+
+Condition& Condition::at_least(std::string column, std::string value) {
+    return add(std::move(column), Comparison::AtLeast, std::move(value));
 }
 
 Condition& Condition::is_null(std::string column) {

@@ -5,7 +5,7 @@
 
 namespace erp {
 
-enum class Comparison { Equal, NotEqual, Less, AtMost, IsNull, IsNotNull };
+enum class Comparison { Equal, NotEqual, Less, AtMost, AtLeast, IsNull, IsNotNull };
 
 struct ConditionTerm {
     std::string column;
@@ -24,7 +24,8 @@ public:
     Condition& equal(std::string column, std::string value);
     Condition& not_equal(std::string column, std::string value);
     Condition& less(std::string column, std::string value);
-    Condition& at_most(std::string column, std::string value);  // "column <= ?"
+    Condition& at_most(std::string column, std::string value);   // "column <= ?"
+    Condition& at_least(std::string column, std::string value);  // "column >= ?"
     // "column IS NULL" and "column IS NOT NULL": terms without a value.
     Condition& is_null(std::string column);
     Condition& not_null(std::string column);

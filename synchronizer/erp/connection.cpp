@@ -115,6 +115,14 @@ void Connection::rollback_retaining() {
     fb::guarded([&](ThrowStatusWrapper* status) { t->rollbackRetaining(status); });
 }
 
+void Connection::execute(const std::string& sql) {
+    Firebird::ITransaction* t = transaction();
+    fb::guarded([&](ThrowStatusWrapper* status) {
+        attachment()->execute(status, t, static_cast<unsigned>(sql.size()), sql.c_str(), SQL_DIALECT_V6, nullptr,
+                              nullptr, nullptr, nullptr);
+    });
+}
+
 static_assert(sizeof(ISC_QUAD) == sizeof(BlobId::bytes), "a blob id is an ISC_QUAD");
 
 std::string Connection::read_blob(const BlobId& id) const {

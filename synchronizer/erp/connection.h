@@ -57,6 +57,11 @@ public:
     void commit_retaining();
     void rollback_retaining();
 
+    // Runs `sql`, a statement without parameters or result (a savepoint's),
+    // once in the transaction, with one exchange with the server. Throws
+    // DatabaseError.
+    void execute(const std::string& sql);
+
     // The bytes of a BLOB value, read in the transaction. Throws DatabaseError.
     std::string read_blob(const BlobId& id) const;
 

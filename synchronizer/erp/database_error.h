@@ -16,6 +16,11 @@ public:
 
     // Five characters such as "28000" or "42S02"; empty when the server was not asked.
     const std::string& sqlstate() const { return sqlstate_; }
+    // The server refused a value the statement gave it: a data exception
+    // (SQLSTATE class 22: a text that is no number or date, one too long, a
+    // number out of range) or a constraint of the table (class 23). The
+    // statement changed nothing and the transaction goes on.
+    bool refuses_data() const { return sqlstate_.rfind("22", 0) == 0 || sqlstate_.rfind("23", 0) == 0; }
 
 private:
     std::string sqlstate_;

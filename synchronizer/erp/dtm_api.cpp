@@ -1,6 +1,7 @@
 #include "synchronizer/erp/dtm_api.h"
 
 #include "common/encoding.h"
+#include "synchronizer/erp/identifier.h"
 
 namespace erp {
 
@@ -11,11 +12,13 @@ TdtmApi::TdtmApi()
       qryItensCupom(dtbArdeva),
       qryCupomDelete(dtbArdeva),
       qryFormasPgto(dtbArdeva),
-      qryFecha(dtbArdeva) {}
+      qryFecha(dtbArdeva),
+      qryGravaPromo(dtbArdeva),
+      qryGravaItem(dtbArdeva) {}
 
 void TdtmApi::close_queries() {
-    for (Query* query :
-         {&qrySelect1, &qryProcesso, &qryCupom, &qryItensCupom, &qryCupomDelete, &qryFormasPgto, &qryFecha}) {
+    for (Query* query : {&qrySelect1, &qryProcesso, &qryCupom, &qryItensCupom, &qryCupomDelete, &qryFormasPgto,
+                         &qryFecha, &qryGravaPromo, &qryGravaItem}) {
         query->close();
     }
 }
@@ -42,7 +45,7 @@ bool TdtmApi::SelectFile(const std::string& qualSel, const std::string& nomeFile
 
 void TdtmApi::INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados) {
     const Assignments pairs = column_value_pairs(mDados);
-    qryProcesso.execute(insert_sql(nomeFile, pairs), assigned_values(pairs));
+    qryProcesso.execute_reused(insert_sql(nomeFile, pairs), text_parameters(assigned_values(pairs)));
 }
 
 void TdtmApi::UPDATEFILE_Matriz(const std::string& nomeFile, const Condition& StringCondicao,
@@ -55,7 +58,13 @@ void TdtmApi::UPDATEFILE(const std::string& nomeFile, const Assignments& strValu
     std::vector<std::string> params = assigned_values(strValues);
     const std::vector<std::string> condition_values = StringCondicao.values();
     params.insert(params.end(), condition_values.begin(), condition_values.end());
-    qryProcesso.execute(update_sql(nomeFile, strValues) + where_clause(StringCondicao), params);
+    qryProcesso.execute_reused(update_sql(nomeFile, strValues) + where_clause(StringCondicao), text_parameters(params));
+}
+
+void TdtmApi::savepoint(const std::string& name) { dtbArdeva.execute("SAVEPOINT " + checked_name(name, false)); }
+
+void TdtmApi::rollback_to_savepoint(const std::string& name) {
+    dtbArdeva.execute("ROLLBACK TO SAVEPOINT " + checked_name(name, false));
 }
 
 std::string TdtmApi::texto_do_blob(const BlobId& id) const { return zel::cp1252_to_utf8(dtbArdeva.read_blob(id)); }

@@ -41,6 +41,8 @@ public:
     Query qryCupomDelete;  // cancellations of a register: cancelamentos_sql()
     Query qryFormasPgto;   // payment texts of a register's rows: formas_pgto_sql()
     Query qryFecha;        // the daily closing's statements
+    Query qryGravaPromo;   // a promotion's row: update_or_insert_sql() on Quilmora_promo
+    Query qryGravaItem;    // an article's row: update_or_insert_sql() on Quilmora_item
 
     // true: closes every query, drops the current connection committing its
     // open work (a connection that broke meanwhile is just dropped), connects
@@ -56,7 +58,9 @@ public:
     bool SelectFile(const std::string& qualSel, const std::string& nomeFile, const Condition& StringCondicao);
 
     // Inserts one row into `nomeFile` from the pairs of mDados, values bound
-    // exactly as given.
+    // exactly as given. INSERTFILE and UPDATEFILE keep their statement
+    // prepared in qryProcesso, so the same statement run again with other
+    // values is prepared once.
     void INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados);
 
     // Updates the rows of `nomeFile` under the condition from the pairs of
@@ -69,6 +73,14 @@ public:
     // true; when the commit fails, rolls back keeping it open and returns
     // false. Open cursors stay usable either way.
     bool dtmApiCommit();
+    // A savepoint of the transaction, by a plain name: the work done after it
+    // can be undone alone with rollback_to_savepoint, and the transaction
+    // goes on (a savepoint stays after its rollback). A savepoint made with
+    // the name of one already made releases the older one, its work kept.
+    // Throw DatabaseError.
+    void savepoint(const std::string& name);
+    void rollback_to_savepoint(const std::string& name);
+
     // A text BLOB read by its id (Query::blob), as UTF-8.
     std::string texto_do_blob(const BlobId& id) const;
 

@@ -1,6 +1,5 @@
 #include "synchronizer/erp/receipt_statements.h"
 
-
 namespace erp {
 
 namespace {
@@ -26,14 +25,30 @@ std::string cancelamentos_sql(const Condition& condicao) {
 }
 
 std::string formas_pgto_sql() {
+    std::string days;
+    for (std::size_t i = 0; i < kFormasPgtoDays; ++i) days += i == 0 ? "?" : ", ?";
     return "SELECT d.nro_cupom, d.nro_cx, d.data_cupom, d.cod_emp, " + memo_columns("d.memo_quil", "FORMASPGTO") +
-           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = 99 AND d.data_cupom >= ? AND d.data_cupom <= ?";
+           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = 99 AND d.data_cupom >= ? AND d.data_cupom <= ?"
+           " AND d.data_cupom IN (" + days + ") AND d.nro_cupom >= ? AND d.nro_cupom <= ?";
 }
 
 std::string itens_sql() {
     return "SELECT i.nro_cupom, i.data_cupom, i.cod_mer, i.vlr_uni, i.sub_tot, i.qtd_ven, i.vlr_uni_o, m.cod_bar,"
            " m.nom_mer, i.vlr_des_i_quil FROM itensCupom i LEFT JOIN mercadorias m ON m.cod_red = i.cod_mer"
-           " WHERE i.nro_cx = ? AND i.data_cupom >= ? AND i.data_cupom <= ? ORDER BY i.nro_item";
+           " WHERE i.nro_cx = ? AND i.data_cupom = ? AND i.nro_cupom >= ? AND i.nro_cupom <= ?"
+           " ORDER BY i.nro_item";
+}
+
+std::string totais_sql(const Condition& vendas, const Condition& cancelamentos) {
+    return "SELECT t.data_cupom, t.nro_cx, SUM(t.vendas) AS vendas, SUM(t.nro_vendas) AS nro_vendas,"
+           " SUM(t.cancela) AS cancela, SUM(t.nro_cancela) AS nro_cancela FROM ("
+           "SELECT data_cupom, nro_cx, SUM(sub_tot) AS vendas, COUNT(sub_tot) AS nro_vendas,"
+           " CAST(NULL AS NUMERIC(18,2)) AS cancela, CAST(0 AS BIGINT) AS nro_cancela FROM cupom_fiscal" +
+           where_clause(vendas) +
+           " GROUP BY data_cupom, nro_cx UNION ALL SELECT data_cupom, nro_cx, NULL, 0, SUM(sub_tot), COUNT(sub_tot)"
+           " FROM QUILMORA_DELETE" +
+           where_clause(cancelamentos) +
+           " GROUP BY data_cupom, nro_cx) t GROUP BY t.data_cupom, t.nro_cx ORDER BY t.data_cupom, t.nro_cx";
 }
 
 const char* const grava_estado_cupom_sql =

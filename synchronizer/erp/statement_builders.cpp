@@ -16,6 +16,21 @@ const Assignments& non_empty(const Assignments& assignments, const char* stateme
     return assignments;
 }
 
+// " (a, b) VALUES (?, ?)"
+std::string columns_and_values(const Assignments& assignments) {
+    std::string columns;
+    std::string marks;
+    for (const Assignment& a : assignments) {
+        if (!columns.empty()) {
+            columns += ", ";
+            marks += ", ";
+        }
+        columns += checked_name(a.column, false);
+        marks += "?";
+    }
+    return " (" + columns + ") VALUES (" + marks + ")";
+}
+
 }  // namespace
 
 Assignments column_value_pairs(const ColumnValues& mDados) {
@@ -44,17 +59,7 @@ std::string select_all_sql(const std::string& table) {
 }
 
 std::string insert_sql(const std::string& table, const Assignments& assignments) {
-    std::string columns;
-    std::string marks;
-    for (const Assignment& a : non_empty(assignments, "INSERT INTO", table)) {
-        if (!columns.empty()) {
-            columns += ", ";
-            marks += ", ";
-        }
-        columns += checked_name(a.column, false);
-        marks += "?";
-    }
-    return "INSERT INTO " + checked_table(table) + " (" + columns + ") VALUES (" + marks + ")";
+    return "INSERT INTO " + checked_table(table) + columns_and_values(non_empty(assignments, "INSERT INTO", table));
 }
 
 std::string update_sql(const std::string& table, const Assignments& assignments) {
@@ -64,6 +69,15 @@ std::string update_sql(const std::string& table, const Assignments& assignments)
         sets += checked_name(a.column, false) + " = ?";
     }
     return "UPDATE " + checked_table(table) + " SET " + sets;
+}
+
+std::string update_or_insert_sql(const std::string& table, const Assignments& assignments,
+                                 const std::vector<std::string>& matching) {
+    std::string keys;
+    for (const std::string& column : matching) keys += (keys.empty() ? "" : ", ") + checked_name(column, false);
+    if (keys.empty()) throw DatabaseError("UPDATE OR INSERT INTO " + table + " matches no column");
+    return "UPDATE OR INSERT INTO " + checked_table(table) +
+           columns_and_values(non_empty(assignments, "UPDATE OR INSERT INTO", table)) + " MATCHING (" + keys + ")";
 }
 
 }  // namespace erp

@@ -42,5 +42,11 @@ std::string select_all_sql(const std::string& table);
 std::string insert_sql(const std::string& table, const Assignments& assignments);
 // "UPDATE table SET a = ?, b = ?"; DatabaseError for an empty list.
 std::string update_sql(const std::string& table, const Assignments& assignments);
+// "UPDATE OR INSERT INTO table (a, b) VALUES (?, ?) MATCHING (a)": every row
+// whose `matching` columns hold the values the list gives them is updated,
+// and the row is inserted when there is none; DatabaseError for an empty
+// list or matching.
+std::string update_or_insert_sql(const std::string& table, const Assignments& assignments,
+                                 const std::vector<std::string>& matching);
 
 }  // namespace erp

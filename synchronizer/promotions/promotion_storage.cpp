@@ -1,9 +1,13 @@
 #include "synchronizer/promotions/promotion_storage.h"
 
+#include <algorithm>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/errors.h"
 #include "common/machine.h"
 #include "common/numbers.h"
 #include "synchronizer/jobs/job_guards.h"
@@ -18,10 +22,49 @@ constexpr const char* kPromo = "Quilmora_promo";
 constexpr const char* kItem = "Quilmora_item";
 constexpr std::size_t kTextoNoErp = 50;
 
+// The savepoint before each promotion's statements.
+constexpr const char* kSavepointDaPromocao = "promocao";
+
 // Seconds since 1970 of a local date-time, to compare two of them.
 long long instante(const zel::DateTime& t) { return t.date.serial() * 86400 + t.time.seconds_of_day(); }
 
 std::string valor(double number) { return zel::Formata_Valor_para_Sql(number); }
+
+// An optional minus and digits only.
+bool numero_inteiro(const std::string& text) {
+    const std::size_t digits = text.rfind('-', 0) == 0 ? 1 : 0;
+    return text.size() > digits &&
+           std::all_of(text.begin() + static_cast<long>(digits), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The reason of a failure that comes from the promotion's own data: a value
+// the ERP refuses, a number of its detail that is none, a side whose groups
+// are no array or nest too deep. Nothing for any other failure.
+std::optional<std::string> falha_da_promocao(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const erp::DatabaseError& e) {
+        if (e.refuses_data()) return e.what();
+    } catch (const zel::ConversionError& e) {
+        return e.what();
+    } catch (const JsonTypeError& e) {
+        return e.what();
+    } catch (const JsonDepthError& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// Inserts the row of `MatIn` into `tabela`, or updates the rows whose
+// `chave` columns hold its values, with `query`'s statement prepared once
+// per run.
+void grava(erp::Query& query, const char* tabela, const erp::ColumnValues& MatIn,
+           const std::vector<std::string>& chave) {
+    const erp::Assignments pares = erp::column_value_pairs(MatIn);
+    query.execute_reused(erp::update_or_insert_sql(tabela, pares, chave),
+                         erp::text_parameters(erp::assigned_values(pares)));
+}
 
 }  // namespace
 
@@ -58,46 +101,60 @@ bool PromotionStorage::grava_promocao(const std::string& strIdSinc) {
     // the type of the promotion before it.
     StrTipoPromocao_ = tipo_erp(p.text("tipo"));
     if (StrTipoPromocao_.empty()) {
-        context_.activity.addList("Promoção não gravada: " + id_, "Tipo de promoção desconhecido: " + p.text("tipo"));
+        nao_gravada("Tipo de promoção desconhecido: " + p.text("tipo"));
         return false;
     }
-
-    Sinc_desconto(erp::Condition().equal("id_prom", id_),
-                  {"id_prom", id_,
-                   "tit_prom", zel::utf8_left(p.text("titulo"), kTextoNoErp),
-                   "desc_prom", zel::utf8_left(p.text("descripcion"), kTextoNoErp),
-                   "tipo_prom", StrTipoPromocao_,
-                   "vig_in_dh", data_hora_erp(p.text("vigenciaDesde")),
-                   "vig_out_dh", data_hora_erp(p.text("vigenciaHasta")),
-                   "autor_prom", autor_da_promocao(p.text("autor")),
-                   "Atv_prom", "T",
-                   "id_sinc", strIdSinc,
-                   "lim_por_ticket", "0" + p.text("limitePromocionesPorTicket")});
-
-    abre_detalhe(tables_);
-    Ler_condicao_beneficio("condiciones");
-    grava_condicao_beneficio("condicao");
-    Ler_condicao_beneficio("beneficios");
-    grava_condicao_beneficio("beneficio");
-    return true;
-}
-
-void PromotionStorage::Sinc_desconto(const erp::Condition& condicaoIn, const erp::ColumnValues& MatIn) {
-    sincroniza(kPromo, condicaoIn, MatIn);
-}
-
-void PromotionStorage::Sinc_Itens(const erp::Condition& condicaoIn, const erp::ColumnValues& MatIn) {
-    sincroniza(kItem, condicaoIn, MatIn);
-}
-
-void PromotionStorage::sincroniza(const char* tabela, const erp::Condition& condicaoIn,
-                                  const erp::ColumnValues& MatIn) {
-    erp::TdtmApi& dtm = context_.dtm;
-    if (dtm.SelectFile("1", tabela, condicaoIn)) {
-        dtm.UPDATEFILE_Matriz(tabela, condicaoIn, MatIn);
-    } else {
-        dtm.INSERTFILE(tabela, MatIn);
+    // The ERP would round an id with a fraction to another promotion's.
+    if (!numero_inteiro(id_)) {
+        nao_gravada("O id não é um número inteiro");
+        return false;
     }
+    return escreve_promocao(strIdSinc);
+}
+
+bool PromotionStorage::escreve_promocao(const std::string& strIdSinc) {
+    // Firebird undoes a statement it refuses and goes on with the
+    // transaction, but not what the promotion's statements before it wrote:
+    // the savepoint takes the whole promotion back.
+    erp::TdtmApi& dtm = context_.dtm;
+    dtm.savepoint(kSavepointDaPromocao);
+    try {
+        const JsonTable& p = tables_.tblJson1;
+        Sinc_desconto({"id_prom", id_,
+                       "tit_prom", zel::utf8_left(p.text("titulo"), kTextoNoErp),
+                       "desc_prom", zel::utf8_left(p.text("descripcion"), kTextoNoErp),
+                       "tipo_prom", StrTipoPromocao_,
+                       "vig_in_dh", data_hora_erp(p.text("vigenciaDesde")),
+                       "vig_out_dh", data_hora_erp(p.text("vigenciaHasta")),
+                       "autor_prom", autor_da_promocao(p.text("autor")),
+                       "Atv_prom", "T",
+                       "id_sinc", strIdSinc,
+                       "lim_por_ticket", "0" + p.text("limitePromocionesPorTicket")});
+        abre_detalhe(tables_);
+        Ler_condicao_beneficio("condiciones");
+        grava_condicao_beneficio("condicao");
+        Ler_condicao_beneficio("beneficios");
+        grava_condicao_beneficio("beneficio");
+        return true;
+    } catch (...) {
+        const std::optional<std::string> motivo = falha_da_promocao(std::current_exception());
+        if (!motivo) throw;
+        dtm.rollback_to_savepoint(kSavepointDaPromocao);
+        nao_gravada(*motivo);
+        return false;
+    }
+}
+
+void PromotionStorage::nao_gravada(const std::string& motivo) {
+    context_.activity.addList("Promoção não gravada: " + id_, motivo);
+}
+
+void PromotionStorage::Sinc_desconto(const erp::ColumnValues& MatIn) {
+    grava(context_.dtm.qryGravaPromo, kPromo, MatIn, {"id_prom"});
+}
+
+void PromotionStorage::Sinc_Itens(const erp::ColumnValues& MatIn) {
+    grava(context_.dtm.qryGravaItem, kItem, MatIn, {"id_prom", "cod_bar_prom", "tipo_item"});
 }
 
 void PromotionStorage::Ler_condicao_beneficio(const std::string& OqueLerin) {
@@ -119,10 +176,7 @@ void PromotionStorage::grava_condicao_beneficio(const std::string& OqueLerin) {
         StrTipoPromocao_ == "preco_fixo" && cantidad != 0 ? zel::RoundZEL(precio / cantidad, 2) : precio;
     for (artigos.first(); !artigos.eof(); artigos.next()) {
         const std::string codigoBarras = artigos.text("codigoBarras");
-        const erp::Condition artigo =
-            erp::Condition().equal("id_prom", id_).equal("cod_bar_prom", codigoBarras).equal("tipo_item", OqueLerin);
-        Sinc_Itens(artigo,
-                   {"id_prom", id_,
+        Sinc_Itens({"id_prom", id_,
                     "tipo_item", OqueLerin,
                     "preco_prom", valor(preco),
                     "desc_prom", valor(detalhe.number("descuento")),

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "synchronizer/erp/condition.h"
 #include "synchronizer/erp/statement_builders.h"
 #include "synchronizer/jobs/job_context.h"
 #include "synchronizer/promotions/json_tables.h"
@@ -26,21 +25,31 @@ public:
     // of the first group of each side; the promotions of earlier runs and
     // those outside their validity made inactive; one commit; then the
     // activity entry ("Promoções processada sistema ZEL", "Json= N /
-    // Gravadas: M"). A promotion of an unknown type is not stored and is
-    // recorded. Any failure (an answer without the expected shape, a
-    // promotion without id, a value a column cannot take, a lost connection)
-    // rolls the whole run back, closes the connection and is thrown to the
-    // caller; the connection is closed at the end in every case.
+    // Gravadas: M"). Every statement is prepared once per run.
+    //
+    // A promotion that cannot be stored is left out whole and recorded
+    // ("Promoção não gravada: <id>", the reason) and the others are stored:
+    // one of an unknown type, one whose id is no whole number, one whose
+    // detail cannot be read, one with a value the ERP refuses (a date that is
+    // none, a text too long). Any other failure (an answer without the
+    // expected shape, a promotion without id, a lost connection) rolls the
+    // whole run back and is thrown to the caller; the connection is closed
+    // at the end in every case.
     void Trata_leitura_Json();
 
 private:
     // Writes the promotion of tblJson1's current row and its articles; false
-    // when its type is unknown and nothing was written.
+    // when it was left out and nothing of it was written.
     bool grava_promocao(const std::string& strIdSinc);
-    // Inserts the row under the condition, or updates it when it exists.
-    void Sinc_desconto(const erp::Condition& condicaoIn, const erp::ColumnValues& MatIn);
-    void Sinc_Itens(const erp::Condition& condicaoIn, const erp::ColumnValues& MatIn);
-    void sincroniza(const char* tabela, const erp::Condition& condicaoIn, const erp::ColumnValues& MatIn);
+    // The promotion's row and its articles, as one unit of the transaction:
+    // when a part of it fails for the promotion's own data, what it wrote is
+    // undone, the promotion is recorded as left out and false returned.
+    bool escreve_promocao(const std::string& strIdSinc);
+    void nao_gravada(const std::string& motivo);
+    // Inserts the row of the promotion, or of an article of one side, or
+    // updates it when it exists.
+    void Sinc_desconto(const erp::ColumnValues& MatIn);
+    void Sinc_Itens(const erp::ColumnValues& MatIn);
     // "condiciones" or "beneficios": its groups into tblJson3, the first
     // group's articles into tblJson4.
     void Ler_condicao_beneficio(const std::string& OqueLerin);

@@ -26,8 +26,12 @@ void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, co
         // after the last one.
         zel::Date& ultimo = context_.settings.controls().edtDataUltFecha;
         const DiasAFechar pendentes = dias_a_fechar(ultimo, context_.clock.now().date);
+        if (pendentes.vazio()) return;
+        const std::map<zel::Date, std::vector<ClosingTotals>> por_dia = totais(pendentes, qualCx);
         for (zel::Date day = pendentes.primeiro; day <= pendentes.ultimo; day = day.add_days(1)) {
-            const Desfecho desfecho = executaFechamento(session, day, selecao(day, qualCx), false);
+            const auto do_dia = por_dia.find(day);
+            const Desfecho desfecho =
+                do_dia == por_dia.end() ? Desfecho{} : executaFechamento(session, do_dia->second, false);
             // The first answers told that this computer's days are not the
             // service's: the day is not taken as closed.
             if (desfecho.relogio_discorda) {
@@ -42,7 +46,9 @@ void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, co
     }
     const auto day = zel::parse_short_date(qualData);
     if (!day) throw zel::ConversionError("'" + qualData + "' não é uma data válida");
-    if (executaFechamento(session, *day, selecao(*day, qualCx), true).relogio_discorda) relogio_discorda();
+    for (const auto& [dia, do_dia] : totais({*day, *day}, qualCx)) {
+        if (executaFechamento(session, do_dia, true).relogio_discorda) relogio_discorda();
+    }
 }
 
 bool DailyClosing::relogio_discorda() {
@@ -66,40 +72,19 @@ bool DailyClosing::relogio_discorda() {
     return true;
 }
 
-erp::Condition DailyClosing::selecao(const zel::Date& day, const std::string& qualCx) const {
+erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::string& qualCx) const {
     erp::Condition condition;
-    condition.equal("data_cupom", sql_date(day));
+    condition.at_least("data_cupom", sql_date(dias.primeiro)).at_most("data_cupom", sql_date(dias.ultimo));
     if (!qualCx.empty()) condition.equal("nro_cx", qualCx);
     if (context_.state.chkCodEmpArdeva) condition.equal("cod_emp", codigo_empresa(context_.state));
     return condition;
 }
 
-DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& session, const zel::Date& day,
-                                                       const erp::Condition& StrCondicaoEnvio,
-                                                       bool salva_cada_aceito) {
-    Desfecho desfecho;
-    for (const std::string& caixa : caixas_do_dia(StrCondicaoEnvio)) {
-        const Resposta resposta = posta_fechamento(session, totais(day, caixa, StrCondicaoEnvio));
-        if (context_.service_clock.disagrees()) {
-            desfecho.relogio_discorda = true;
-            return desfecho;
-        }
-        switch (resposta) {
-        case Resposta::Aceito:
-            desfecho.algum_aceito = true;
-            if (salva_cada_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
-            break;
-        case Resposta::Passageira: desfecho.falha_passageira = true; break;
-        case Resposta::Recusado: break;
-        }
-    }
-    return desfecho;
-}
-
-// The registers with receipts or with cancellations on the day: a register
-// whose only sale of the day was cancelled still reports its cancellation.
-std::vector<std::string> DailyClosing::caixas_do_dia(const erp::Condition& StrCondicaoEnvio) {
-    erp::Condition vendas = StrCondicaoEnvio;
+// A register whose only sale of the day was cancelled still reports its
+// cancellation, so the registers come from both tables.
+std::map<zel::Date, std::vector<ClosingTotals>> DailyClosing::totais(const DiasAFechar& dias,
+                                                                     const std::string& qualCx) {
+    erp::Condition vendas = selecao(dias, qualCx);
     vendas.not_null("nro_cx");
     erp::Condition cancelamentos = vendas;
     cancelamentos.not_equal("sinc_quil", "99");  // the payment-text carriers are no cancellations
@@ -107,35 +92,43 @@ std::vector<std::string> DailyClosing::caixas_do_dia(const erp::Condition& StrCo
     const std::vector<std::string> more = cancelamentos.values();
     params.insert(params.end(), more.begin(), more.end());
 
-    std::vector<std::string> caixas;
-    erp::Query& registers = context_.dtm.qrySelect1;
-    registers.open("SELECT nro_cx FROM cupom_fiscal" + erp::where_clause(vendas) +
-                       " UNION SELECT nro_cx FROM QUILMORA_DELETE" + erp::where_clause(cancelamentos),
-                   params);
-    for (; !registers.eof(); registers.next()) caixas.push_back(std::to_string(registers.integer("NRO_CX")));
-    registers.close();
-    return caixas;
+    std::map<zel::Date, std::vector<ClosingTotals>> por_dia;
+    erp::Query& q = context_.dtm.qryFecha;
+    q.open(erp::totais_sql(vendas, cancelamentos), params);
+    for (; !q.eof(); q.next()) {
+        ClosingTotals totals;
+        totals.day = q.date("DATA_CUPOM");
+        totals.nro_cx = static_cast<int>(q.integer("NRO_CX"));
+        totals.vendas = q.decimal("VENDAS");
+        totals.nroVendas = q.integer("NRO_VENDAS");
+        totals.Cancela = q.decimal("CANCELA");
+        totals.nroCancela = q.integer("NRO_CANCELA");
+        por_dia[totals.day].push_back(totals);
+    }
+    q.close();
+    return por_dia;
 }
 
-ClosingTotals DailyClosing::totais(const zel::Date& day, const std::string& caixa,
-                                   const erp::Condition& StrCondicaoEnvio) {
-    erp::Condition do_caixa = StrCondicaoEnvio;
-    do_caixa.equal("nro_cx", caixa);
-    erp::Condition cancelamentos = do_caixa;
-    cancelamentos.not_equal("sinc_quil", "99");  // the payment-text carriers are no cancellations
-
-    ClosingTotals totals;
-    totals.nro_cx = static_cast<int>(std::stol(caixa));
-    totals.day = day;
-    erp::Query& q = context_.dtm.qryFecha;
-    q.open("SELECT SUM(sub_tot) AS vendas, COUNT(sub_tot) AS nro_vendas FROM cupom_fiscal", do_caixa, "");
-    totals.vendas = q.decimal("VENDAS");
-    totals.nroVendas = q.integer("NRO_VENDAS");
-    q.open("SELECT SUM(sub_tot) AS cancela, COUNT(sub_tot) AS nro_cancela FROM QUILMORA_DELETE", cancelamentos, "");
-    totals.Cancela = q.decimal("CANCELA");
-    totals.nroCancela = q.integer("NRO_CANCELA");
-    q.close();
-    return totals;
+DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& session,
+                                                       const std::vector<ClosingTotals>& do_dia,
+                                                       bool salva_cada_aceito) {
+    Desfecho desfecho;
+    for (const ClosingTotals& totals : do_dia) {
+        const Resposta resposta = posta_fechamento(session, totals);
+        if (context_.service_clock.disagrees()) {
+            desfecho.relogio_discorda = true;
+            return desfecho;
+        }
+        switch (resposta) {
+        case Resposta::Aceito:
+            desfecho.algum_aceito = true;
+            if (salva_cada_aceito) salva_ult_fecha(context_, totals.day, aviso_de_gravacao_);
+            break;
+        case Resposta::Passageira: desfecho.falha_passageira = true; break;
+        case Resposta::Recusado: break;
+        }
+    }
+    return desfecho;
 }
 
 DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& session, const ClosingTotals& totals) {

@@ -3,6 +3,7 @@
 // cancellations on it, the day's sales and cancellations totals posted to the
 // service.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,15 +62,18 @@ private:
         bool relogio_discorda = false;  // an answer showed the clocks apart: the rest waits
     };
 
-    // The conditions every statement of one day's closing shares.
-    erp::Condition selecao(const zel::Date& day, const std::string& qualCx) const;
-    // Closes `day` for every register with receipts or cancellations under the
-    // selection; `salva_cada_aceito` moves the last closing date at every
+    // The conditions every statement of a closing run shares: the days of
+    // `dias`, the register filter and the company.
+    erp::Condition selecao(const DiasAFechar& dias, const std::string& qualCx) const;
+    // The totals of every register with receipts or with cancellation
+    // records on the days of `dias` under the selection, by day and then by
+    // register, read with one statement for all the days.
+    std::map<zel::Date, std::vector<ClosingTotals>> totais(const DiasAFechar& dias, const std::string& qualCx);
+    // Closes one day: the closing of each register of `do_dia` posted in
+    // turn; `salva_cada_aceito` moves the last closing date at every
     // accepted closing, as a closing of one given day does.
-    Desfecho executaFechamento(service::PostSession& session, const zel::Date& day,
-                               const erp::Condition& StrCondicaoEnvio, bool salva_cada_aceito);
-    std::vector<std::string> caixas_do_dia(const erp::Condition& StrCondicaoEnvio);
-    ClosingTotals totais(const zel::Date& day, const std::string& caixa, const erp::Condition& StrCondicaoEnvio);
+    Desfecho executaFechamento(service::PostSession& session, const std::vector<ClosingTotals>& do_dia,
+                               bool salva_cada_aceito);
     // Posts one register's closing and records the outcome.
     Resposta posta_fechamento(service::PostSession& session, const ClosingTotals& totals);
     // Whether the service's clock and this computer's disagree; said once a

@@ -1,5 +1,6 @@
 #include "synchronizer/sales/posting_cycle.h"
 
+#include <limits>
 #include <vector>
 
 #include "common/encoding.h"
@@ -26,6 +27,9 @@ const PostingCycle::Textos kCancelamento2{"Dlt p.2", kVendaCanceladaP2, "Erro Ve
                                           "Erro cancelamento p.2: "};
 
 constexpr const char* kEndOfLine = "\r\n";
+
+// The documents a day posted whole may hold: no limit.
+constexpr int kDiaInteiro = std::numeric_limits<int>::max();
 
 // Outcomes of a post as written back: nothing, accepted, refused as incorrect data.
 constexpr int kNadaAGravar = 0;
@@ -95,9 +99,12 @@ void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& n
     // The posts of the cycle share their connections; each is still a request
     // of its own.
     service::PostSession session(&context_.service_clock);
+    // A day asked for is posted whole; a pending mode takes one batch a cycle,
+    // and what is left goes to the next.
+    const int limite = qualVenda == "Data" ? kDiaInteiro : kMostDocuments;
     int contaNro_de_Envios = 0;
-    posta_vendas(session, com_chave(vendas), contaNro_de_Envios);
-    posta_cancelamentos(session, com_chave(cancelamentos), contaNro_de_Envios);
+    posta_vendas(session, com_chave(vendas), limite, contaNro_de_Envios);
+    posta_cancelamentos(session, com_chave(cancelamentos), limite, contaNro_de_Envios);
     fecha_se_devido();
 }
 
@@ -127,56 +134,64 @@ void PostingCycle::confirma(const RowKey& row, int codigoSinc) {
     }
 }
 
-void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao,
-                            int& contaNro_de_Envios) {
+void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao, int limite,
+                                int& contaNro_de_Envios) {
     shell::SharedState& state = context_.state;
-    if (contaNro_de_Envios >= kMostDocuments) return;
-    for (const PendingSale& venda :
-         le_vendas(context_.dtm, condicao, state.chkCodEmpArdeva, kMostDocuments - contaNro_de_Envios)) {
-        ++contaNro_de_Envios;
-        state.Query = movimientos_path(venda.key.nro_cx);
-        int codigoSinc = kRecusado;
-        try {
-            codigoSinc = posta(session, gera_json_venda(venda.receipt, venda.items), kVenda, venda.key);
-        } catch (const DocumentError& error) {
-            registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
+    if (contaNro_de_Envios >= limite) return;
+    abre_vendas(context_.dtm, condicao, limite - contaNro_de_Envios);
+    for (std::vector<PendingSale> lote = le_vendas(context_.dtm, state.chkCodEmpArdeva, kMostDocuments);
+         !lote.empty(); lote = le_vendas(context_.dtm, state.chkCodEmpArdeva, kMostDocuments)) {
+        for (const PendingSale& venda : lote) {
+            ++contaNro_de_Envios;
+            state.Query = movimientos_path(venda.key.nro_cx);
+            int codigoSinc = kRecusado;
+            try {
+                codigoSinc = posta(session, gera_json_venda(venda.receipt, venda.items), kVenda, venda.key);
+            } catch (const DocumentError& error) {
+                registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
+            }
+            if (codigoSinc == kNadaAGravar) continue;
+            grava_estado_venda(context_.dtm, venda.key, codigoSinc);
+            confirma(venda.key, codigoSinc);
         }
-        if (codigoSinc == kNadaAGravar) continue;
-        grava_estado_venda(context_.dtm, venda.key, codigoSinc);
-        confirma(venda.key, codigoSinc);
     }
 }
 
-void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao,
-                                   int& contaNro_de_Envios) {
+void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, int limite,
+                                       int& contaNro_de_Envios) {
     shell::SharedState& state = context_.state;
-    if (contaNro_de_Envios >= kMostDocuments) return;
-    for (PendingCancellation& c :
-         le_cancelamentos(context_.dtm, condicao, state.chkCodEmpArdeva, kMostDocuments - contaNro_de_Envios)) {
-        ++contaNro_de_Envios;
-        state.Query = movimientos_path(c.key.nro_cx);
-        le_copia(context_.dtm, c);
-        int codigoSinc = kRecusado;
-        try {
-            // The sale is posted first, then its cancellation; the outcome
-            // of the cancellation is written back, never to the
-            // payment-text carrier of the same receipt. A sale the service
-            // did not take for a passing reason keeps the row as it was,
-            // so that both are posted again: a cancellation of a sale the
-            // service never received would otherwise be the last word. The
-            // two documents differ only in their number and flag, so the
-            // second builds whenever the first did; each is built when its
-            // post comes, so a large copy is held as one document at a time.
-            const int venda_aceita = posta(session, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key);
-            codigoSinc = posta(session, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key);
-            if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
-        } catch (const DocumentError& error) {
-            registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
+    if (contaNro_de_Envios >= limite) return;
+    abre_cancelamentos(context_.dtm, condicao, limite - contaNro_de_Envios);
+    for (std::vector<PendingCancellation> lote = le_cancelamentos(context_.dtm, state.chkCodEmpArdeva, kMostDocuments);
+         !lote.empty(); lote = le_cancelamentos(context_.dtm, state.chkCodEmpArdeva, kMostDocuments)) {
+        for (PendingCancellation& c : lote) {
+            ++contaNro_de_Envios;
+            state.Query = movimientos_path(c.key.nro_cx);
+            le_copia(context_.dtm, c);
+            int codigoSinc = kRecusado;
+            try {
+                // The sale is posted first, then its cancellation; the outcome
+                // of the cancellation is written back, never to the
+                // payment-text carrier of the same receipt. A sale the
+                // service did not take for a passing reason keeps the row as
+                // it was, so that both are posted again: a cancellation of a
+                // sale the service never received would otherwise be the last
+                // word. The two documents differ only in their number and
+                // flag, so the second builds whenever the first did; each is
+                // built when its post comes, so a large copy is held as one
+                // document at a time.
+                const int venda_aceita =
+                    posta(session, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key);
+                codigoSinc = posta(session, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key);
+                if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
+            } catch (const DocumentError& error) {
+                registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
+            }
+            std::string().swap(c.record.MEMO_QUIL);  // a large copy is not kept for the rest of the batch
+            if (codigoSinc == kNadaAGravar) continue;
+            grava_estado_cancelamento(context_.dtm, c, codigoSinc);
+            confirma(c.key, codigoSinc);
         }
-        std::string().swap(c.record.MEMO_QUIL);  // a large copy is not kept for the rest of the batch
-        if (codigoSinc == kNadaAGravar) continue;
-        grava_estado_cancelamento(context_.dtm, c, codigoSinc);
-        confirma(c.key, codigoSinc);
     }
 }
 

@@ -20,15 +20,18 @@ namespace sales {
 
 class PostingCycle {
 public:
-    // Documents one cycle handles at most; a cancellation counts once although
-    // it is posted twice. What is left goes to the next cycle.
+    // Documents one cycle of the pending modes handles at most, and the batch
+    // a cycle reads at a time; a cancellation counts once although it is
+    // posted twice. What is left goes to the next cycle.
     static constexpr int kMostDocuments = 400;
 
     PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing,
                  std::function<void()> processPendingEvents);
 
     // qualVenda "Pendentes-1", "Pendentes-3" or "Data" (the day of the main
-    // window's date edit); nCaixaIn limits the sales to one register. Does
+    // window's date edit); nCaixaIn limits the sales to one register. The
+    // pending modes handle kMostDocuments at most; a day is posted whole, a
+    // batch of kMostDocuments after the other, every row of it once. Does
     // nothing while the busy flag or the sales setting is off. A transport or
     // database failure ends the cycle and is thrown to the caller; rows handled
     // before it keep the state already committed, and the busy flags and the
@@ -56,10 +59,13 @@ private:
     // The path of a register's movements.
     std::string movimientos_path(long long caixa) const;
     // The rows by register and then by receipt number while the cycle has
-    // room: every row posted and its outcome of 2 or 3 written back and
-    // committed at once; any other outcome leaves the row as it was.
-    void posta_vendas(service::PostSession& session, const erp::Condition& condicao, int& contaNro_de_Envios);
-    void posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, int& contaNro_de_Envios);
+    // room (`limite` documents with those counted already): every row posted
+    // and its outcome of 2 or 3 written back and committed at once; any other
+    // outcome leaves the row as it was.
+    void posta_vendas(service::PostSession& session, const erp::Condition& condicao, int limite,
+                      int& contaNro_de_Envios);
+    void posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, int limite,
+                             int& contaNro_de_Envios);
     // Commits a write-back; a commit the database refuses throws
     // erp::DatabaseError naming the row.
     void confirma(const RowKey& row, int codigoSinc);

@@ -1,6 +1,8 @@
 #include "synchronizer/sales/receipt_reader.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "synchronizer/erp/receipt_statements.h"
@@ -50,39 +52,58 @@ SaleItem le_item(const erp::Query& q) {
 
 // A receipt's number, register and day, as its items and payment carrier
 // name it.
-using ReceiptDay = std::tuple<long long, long long, long>;
+using ReceiptDay = std::tuple<long long, long long, long long>;
 
 ReceiptDay day_of(const RowKey& key) { return {key.nro_cupom, key.nro_cx, key.data_cupom.serial()}; }
 
-// The first and last day of a batch's rows.
-struct DayRange {
-    explicit DayRange(const zel::Date& day) : first(day), last(day) {}
-    void include(const zel::Date& day) {
-        if (day < first) first = day;
-        if (last < day) last = day;
-    }
-    zel::Date first;
-    zel::Date last;
-};
-
 template <typename Row>
-DayRange days_of(const std::vector<Row>& rows) {
-    DayRange range(rows.front().key.data_cupom);
-    for (const Row& row : rows) range.include(row.key.data_cupom);
-    return range;
+std::set<ReceiptDay> receipts_of(const std::vector<Row>& rows) {
+    std::set<ReceiptDay> receipts;
+    for (const Row& row : rows) receipts.insert(day_of(row.key));
+    return receipts;
 }
 
-// The payment carriers of the days, each with its company, in the order read.
+// The lowest and the highest of some receipt numbers.
+struct NumberRange {
+    explicit NumberRange(long long number) : first(number), last(number) {}
+    void include(const NumberRange& other) {
+        first = std::min(first, other.first);
+        last = std::max(last, other.last);
+    }
+    long long first;
+    long long last;
+};
+
+// The payment carriers of a batch's receipts, each with its company, in the
+// order read. They are read for the batch's own days, kFormasPgtoDays a
+// statement (a day repeated where fewer are left) and within the batch's
+// receipt numbers, and the carriers of other receipts are dropped as they
+// come: a batch holding one receipt of long ago reads that day's carriers,
+// never those of the days between.
 class PaymentTexts {
 public:
-    PaymentTexts(erp::TdtmApi& dtm, const DayRange& days) {
-        erp::Query& q = dtm.qryFormasPgto;
-        q.open_reused(erp::formas_pgto_sql(), {sql_date(days.first), sql_date(days.last)});
-        for (; !q.eof(); q.next()) {
-            const RowKey key = le_chave(q);
-            carriers_[day_of(key)].push_back({key.cod_emp, le_memo(q, "FORMASPGTO")});
+    template <typename Row>
+    PaymentTexts(erp::TdtmApi& dtm, const std::vector<Row>& rows) {
+        const std::set<ReceiptDay> wanted = receipts_of(rows);
+        std::map<zel::Date, NumberRange> days;
+        for (const Row& row : rows) {
+            days.try_emplace(row.key.data_cupom, row.key.nro_cupom)
+                .first->second.include(NumberRange(row.key.nro_cupom));
         }
-        q.close_cursor();
+        for (auto day = days.begin(); day != days.end();) {
+            // The earliest and the latest day, then the days in order.
+            erp::Parameters params{sql_date(day->first), sql_date(day->first)};
+            NumberRange numbers = day->second;
+            for (; day != days.end() && params.size() < 2 + erp::kFormasPgtoDays; ++day) {
+                params.emplace_back(sql_date(day->first));
+                params[1] = params.back();
+                numbers.include(day->second);
+            }
+            while (params.size() < 2 + erp::kFormasPgtoDays) params.push_back(params.back());
+            params.emplace_back(std::to_string(numbers.first));
+            params.emplace_back(std::to_string(numbers.last));
+            read(dtm, params, wanted);
+        }
     }
 
     // The text of the row's first carrier, of the row's company when
@@ -101,22 +122,65 @@ private:
         std::optional<long long> cod_emp;
         std::string text;
     };
+
+    void read(erp::TdtmApi& dtm, const erp::Parameters& params, const std::set<ReceiptDay>& wanted) {
+        erp::Query& q = dtm.qryFormasPgto;
+        q.open_reused(erp::formas_pgto_sql(), params);
+        for (; !q.eof(); q.next()) {
+            const RowKey key = le_chave(q);
+            if (wanted.count(day_of(key)) == 0) continue;
+            carriers_[day_of(key)].push_back({key.cod_emp, le_memo(q, "FORMASPGTO")});
+        }
+        q.close_cursor();
+    }
+
     std::map<ReceiptDay, std::vector<Carrier>> carriers_;
 };
 
-// The items of the batch's receipts, register by register through the items'
-// primary key (register, day, receipt, item).
-std::map<ReceiptDay, std::vector<SaleItem>> le_itens(erp::TdtmApi& dtm, const std::vector<PendingSale>& vendas) {
-    std::map<long long, DayRange> registers;
-    for (const PendingSale& venda : vendas) {
-        registers.try_emplace(venda.key.nro_cx, venda.key.data_cupom).first->second.include(venda.key.data_cupom);
+// Receipt numbers on one register and day, read together.
+struct ReceiptRun {
+    long long nro_cx;
+    zel::Date day;
+    NumberRange numbers;
+};
+
+// Receipts whose numbers lie at most this far apart share a run: reading the
+// items of the few receipts between costs less than a statement of its own.
+constexpr long long kMostNumbersApart = 16;
+
+// The batch's receipts as runs of close numbers on one register and day.
+std::vector<ReceiptRun> runs_of(const std::vector<PendingSale>& vendas) {
+    std::vector<RowKey> keys;
+    for (const PendingSale& venda : vendas) keys.push_back(venda.key);
+    std::sort(keys.begin(), keys.end(), [](const RowKey& a, const RowKey& b) {
+        return std::make_tuple(a.nro_cx, a.data_cupom.serial(), a.nro_cupom) <
+               std::make_tuple(b.nro_cx, b.data_cupom.serial(), b.nro_cupom);
+    });
+    std::vector<ReceiptRun> runs;
+    for (const RowKey& key : keys) {
+        if (!runs.empty() && runs.back().nro_cx == key.nro_cx && runs.back().day == key.data_cupom &&
+            key.nro_cupom - runs.back().numbers.last <= kMostNumbersApart) {
+            runs.back().numbers.last = key.nro_cupom;
+        } else {
+            runs.push_back({key.nro_cx, key.data_cupom, NumberRange(key.nro_cupom)});
+        }
     }
+    return runs;
+}
+
+// The items of the batch's receipts, a run at a time through the items'
+// primary key (register, day, receipt, item); items of receipts between the
+// batch's own are dropped as they come.
+std::map<ReceiptDay, std::vector<SaleItem>> le_itens(erp::TdtmApi& dtm, const std::vector<PendingSale>& vendas) {
+    const std::set<ReceiptDay> wanted = receipts_of(vendas);
     std::map<ReceiptDay, std::vector<SaleItem>> itens;
     erp::Query& q = dtm.qryItensCupom;
-    for (const auto& [caixa, days] : registers) {
-        q.open_reused(erp::itens_sql(), {std::to_string(caixa), sql_date(days.first), sql_date(days.last)});
+    for (const ReceiptRun& run : runs_of(vendas)) {
+        q.open_reused(erp::itens_sql(), {std::to_string(run.nro_cx), sql_date(run.day),
+                                         std::to_string(run.numbers.first), std::to_string(run.numbers.last)});
         for (; !q.eof(); q.next()) {
-            itens[{q.integer("NRO_CUPOM"), caixa, q.date("DATA_CUPOM").serial()}].push_back(le_item(q));
+            const ReceiptDay receipt{q.integer("NRO_CUPOM"), run.nro_cx, run.day.serial()};
+            if (wanted.count(receipt) != 0) itens[receipt].push_back(le_item(q));
         }
         q.close_cursor();
     }
@@ -133,18 +197,41 @@ erp::Parameter company(const std::optional<long long>& cod_emp) {
     return cod_emp ? erp::Parameter(std::to_string(*cod_emp)) : std::nullopt;
 }
 
+// Up to `how_many` rows of the open cursor `q`, each read by `read`; at the
+// end of the rows the cursor is closed.
+template <typename Row, typename Read>
+std::vector<Row> next_rows(erp::Query& q, std::size_t how_many, Read&& read) {
+    std::vector<Row> rows;
+    for (; !q.eof() && rows.size() < how_many; q.next()) rows.push_back(read(q));
+    if (q.eof()) q.close_cursor();
+    return rows;
+}
+
+PendingCancellation le_cancelamento(const erp::Query& q) {
+    // Member by member: an aggregate with an empty record in its middle
+    // trips a false "maybe uninitialized" of GCC 12 at -O3.
+    PendingCancellation c;
+    c.key = le_chave(q);
+    c.db_key = q.db_key("DB_KEY");
+    c.copia_longa = q.blob("MEMO_QUIL_LONGO");
+    c.record.NRO_CUPOM = c.key.nro_cupom;
+    if (!q.is_null("MEMO_QUIL_CURTO")) c.record.MEMO_QUIL = q.text("MEMO_QUIL_CURTO");
+    return c;
+}
+
 }  // namespace
 
-std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, bool same_cod_emp,
-                                   int at_most) {
-    std::vector<PendingSale> vendas;
-    erp::Query& q = dtm.qryCupom;
-    q.open_reused(erp::cupons_sql(condicao), limited(condicao, at_most));
-    for (; !q.eof(); q.next()) vendas.push_back({le_chave(q), le_cupom(q), {}});
-    q.close_cursor();
+void abre_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most) {
+    dtm.qryCupom.open_reused(erp::cupons_sql(condicao), limited(condicao, at_most));
+}
+
+std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many) {
+    std::vector<PendingSale> vendas = next_rows<PendingSale>(dtm.qryCupom, how_many, [](const erp::Query& q) {
+        return PendingSale{le_chave(q), le_cupom(q), {}};
+    });
     if (vendas.empty()) return vendas;
 
-    const PaymentTexts formas(dtm, days_of(vendas));
+    const PaymentTexts formas(dtm, vendas);
     std::map<ReceiptDay, std::vector<SaleItem>> itens = le_itens(dtm, vendas);
     for (PendingSale& venda : vendas) {
         venda.receipt.FORMASPGTO = formas.of(venda.key, same_cod_emp);
@@ -153,26 +240,16 @@ std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, const erp::Condition& cond
     return vendas;
 }
 
-std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao,
-                                                  bool same_cod_emp, int at_most) {
-    std::vector<PendingCancellation> cancelamentos;
-    erp::Query& q = dtm.qryCupomDelete;
-    q.open_reused(erp::cancelamentos_sql(condicao), limited(condicao, at_most));
-    for (; !q.eof(); q.next()) {
-        // Member by member: an aggregate with an empty record in its middle
-        // trips a false "maybe uninitialized" of GCC 12 at -O3.
-        PendingCancellation c;
-        c.key = le_chave(q);
-        c.db_key = q.db_key("DB_KEY");
-        c.copia_longa = q.blob("MEMO_QUIL_LONGO");
-        c.record.NRO_CUPOM = c.key.nro_cupom;
-        if (!q.is_null("MEMO_QUIL_CURTO")) c.record.MEMO_QUIL = q.text("MEMO_QUIL_CURTO");
-        cancelamentos.push_back(std::move(c));
-    }
-    q.close_cursor();
+void abre_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most) {
+    dtm.qryCupomDelete.open_reused(erp::cancelamentos_sql(condicao), limited(condicao, at_most));
+}
+
+std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many) {
+    std::vector<PendingCancellation> cancelamentos =
+        next_rows<PendingCancellation>(dtm.qryCupomDelete, how_many, le_cancelamento);
     if (cancelamentos.empty()) return cancelamentos;
 
-    const PaymentTexts formas(dtm, days_of(cancelamentos));
+    const PaymentTexts formas(dtm, cancelamentos);
     for (PendingCancellation& c : cancelamentos) c.record.FORMASPGTO = formas.of(c.key, same_cod_emp);
     return cancelamentos;
 }

@@ -38,17 +38,24 @@ struct PendingCancellation {
     std::optional<erp::BlobId> copia_longa;
 };
 
-// The first `at_most` rows under `condicao` (on the table as alias c), by
-// register and then by receipt number, each with what its document is built
-// from. Three statements read a batch however many rows and registers it
-// holds: the rows, the payment texts of their days, and, for receipts, the
-// items of each register's days through the items' primary key. Each is
+// The rows a cycle takes, read batch by batch through one cursor: abre_*
+// opens it on the first `at_most` rows under `condicao` (on the table as
+// alias c), by register and then by receipt number, and le_* takes the next
+// `how_many` of them at most, each with what its document is built from; an
+// empty batch means every row was taken, and the cursor is closed then. A
+// run of many batches (a whole day posted again) so takes every row once,
+// whatever states the rows are given meanwhile.
+//
+// A batch costs what its own rows cost, however long the ERP's history: its
+// payment texts are read for its own days (a few days a statement), its items
+// by ranges of its own receipt numbers on one register and day through the
+// items' primary key, and only its own receipts' are kept. Every statement is
 // prepared once per cycle. `same_cod_emp`: the payment carrier must belong to
 // the row's company; otherwise the first carrier of the receipt counts.
-std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, bool same_cod_emp,
-                                   int at_most);
-std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao,
-                                                  bool same_cod_emp, int at_most);
+void abre_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most);
+std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many);
+void abre_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most);
+std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many);
 
 // Reads a receipt copy left for later into the record.
 void le_copia(erp::TdtmApi& dtm, PendingCancellation& cancelamento);

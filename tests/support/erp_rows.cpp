@@ -45,6 +45,26 @@ void insert_receipt(FirebirdTestDb& db, const ReceiptRow& row, const std::vector
     }
 }
 
+void insert_receipts(FirebirdTestDb& db, const ReceiptRow& first, int count) {
+    const ItemRow item;
+    db.execute("EXECUTE BLOCK (n0 INTEGER = ?, k INTEGER = ?, cx INTEGER = ?, d DATE = ?, h TIME = ?, "
+               "total NUMERIC(18,2) = ?, des NUMERIC(18,2) = ?, acr NUMERIC(18,2) = ?, tro NUMERIC(18,2) = ?, "
+               "forma VARCHAR(15) = ?, cpf VARCHAR(18) = ?, sinc INTEGER = ?, emp INTEGER = ?, "
+               "mer INTEGER = ?, qtd NUMERIC(18,3) = ?, uni NUMERIC(18,2) = ?, sub NUMERIC(18,2) = ?, "
+               "idesc NUMERIC(18,2) = ?) AS DECLARE i INTEGER = 0; BEGIN WHILE (i < k) DO BEGIN "
+               "INSERT INTO cupom_fiscal (nro_cupom, nro_cx, data_cupom, hora, sub_tot, vlr_des, vlr_acr, vlr_tro, "
+               "vlr_pro, vlr_pag, forma_pag, cpf_cli, sinc_quilmora, cod_emp, tip_ven) VALUES (:n0 + :i, :cx, :d, :h, "
+               ":total, :des, :acr, :tro, :total, :total + :tro, :forma, :cpf, :sinc, :emp, 'V'); "
+               "INSERT INTO itensCupom (nro_cupom, nro_cx, data_cupom, nro_item, cod_mer, qtd_ven, vlr_uni, sub_tot, "
+               "vlr_uni_o, vlr_des_i_quil) VALUES (:n0 + :i, :cx, :d, 1, :mer, :qtd, :uni, :sub, :uni, :idesc); "
+               "i = i + 1; END END",
+               {std::to_string(first.nro_cupom), std::to_string(count), std::to_string(first.nro_cx),
+                sql_date_text(first.data_cupom), first.hora, number(first.sub_tot), number(first.vlr_des),
+                number(first.vlr_acr), number(first.vlr_tro), first.forma_pag, first.cpf_cli,
+                std::to_string(first.sinc_quilmora), std::to_string(first.cod_emp), std::to_string(item.cod_mer),
+                number(item.qtd_ven), number(item.vlr_uni), number(item.sub_tot), number(item.vlr_des_i_quil)});
+}
+
 void insert_product(FirebirdTestDb& db, long long cod_red, const std::string& cod_bar, const std::string& nom_mer) {
     db.execute("INSERT INTO mercadorias (cod_red, cod_bar, nom_mer) VALUES (?, ?, ?)",
                {std::to_string(cod_red), cod_bar, nom_mer});

@@ -50,6 +50,9 @@ ReceiptRow receipt_row(long long nro_cupom, int nro_cx, const zel::Date& data_cu
 CancellationRow cancellation_row(long long nro_cupom, int nro_cx, const zel::Date& data_cupom);
 
 void insert_receipt(FirebirdTestDb& db, const ReceiptRow& row, const std::vector<ItemRow>& items = {});
+// `count` receipts like `first`, numbered from its number on, each with one
+// item like ItemRow{}, written by one statement.
+void insert_receipts(FirebirdTestDb& db, const ReceiptRow& first, int count);
 // A product of mercadorias, which the items join by cod_red.
 void insert_product(FirebirdTestDb& db, long long cod_red, const std::string& cod_bar, const std::string& nom_mer);
 void insert_cancellation(FirebirdTestDb& db, const CancellationRow& row);

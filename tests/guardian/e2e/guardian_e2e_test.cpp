@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -198,6 +200,57 @@ TEST_F(GuardianWithQuilmoraApi, AStoppedSynchronizerIsRestartedWithANote) {
     EXPECT_EQ(testing_support::read_file(notes.front()),
               "Restart em " + name.substr(11, 2) + "/" + name.substr(13, 2) + "/" + name.substr(15, 4) + " - " +
                   name.substr(20, 2) + ":" + name.substr(22, 2) + ":" + name.substr(24, 2) + "\r\n");
+
+    ASSERT_TRUE(signal_guardian(SIGTERM));
+    EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
+    EXPECT_TRUE(synchronizers().empty());
+}
+
+// A posting cycle of about a hundred seconds, longer than the guardian waits
+// for an answer: 400 receipts behind a service that takes a quarter of a
+// second to answer each post. The synchronizer answers the ping between two
+// documents, so it is not taken for dead: nothing is restarted, the first
+// QuilmoraAPI still runs at the end, and every receipt is posted once.
+TEST_F(GuardianWithQuilmoraApi, ABusyCycleLongerThanTheGuardiansPatienceIsNoDeadProgram) {
+    for (long long nro = 1; nro <= 399; ++nro) {  // and receipt 101 of the fixture
+        if (nro != 101) testing_support::insert_receipt(db, testing_support::receipt_row(nro, 1, {2020, 11, 3}));
+    }
+    testing_support::insert_receipt(db, testing_support::receipt_row(400, 1, {2020, 11, 3}));
+    service.set_slow(std::chrono::milliseconds(250));
+    const pid_t synchronizer_pid = start_and_wait_for_synchronizer();
+    ASSERT_GT(synchronizer_pid, 0);
+
+    const auto posted = when(std::chrono::seconds(240), [&] {
+        const auto waiting = db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora <> 2");
+        return waiting->integer("N") == 0;
+    });
+    ASSERT_TRUE(posted) << "the 400 receipts were not all posted";
+    EXPECT_EQ(synchronizers(), std::vector<pid_t>{synchronizer_pid});
+    EXPECT_TRUE(restart_notes(folder).empty());
+    const std::vector<std::string> movements = testing_support::movements_in(service.journal());
+    EXPECT_EQ(movements.size(), 400u);
+    EXPECT_EQ(std::set<std::string>(movements.begin(), movements.end()).size(), 400u) << "a receipt posted twice";
+
+    // The journal shows the ping answered while the cycle ran.
+    const zel::Date today = zel::SystemClock().now().date;
+    const fs::path journal = folder / "Quilmora" / "log" /
+                             ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month)) /
+                             ("Atividade_" + zel::Formata_Data({today, {}}, "AAAAMMDD") + ".txt");
+    std::istringstream lines(zel::cp1252_to_utf8(testing_support::read_file(journal)));
+    int sales = 0;
+    int pings_between_sales = 0;
+    int pings_since_sale = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\tGravação venda: ") != std::string::npos) {
+            if (sales > 0) pings_between_sales += pings_since_sale;
+            pings_since_sale = 0;
+            ++sales;
+        } else if (line.find("\tResp-Ping.txt\t") != std::string::npos) {
+            ++pings_since_sale;
+        }
+    }
+    EXPECT_EQ(sales, 400);
+    EXPECT_GE(pings_between_sales, 1) << "no ping answered in the middle of the cycle";
 
     ASSERT_TRUE(signal_guardian(SIGTERM));
     EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);

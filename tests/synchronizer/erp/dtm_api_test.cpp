@@ -1,4 +1,5 @@
 #include <chrono>
+#include <vector>
 
 #include "tests/support/loopback_ports.h"
 #include "tests/synchronizer/erp/erp_database_test.h"
@@ -127,6 +128,7 @@ TEST_F(WriteTest, ARefusedValueRaisesTheServersMessageAndTheModuleGoesOn) {
         FAIL() << "an impossible date was accepted";
     } catch (const DatabaseError& error) {
         EXPECT_EQ(error.sqlstate(), "22018");
+        EXPECT_TRUE(error.refuses_data());
         EXPECT_NE(std::string(error.what()).find("conversion error"), std::string::npos) << error.what();
         EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
     }
@@ -136,6 +138,7 @@ TEST_F(WriteTest, ARefusedValueRaisesTheServersMessageAndTheModuleGoesOn) {
         FAIL() << "a duplicate key was accepted";
     } catch (const DatabaseError& error) {
         EXPECT_EQ(error.sqlstate(), "23000");
+        EXPECT_TRUE(error.refuses_data());
     }
     dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "8", "nro_cx", "1", "data_cupom", "2023-03-10"});
     EXPECT_TRUE(dtm.dtmApiCommit());
@@ -169,6 +172,32 @@ TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndC
     EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = 6", "SINC_QUILMORA"), 1);
 }
 
+TEST_F(TransactionTest, ASavepointUndoesItsOwnWorkAloneAndTheTransactionGoesOn) {
+    const auto receipt = [&](int nro, const char* day) {
+        dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", std::to_string(nro), "nro_cx", "1", "data_cupom", day});
+    };
+    receipt(1, "2023-03-10");
+    dtm.savepoint("unidade");
+    receipt(2, "2023-03-10");
+    EXPECT_THROW(receipt(3, "2023-02-30"), DatabaseError);  // refused: the statement itself changed nothing
+    dtm.rollback_to_savepoint("unidade");                  // and the unit's work before it is undone too
+    dtm.savepoint("unidade");
+    receipt(4, "2023-03-10");
+    dtm.savepoint("unidade");  // releases the one before, its work kept
+    receipt(5, "2023-03-10");
+    dtm.rollback_to_savepoint("unidade");
+    dtm.rollback_to_savepoint("unidade");  // a savepoint stays after its rollback
+    receipt(6, "2023-03-10");
+    ASSERT_TRUE(dtm.dtmApiCommit());
+
+    std::vector<long long> stored;
+    for (auto q = db.select("SELECT nro_cupom FROM cupom_fiscal ORDER BY nro_cupom"); !q->eof(); q->next()) {
+        stored.push_back(q->integer("NRO_CUPOM"));
+    }
+    EXPECT_EQ(stored, (std::vector<long long>{1, 4, 6}));
+    EXPECT_THROW(dtm.savepoint("x; COMMIT"), DatabaseError);
+}
+
 TEST_F(TransactionTest, AJobSeesWhatAnotherConnectionCommittedMeanwhile) {
     EXPECT_FALSE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cupom", "7")));
     insert_receipt(7);
@@ -193,6 +222,7 @@ TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterT
         FAIL() << "updated a row another transaction holds";
     } catch (const DatabaseError& error) {
         EXPECT_EQ(error.sqlstate(), "40001");
+        EXPECT_FALSE(error.refuses_data());  // the row's data was never looked at
         EXPECT_NE(std::string(error.what()).find("lock"), std::string::npos) << error.what();
     }
     EXPECT_TRUE(dtm.dtmApiCommit());

@@ -35,6 +35,19 @@ protected:
     }
 };
 
+// The parameters of formas_pgto_sql(): the first and the last of `days`
+// (given in order), `days`, the last repeated to fill every place, then the
+// lowest and the highest receipt number.
+std::vector<std::string> days_and_numbers(std::vector<std::string> days, const std::string& first,
+                                          const std::string& last) {
+    std::vector<std::string> params{days.front(), days.back()};
+    params.insert(params.end(), days.begin(), days.end());
+    while (params.size() < 2 + kFormasPgtoDays) params.push_back(days.back());
+    params.push_back(first);
+    params.push_back(last);
+    return params;
+}
+
 // Opens one of the posting cycle's statements, the condition's values first.
 void open(Query& q, const std::string& sql, const Condition& condition, std::vector<std::string> more = {}) {
     std::vector<std::string> params = condition.values();
@@ -67,7 +80,7 @@ TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
 
 TEST_F(ReceiptQueryTest, CarriersOfTheDaysAndCancellationRecordsWithTheirKeys) {
     Query& q = dtm.qryFormasPgto;
-    q.open(formas_pgto_sql(), {"2023-03-10", "2023-03-10"});
+    q.open(formas_pgto_sql(), days_and_numbers({"2023-03-01", "2023-03-10"}, "2935", "2935"));
     std::map<long long, std::string> by_company;
     for (; !q.eof(); q.next()) {
         EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
@@ -77,7 +90,9 @@ TEST_F(ReceiptQueryTest, CarriersOfTheDaysAndCancellationRecordsWithTheirKeys) {
         by_company[q.integer("COD_EMP")] = q.text("FORMASPGTO_CURTO");
     }
     EXPECT_EQ(by_company, (std::map<long long, std::string>{{5, "Crédito^46,10\r\n"}, {7, "Other company^1.00"}}));
-    q.open(formas_pgto_sql(), {"2023-03-11", "2023-03-31"});
+    q.open(formas_pgto_sql(), days_and_numbers({"2023-03-09", "2023-03-11"}, "1", "9999"));
+    EXPECT_TRUE(q.eof());
+    q.open(formas_pgto_sql(), days_and_numbers({"2023-03-10"}, "2936", "9999"));
     EXPECT_TRUE(q.eof());
 
     const Condition cancelled = Condition().not_equal("c.sinc_quil", "99");
@@ -104,9 +119,9 @@ TEST_F(ReceiptQueryTest, ATextTooLongToTravelWithItsRowComesAsItsBlob) {
     EXPECT_EQ(c.text("MEMO_QUIL_LONGO"), long_copy);
 }
 
-TEST_F(ReceiptQueryTest, ItemsOfARegistersDaysInItemOrderWithTheirProducts) {
+TEST_F(ReceiptQueryTest, ItemsOfARegistersReceiptsInItemOrderWithTheirProducts) {
     Query& q = dtm.qryItensCupom;
-    q.open(itens_sql(), {"1", "2023-03-10", "2023-03-10"});
+    q.open(itens_sql(), {"1", "2023-03-10", "2935", "2936"});
     std::map<long long, std::vector<long long>> products_by_receipt;
     for (; !q.eof(); q.next()) {
         EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
@@ -131,8 +146,15 @@ TEST_F(ReceiptQueryTest, ItemsOfARegistersDaysInItemOrderWithTheirProducts) {
     // In item order within each receipt.
     EXPECT_EQ(products_by_receipt,
               (std::map<long long, std::vector<long long>>{{2935, {10, 99}}, {2936, {10}}}));
-    q.open(itens_sql(), {"2", "2023-03-10", "2023-03-10"});
+    q.open(itens_sql(), {"1", "2023-03-10", "2936", "3000"});
+    EXPECT_EQ(q.integer("NRO_CUPOM"), 2936);
+    q.next();
     EXPECT_TRUE(q.eof());
+    for (const std::vector<std::string>& elsewhere :
+         {std::vector<std::string>{"2", "2023-03-10", "1", "9999"}, {"1", "2023-03-09", "1", "9999"}}) {
+        q.open(itens_sql(), elsewhere);
+        EXPECT_TRUE(q.eof()) << elsewhere[0] << " " << elsewhere[1];
+    }
 }
 
 TEST_F(ErpDatabaseTest, NullsReadAsZeroEmptyOrTheZeroDate) {

@@ -32,9 +32,12 @@ TEST(Identifier, OneAliasMayQualifyAColumn) {
 TEST(Condition, TermsJoinedByAndWithEveryValueAsAParameter) {
     Condition condition = Condition().equal("nro_cupom", "2935").not_equal("sinc_quil", "99");
     condition.append(Condition().less("i.nro_cx", "x' or '1'='1").is_null("cod_emp").not_null("c.data_cupom"));
+    condition.at_least("data_cupom", "2020-11-01").at_most("data_cupom", "2020-11-30");
     EXPECT_EQ(condition.sql(),
-              "nro_cupom = ? AND sinc_quil <> ? AND i.nro_cx < ? AND cod_emp IS NULL AND c.data_cupom IS NOT NULL");
-    EXPECT_EQ(condition.values(), (std::vector<std::string>{"2935", "99", "x' or '1'='1"}));
+              "nro_cupom = ? AND sinc_quil <> ? AND i.nro_cx < ? AND cod_emp IS NULL AND c.data_cupom IS NOT NULL"
+              " AND data_cupom >= ? AND data_cupom <= ?");
+    EXPECT_EQ(condition.values(),
+              (std::vector<std::string>{"2935", "99", "x' or '1'='1", "2020-11-01", "2020-11-30"}));
     EXPECT_EQ(where_clause(condition), " WHERE " + condition.sql());
     EXPECT_EQ(where_clause(Condition()), "");
     EXPECT_THROW(Condition().equal("nro_cupom = 1 OR 1", "1").sql(), DatabaseError);
@@ -63,7 +66,11 @@ TEST(Statements, NamesAreCheckedAndValuesBecomeMarks) {
     const Assignments pairs = {{"id_prom", "1); DROP TABLE x; --"}, {"tit_prom", "a"}};
     EXPECT_EQ(insert_sql("Quilmora_promo", pairs), "INSERT INTO Quilmora_promo (id_prom, tit_prom) VALUES (?, ?)");
     EXPECT_EQ(update_sql("Quilmora_promo", pairs), "UPDATE Quilmora_promo SET id_prom = ?, tit_prom = ?");
+    EXPECT_EQ(update_or_insert_sql("Quilmora_item", pairs, {"id_prom", "tit_prom"}),
+              "UPDATE OR INSERT INTO Quilmora_item (id_prom, tit_prom) VALUES (?, ?) MATCHING (id_prom, tit_prom)");
     EXPECT_EQ(select_all_sql("cupom_fiscal"), "SELECT * FROM cupom_fiscal");
+    EXPECT_THROW(update_or_insert_sql("Quilmora_item", pairs, {}), DatabaseError);
+    EXPECT_THROW(update_or_insert_sql("Quilmora_item", pairs, {"id_prom) OR (1=1"}), DatabaseError);
     EXPECT_THROW(insert_sql("Quilmora_promo", {}), DatabaseError);
     EXPECT_THROW(update_sql("Quilmora_promo", {{"", "x"}}), DatabaseError);
     EXPECT_THROW(update_sql("c.cupom_fiscal", pairs), DatabaseError);

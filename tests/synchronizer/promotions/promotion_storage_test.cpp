@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "synchronizer/jobs/job_context.h"
 #include "tests/synchronizer/promotions/promotion_job_fixture.h"
 
@@ -227,7 +230,7 @@ TEST_F(PromotionStorageTest, ARunWhoseWriteFailsLeavesThePromotionTablesAsTheyWe
     changed["titulo"] = "Depois";
     changed["detalles"]["condiciones"]["grupos"] = Json::array({grupo(1, {{"Arroz 5kg", "791"}})});
     Json impossible = promocao(2);
-    impossible["vigenciaDesde"] = "2024-02-30T00:00:00.000-0300";  // a date the column cannot take
+    impossible.erase("id");  // an answer without the expected shape
     serve({changed, impossible});
     clock.advance(60);
     EXPECT_NE(run(), "");
@@ -247,6 +250,68 @@ TEST_F(PromotionStorageTest, ARunWhoseWriteFailsLeavesThePromotionTablesAsTheyWe
     ASSERT_EQ(run(), "");
     EXPECT_EQ(promotion(1)->tit_prom, "Depois");
     EXPECT_EQ(items(1).size(), 3u);  // 789 keeps its condition row: articles are never removed
+}
+
+TEST_F(PromotionStorageTest, APromotionThatCannotBeStoredIsLeftOutWholeAndNamedAndTheOthersAreStored) {
+    Json before = promocao(30);
+    before["titulo"] = "Antes";
+    serve({before});
+    ASSERT_EQ(run(), "");
+
+    // Each spoilt promotion, what spoils it and the reason recorded.
+    const struct {
+        Json id;
+        std::function<void(Json&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"abc", [](Json&) {}, "O id não é um número inteiro"},
+        {2.5, [](Json&) {}, "O id não é um número inteiro"},
+        {9999999999LL, [](Json&) {}, "numeric overflow"},
+        {31, [](Json& p) { p["vigenciaHasta"] = "2024-02-30T00:00:00.000-0300"; }, "02/30/2024 00:00:00"},
+        {32, [](Json& p) { p["detalles"]["precio"] = "dez"; }, "Valor de precio não é um número: dez"},
+        {33, [](Json& p) { p["detalles"]["beneficios"]["grupos"] = Json::object(); }, "JSON de tipo inválido"},
+        // A quantity beyond its column, refused after the promotion's row
+        // was written, which is taken back with it.
+        {30, [](Json& p) { p["detalles"]["beneficios"]["grupos"][0]["cantidad"] = 1e30; }, "numeric overflow"},
+    };
+    std::vector<Json> answer{promocao(1)};
+    for (const auto& c : cases) {
+        Json p = promocao(40);
+        p["id"] = c.id;
+        p["titulo"] = "Depois";
+        c.spoil(p);
+        answer.push_back(p);
+        answer.push_back(promocao(static_cast<int>(answer.size()) + 1));  // a good one after each
+    }
+    serve(answer);
+    clock.advance(60);
+    ASSERT_EQ(run(), "");
+
+    const auto all = entries();
+    for (const auto& c : cases) {
+        const std::string id = c.id.is_string() ? c.id.get<std::string>() : c.id.dump();
+        const std::string operation = "Promoção não gravada: " + id + " | ";
+        const auto entry = std::find_if(all.begin(), all.end(), [&](const std::string& e) {
+            return e.rfind(operation, 0) == 0 && e.find(c.reason) != std::string::npos;
+        });
+        EXPECT_NE(entry, all.end()) << id << ": " << c.reason;
+    }
+    EXPECT_THAT(all, Contains("Promoções processada sistema ZEL | Json= 15 / Gravadas: 8"));
+    for (int id = 1; id <= 15; id += 2) {
+        ASSERT_TRUE(promotion(id)) << id;
+        EXPECT_EQ(promotion(id)->atv_prom, "T") << id;
+        EXPECT_EQ(items(id).size(), 2u) << id;
+    }
+    for (int id : {31, 32, 33}) {
+        EXPECT_FALSE(promotion(id)) << id;
+        EXPECT_TRUE(items(id).empty()) << id;
+    }
+    // The promotion stored before keeps what it held, and, missing from what
+    // this run stored, is made inactive.
+    EXPECT_EQ(promotion(30)->tit_prom, "Antes");
+    EXPECT_EQ(promotion(30)->atv_prom, "F");
+    EXPECT_EQ(items(30).size(), 2u);
+    EXPECT_EQ(count("Quilmora_promo"), 9);
 }
 
 TEST_F(PromotionStorageTest, TheServicesAnswerOfAStoreIsStoredWhole) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+
 #include "common/errors.h"
 #include "synchronizer/service/http_answer.h"
 #include "tests/synchronizer/sales/sales_job_fixture.h"
@@ -70,6 +72,57 @@ TEST_F(DailyClosingTest, PendingWalkClosesEveryDayUpToYesterdayOldestFirst) {
     EXPECT_EQ(settings.controls().edtDataUltFecha, kToday.add_days(-1));
     EXPECT_EQ(file_last_closing(), "09/11/2020");
     EXPECT_EQ(entries().back(), "Fechamento: 09/11/2020 / Cx: 2 | 200: ok");
+}
+
+TEST_F(DailyClosingTest, TheWalkTotalsEachDayAndRegisterApartAndAPassingFailureEndsItAfterThatDay) {
+    for (int back = 4; back >= 1; --back) {
+        const zel::Date day = kToday.add_days(-back);
+        receipt(10 * back + 1, 1, day, back * 1.00);
+        receipt(10 * back + 2, 1, day, back * 2.00);
+        receipt(10 * back + 3, 2, day, back * 10.00);
+        cancellation(10 * back + 4, 3, day, back * 0.50);  // register 3's only sale was cancelled
+        testing_support::insert_payment_text(db, 10 * back + 1, 1, day, "Dinheiro^1.00");
+    }
+    db.execute("UPDATE QUILMORA_DELETE SET sub_tot = 999 WHERE sinc_quil = 99");  // carriers are no cancellations
+    // Cancellation records without a register or a state belong to no closing.
+    for (const char* columns : {"NULL, 1", "1, NULL"}) {
+        db.execute(std::string("INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, sinc_quil, data_cupom, sub_tot) "
+                               "VALUES (99, ") + columns + ", ?, 500)",
+                   {testing_support::sql_date_text(kToday.add_days(-4))});
+    }
+    AnswerRule passing;  // the third day's first closing
+    passing.path = "*/cajas/1/cierresDiarios";
+    passing.calls = {3};
+    passing.status = 500;
+    service.set_rules({passing});
+    set_last_closing(kToday.add_days(-5));
+
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    // That day's other registers are still closed; the day after it is not.
+    EXPECT_THAT(closings_posted(), ElementsAre("2020-11-06/1", "2020-11-06/2", "2020-11-06/3", "2020-11-07/1",
+                                               "2020-11-07/2", "2020-11-07/3", "2020-11-08/1", "2020-11-08/2",
+                                               "2020-11-08/3"));
+    const std::string prefix = "/api-minoristas/api/v2/minoristas/5/locales/1/cajas/";
+    const auto body = [](double vendas, int movimientos, double cancela, int cancelaciones, const char* dia) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "{\r\n\"montoVentaLiquida\":%.2f,\r\n\"cantidadMovimientos\":%d,\r\n"
+                      "\"montoCancelaciones\":%.2f,\r\n\"cantidadCancelaciones\":%d,\r\n"
+                      "\"fechaVentas\":\"%s\"\r\n}\r\n",
+                      vendas, movimientos, cancela, cancelaciones, dia);
+        return std::string(text);
+    };
+    const auto posts = posts_to("/cierresDiarios");
+    ASSERT_EQ(posts.size(), 9u);
+    EXPECT_EQ(posts[0].path, prefix + "1/cierresDiarios");
+    EXPECT_EQ(posts[0].body, body(12, 2, 0, 0, "2020-11-06"));
+    EXPECT_EQ(posts[1].body, body(40, 1, 0, 0, "2020-11-06"));
+    EXPECT_EQ(posts[2].path, prefix + "3/cierresDiarios");
+    EXPECT_EQ(posts[2].body, body(0, 1, 2, 1, "2020-11-06"));
+    EXPECT_EQ(posts[3].body, body(9, 2, 0, 0, "2020-11-07"));
+    EXPECT_EQ(posts[8].body, body(0, 1, 1, 1, "2020-11-08"));
+    EXPECT_EQ(file_last_closing(), "07/11/2020");
+    EXPECT_EQ(settings.controls().edtDataUltFecha, kToday.add_days(-3));
 }
 
 TEST_F(DailyClosingTest, ARejectedDayIsPassedAndNotRetriedOnceALaterDayIsAccepted) {

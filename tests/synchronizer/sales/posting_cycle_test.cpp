@@ -66,6 +66,88 @@ TEST_F(PostingCycleTest, DataModeRepostsTheWholeDayAndARegisterLimitsOnlyTheSale
     EXPECT_EQ(receipt_state(db, 4), 1);
 }
 
+TEST_F(PostingCycleTest, EveryDocumentOfABatchCarriesItsOwnItemsAndPaymentTextHoweverFarApartItsRowsLie) {
+    // Each receipt's one item is the product of its number, and its payment
+    // text pays its number in reais; accepted receipts lie among the waiting
+    // ones, on their registers and days and between their numbers.
+    const struct {
+        long long nro;
+        int cx;
+        int days_back;
+        int sinc;
+    } rows[] = {
+        {1, 1, 0, 1}, {2, 1, 0, 1}, {10, 1, 0, 2}, {40, 1, 0, 1},  // 40 lies far from 1 and 2
+        {5, 2, 0, 1}, {6, 2, 0, 2}, {7, 2, 151, 1}, {8, 2, 150, 2},  // a receipt of long ago still waiting
+    };
+    std::vector<std::pair<long long, int>> waiting;
+    const auto add = [&](long long nro, int cx, const zel::Date& day, int sinc) {
+        auto row = testing_support::receipt_row(nro, cx, day);
+        row.sinc_quilmora = sinc;
+        testing_support::ItemRow item;
+        item.cod_mer = nro;
+        insert_receipt(db, row, {item});
+        testing_support::insert_payment_text(db, nro, cx, day, "Dinheiro^" + std::to_string(nro) + ".00");
+        if (sinc == 1) waiting.emplace_back(nro, cx);
+    };
+    for (const auto& r : rows) add(r.nro, r.cx, kDay.add_days(-r.days_back), r.sinc);
+    // More days than one read of the payment texts takes, each with an accepted neighbour.
+    for (int day = 1; day <= 20; ++day) {
+        add(100 + 2 * day, 3, kDay.add_days(-day), 1);
+        add(101 + 2 * day, 3, kDay.add_days(-day), 2);
+    }
+
+    cycle.PostVendas("Pendentes-1", "");
+    const auto posts = posts_to("/movimientos");
+    ASSERT_EQ(posts.size(), waiting.size());
+    for (const auto& post : posts) {
+        const auto doc = nlohmann::json::parse(post.body);
+        const std::string numero = doc.at("numero");
+        ASSERT_EQ(doc.at("detalles").size(), 1u) << numero;
+        EXPECT_EQ(doc.at("detalles")[0].at("codigoArticulo"), numero);
+        ASSERT_EQ(doc.at("pagos").size(), 1u) << numero;
+        EXPECT_EQ(doc.at("pagos")[0].at("importe").get<double>(), std::stod(numero));
+    }
+    for (const auto& [nro, cx] : waiting) EXPECT_EQ(receipt_state(db, nro, cx), 2) << nro;
+}
+
+TEST_F(PostingCycleTest, ADayIsPostedWholeBatchAfterBatchAndThePendingModesKeepTheirFourHundred) {
+    auto first = testing_support::receipt_row(1, 1, kDay);
+    first.sinc_quilmora = 2;
+    testing_support::insert_receipts(db, first, 500);
+    first.nro_cupom = 501;
+    first.sinc_quilmora = 1;
+    testing_support::insert_receipts(db, first, 350);
+    receipt(1, 2, 3);
+    receipt(2, 1, 1, kDay.add_days(1));  // another day
+    for (long long nro : {901, 902, 903}) cancellation(nro, 1, 2);
+    // Posts that fail leave their rows as they were, and are not taken again.
+    service.set_rules({testing_support::movement_answer("7", 409), testing_support::movement_answer("455", 500),
+                       testing_support::movement_answer("-902", 409)});
+    state.edtData = kDay;
+
+    cycle.PostVendas("Data", "");
+    std::vector<std::string> expected;
+    for (long long nro = 1; nro <= 850; ++nro) expected.push_back("1:" + std::to_string(nro));
+    expected.push_back("2:1");
+    for (const char* numero : {"901", "-901", "902", "-902", "903", "-903"}) expected.push_back(std::string("1:") + numero);
+    EXPECT_EQ(movements_posted(), expected);
+    EXPECT_EQ(receipt_state(db, 7), 2);  // it was accepted before and is not written back now
+    EXPECT_EQ(receipt_state(db, 455), 2);
+    EXPECT_EQ(receipt_state(db, 600), 2);
+    EXPECT_EQ(receipt_state(db, 1, 2), 2);
+    EXPECT_EQ(cancellation_state(db, 902), 2);
+    EXPECT_EQ(receipt_state(db, 2), 2);
+    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora = 1")->integer("N"), 1);
+
+    // The regular cycle still takes 400 documents a tick.
+    db.execute("UPDATE cupom_fiscal SET sinc_quilmora = 1");
+    const auto before = movements_posted().size();
+    cycle.PostVendas("Pendentes-1", "");
+    EXPECT_EQ(movements_posted().size() - before, 400u);
+    // Of 852 receipts, 400 posted and 7 answered 409 again.
+    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora = 1")->integer("N"), 453);
+}
+
 TEST_F(PostingCycleTest, PendentesThreeRepostsTheRejectedOnly) {
     receipt(1, 1, 3);
     receipt(2, 1, 1);

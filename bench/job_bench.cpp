@@ -1,0 +1,158 @@
+#include "bench/job_bench.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+
+#include "common/numbers.h"
+#include "synchronizer/sales/job_context.h"
+#include "synchronizer/sales/rows.h"
+#include "synchronizer/sales/sale_document.h"
+#include "synchronizer/service/post_client.h"
+#include "tests/support/erp_rows.h"
+
+namespace bench {
+namespace {
+
+std::string sql_number(double value) { return zel::Formata_Valor_para_Sql(value); }
+
+// One item of the block that seeds receipts, for the receipt :n of :cx on :d.
+std::string item_insert(int nro_item, const SeededItem& item) {
+    return "INSERT INTO itensCupom (nro_cupom, nro_cx, data_cupom, nro_item, cod_mer, qtd_ven, vlr_uni, sub_tot, "
+           "vlr_uni_o, vlr_des_i_quil) VALUES (:n, :cx, :d, " +
+           std::to_string(nro_item) + ", " + std::to_string(item.cod_mer) + ", " + sql_number(item.qtd_ven) + ", " +
+           sql_number(item.vlr_uni) + ", " + sql_number(item.sub_tot) + ", " + sql_number(item.vlr_uni) + ", " +
+           sql_number(item.vlr_des_i_quil) + "); ";
+}
+
+// A line "Name: value kB" of /proc/self/status.
+long status_kb(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+    }
+    return 0;
+}
+
+}  // namespace
+
+const std::vector<SeededItem> kSeededItems{{101, "7891000100103", "Café torrado 500g", 1, 18.90, 18.90, 0},
+                                           {102, "7891910000197", "Açúcar refinado 1kg", 2, 4.79, 9.58, 0},
+                                           {103, "7896005800010", "Arroz tipo 1 5kg", 0.5, 27.50, 13.50, 0.25}};
+const char* const kSeededPaymentText = "Dinheiro^20.00\r\nCartao Credito^21.98";
+
+std::string seeded_document(long long nro_cupom, int nro_cx, const zel::Date& day) {
+    sales::SaleReceipt receipt;
+    receipt.NRO_CUPOM = nro_cupom;
+    receipt.NRO_CX = nro_cx;
+    receipt.DATA_CUPOM = day;
+    receipt.HORA = {10, 0, 0};
+    receipt.SUB_TOT = kSeededTotal;
+    receipt.FORMA_PAG = "Dinheiro";
+    receipt.FORMASPGTO = kSeededPaymentText;
+    std::vector<sales::SaleItem> items;
+    for (const SeededItem& i : kSeededItems) {
+        items.push_back({i.cod_mer, i.cod_bar, i.nom_mer, i.qtd_ven, i.vlr_uni, i.sub_tot, i.vlr_des_i_quil});
+    }
+    return sales::gera_json_venda(receipt, items).body();
+}
+
+JobBench::JobBench(zel::DateTime now)
+    : clock(now),
+      settings(program_folder.with_separator()),
+      activity(clock),
+      log_folder(program_folder.with_separator(), clock) {
+    state.podePostVenda = state.podeGetPromo = state.chkpostVendas = true;
+    state.pathBancoArdeva = db.path();
+    state.usuarioBD = testing_support::FirebirdTestDb::user();
+    state.senhaBD = testing_support::FirebirdTestDb::password();
+    state.edtidEmpresa = "7";
+    state.edtidLocal = "1";
+    state.edtUsuario = "loja";
+    state.edtSenha = "senha";
+    state.URL_BASE = service.base_url();
+    state.uPostFecha = std::numeric_limits<std::int64_t>::max();
+    activity.open();
+    activity.set_listener([this](const shell::ActivityEntry& entry) { operations_.push_back(entry.Operacao); });
+}
+
+void JobBench::insert_products() {
+    for (const SeededItem& item : kSeededItems) {
+        testing_support::insert_product(db, item.cod_mer, item.cod_bar, item.nom_mer);
+    }
+}
+
+void JobBench::insert_receipts(const SeededReceipts& r) {
+    constexpr int kStep = 20000;  // one block is one transaction
+    std::string items;
+    for (std::size_t i = 0; i < kSeededItems.size(); ++i) items += item_insert(static_cast<int>(i + 1), kSeededItems[i]);
+    const std::string cancellation =
+        r.cancel_every > 0
+            ? "IF (MOD(i, " + std::to_string(r.cancel_every) +
+                  ") = 0) THEN INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, memo_quil, sinc_quil, "
+                  "sub_tot, cod_emp) VALUES (:n, :cx, :d, 'copia', " + std::to_string(r.state) + ", " +
+                  sql_number(kSeededTotal) + ", 0); "
+            : "";
+    for (int from = 0; from < r.count; from += kStep) {
+        const int to = std::min(r.count, from + kStep);
+        db.execute("EXECUTE BLOCK AS DECLARE i INTEGER = " + std::to_string(from) +
+                   "; DECLARE n INTEGER; DECLARE cx INTEGER; DECLARE d DATE; BEGIN WHILE (i < " + std::to_string(to) +
+                   ") DO BEGIN n = " + std::to_string(r.first_number) + " + i; cx = MOD(i, " +
+                   std::to_string(r.registers) + ") + 1; d = DATE '" + sales::sql_date(r.newest) + "' - i / " +
+                   std::to_string(r.per_day) +
+                   "; INSERT INTO cupom_fiscal (nro_cupom, nro_cx, data_cupom, hora, sub_tot, vlr_des, vlr_acr, "
+                   "vlr_tro, forma_pag, sinc_quilmora, cod_emp, tip_ven) VALUES (:n, :cx, :d, '10:00:00', " +
+                   sql_number(kSeededTotal) + ", 0, 0, 0, 'Dinheiro', " + std::to_string(r.state) +
+                   ", 0, 'V'); INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, memo_quil, sinc_quil, "
+                   "cod_emp) VALUES (:n, :cx, :d, 'Dinheiro^20.00' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+                   "'Cartao Credito^21.98', 99, 0); " +
+                   items + cancellation + "i = i + 1; END END");
+    }
+}
+
+void JobBench::update_statistics() {
+    db.execute("SET STATISTICS INDEX pk_cupom_fiscal");
+    db.execute("SET STATISTICS INDEX pk_itenscupom");
+    db.execute("SET STATISTICS INDEX pk_quilmora_delete");
+}
+
+void JobBench::post_all(const std::vector<FloorPost>& posts) {
+    jobs::JobContext job = context();
+    jobs::conecta_erp(job);
+    erp::Query& update = dtm.qryProcesso;
+    update.prepare("UPDATE cupom_fiscal SET sinc_quilmora = 2 WHERE cod_emp = ? AND nro_cx = ? AND data_cupom = ? "
+                   "AND nro_cupom = ?");
+    service::PostSession session;
+    for (const FloorPost& post : posts) {
+        service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda)
+            .post(state.URL_BASE + post.path, post.body);
+        if (!post.receipt) continue;
+        const testing_support::ReceiptRow& r = *post.receipt;
+        update.execute_prepared({std::to_string(r.cod_emp), std::to_string(r.nro_cx), sales::sql_date(r.data_cupom),
+                                 std::to_string(r.nro_cupom)});
+        dtm.dtmApiCommit();
+    }
+    dtm.dtmConectArdeva(false);
+}
+
+long long JobBench::entries_starting(const std::string& prefix) const {
+    return std::count_if(operations_.begin(), operations_.end(),
+                         [&](const std::string& operation) { return operation.rfind(prefix, 0) == 0; });
+}
+
+long long JobBench::count(const std::string& sql, const std::vector<std::string>& params) {
+    return db.select(sql, params)->integer("N");
+}
+
+MemoryPeak::MemoryPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start_kb_ = status_kb("VmRSS");
+}
+
+double MemoryPeak::grown_mb() const { return static_cast<double>(status_kb("VmHWM") - start_kb_) / 1024; }
+
+}  // namespace bench

@@ -1,0 +1,41 @@
+// quilmora-sync run as a process against the Firebird test server and the test
+// service: a resend request for a day of more receipts than one cycle takes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/e2e/sync_e2e_fixture.h"
+
+namespace {
+
+using testing_support::ResendList;
+using testing_support::run_sync;
+using testing_support::SyncEndToEnd;
+
+TEST_F(SyncEndToEnd, AResendOfADayOfMoreThan400ReceiptsPostsEveryOneOfThemOnce) {
+    constexpr int kReceipts = 901;  // two batches of 400 and one of 101
+    auto accepted = testing_support::receipt_row(1, 1, kDay);
+    accepted.sinc_quilmora = 2;
+    testing_support::insert_receipts(db, accepted, kReceipts);
+    accepted.nro_cx = 2;  // another register's receipts of the day are not asked for
+    testing_support::insert_receipts(db, accepted, 5);
+    auto cancelled = testing_support::cancellation_row(2001, 2, kDay);
+    cancelled.sinc_quil = 2;
+    insert_cancellation(db, cancelled);
+    service.set_resend_requests(ResendList::Sales, {{"2020-11-03", "1"}});
+
+    const auto run = run_sync(folder.path());
+    EXPECT_EQ(run.exit_status, 0);
+    std::map<std::string, int> times_posted;
+    for (const std::string& posted : testing_support::movements_in(service.journal())) ++times_posted[posted];
+    for (int nro = 1; nro <= kReceipts; ++nro) EXPECT_EQ(times_posted["1:" + std::to_string(nro)], 1) << nro;
+    // The cancellations of every register of the day go with it.
+    EXPECT_EQ(times_posted["2:2001"], 1);
+    EXPECT_EQ(times_posted["2:-2001"], 1);
+    EXPECT_EQ(times_posted.size(), static_cast<std::size_t>(kReceipts) + 2);
+    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora <> 2")->integer("N"), 0);
+}
+
+}  // namespace
