@@ -186,7 +186,7 @@ private:
     bench::JobBench jobs_;
     zel::SchedulerClock scheduler_clock_{jobs_.clock};
     sales::DailyClosing closing_{jobs_.context()};
-    sales::PostingCycle cycle_{jobs_.context(), scheduler_clock_, closing_, nullptr};
+    sales::PostingCycle cycle_{jobs_.context(), scheduler_clock_, closing_};
     service::GetClient get_client_;
     promotions::JsonTables tables_;
     sales::ResendRequests resend_{jobs_.context(), get_client_, tables_.tblJson5, cycle_, closing_};

@@ -152,7 +152,7 @@ private:
     bench::JobBench jobs_;
     zel::SchedulerClock scheduler_clock_{jobs_.clock};
     sales::DailyClosing closing_{jobs_.context()};
-    sales::PostingCycle cycle_{jobs_.context(), scheduler_clock_, closing_, nullptr};
+    sales::PostingCycle cycle_{jobs_.context(), scheduler_clock_, closing_};
     std::vector<bench::FloorPost> receipts_;
     std::unique_ptr<bench::DelayProxy> proxy_;
     int history_ = 0;

@@ -10,7 +10,7 @@ SynchronizerApp::SynchronizerApp(const std::string& programFolder, const zel::Cl
       scheduler_clock_(clock),
       service_clock_(clock),
       jobs_(sales::JobContext{dtm_, state_, settings_, activity_, clock, log_folder_, service_clock_, progress_},
-            scheduler_clock_, processPendingEvents, get_client_, tables_),
+            scheduler_clock_, get_client_, tables_),
       synchronizer_(settings_, activity_, state_, log_folder_, scheduler_clock_, timers, jobs_, programFolder, progress_,
                     std::move(processPendingEvents)) {
     activity_.set_journal(&journal_);

@@ -25,8 +25,7 @@ class SynchronizerApp {
 public:
     // `programFolder` ends with the path separator; it holds configAPI.ini and
     // the log folder. `processPendingEvents` lets the front end's main loop run
-    // once at the start of every posting cycle and between two units of work
-    // of every job.
+    // once between two units of work of every job.
     SynchronizerApp(const std::string& programFolder, const zel::Clock& clock, shell::TimerControl& timers,
                     std::function<void()> processPendingEvents);
 

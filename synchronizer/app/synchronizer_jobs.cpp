@@ -5,11 +5,11 @@
 namespace app {
 
 SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const zel::SchedulerClock& schedulerClock,
-                                   std::function<void()> processPendingEvents, service::GetClient& getClient,
+                                   service::GetClient& getClient,
                                    promotions::JsonTables& tables)
     : context_(context),
       closing_(context),
-      cycle_(context, schedulerClock, closing_, std::move(processPendingEvents)),
+      cycle_(context, schedulerClock, closing_),
       download_(context, getClient),
       storage_(context, tables),
       resend_(context, getClient, tables.tblJson5, cycle_, closing_) {}

@@ -19,7 +19,7 @@ public:
     // `getClient` is the program's long-lived client of the GET requests and
     // `tables` its in-memory tables; both outlive the jobs.
     SynchronizerJobs(sales::JobContext context, const zel::SchedulerClock& schedulerClock,
-                     std::function<void()> processPendingEvents, service::GetClient& getClient,
+                     service::GetClient& getClient,
                      promotions::JsonTables& tables);
 
     void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) override;

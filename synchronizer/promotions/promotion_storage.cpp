@@ -80,6 +80,8 @@ void PromotionStorage::Trata_leitura_Json() {
     jobs::conecta_erp(context_);
     int ctGrvaPromo = 0;
     for (promocoes.first(); !promocoes.eof(); promocoes.next()) {
+        context_.progress("Gravando promoções: " + std::to_string(promocoes.current_row() + 1) + " de " +
+                          std::to_string(promocoes.row_count()));
         if (grava_promocao(strIdSinc)) ++ctGrvaPromo;
     }
     desativa_promocoes(strIdSinc);

@@ -114,6 +114,8 @@ DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& ses
                                                        bool salva_cada_aceito) {
     Desfecho desfecho;
     for (const ClosingTotals& totals : do_dia) {
+        context_.progress("Enviando fechamento: " + zel::short_date(totals.day) + " / Cx: " +
+                          std::to_string(totals.nro_cx));
         const Resposta resposta = posta_fechamento(session, totals);
         if (context_.service_clock.disagrees()) {
             desfecho.relogio_discorda = true;

@@ -28,6 +28,10 @@ const PostingCycle::Textos kCancelamento2{"Dlt p.2", kVendaCanceladaP2, "Erro Ve
 
 constexpr const char* kEndOfLine = "\r\n";
 
+// What the cycle is doing, as its progress shows it.
+constexpr const char* kEnviandoVendas = "Enviando vendas";
+constexpr const char* kEnviandoCancelamentos = "Enviando cancelamentos";
+
 // The documents a day posted whole may hold: no limit.
 constexpr int kDiaInteiro = std::numeric_limits<int>::max();
 
@@ -76,12 +80,8 @@ std::string texto_do_cancelamento(const CancellationRecord& r) {
 
 }  // namespace
 
-PostingCycle::PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing,
-                           std::function<void()> processPendingEvents)
-    : context_(context),
-      scheduler_clock_(schedulerClock),
-      closing_(closing),
-      process_pending_events_(std::move(processPendingEvents)) {}
+PostingCycle::PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing)
+    : context_(context), scheduler_clock_(schedulerClock), closing_(closing) {}
 
 void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) {
     shell::SharedState& state = context_.state;
@@ -93,7 +93,9 @@ void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& n
     // is closed, rolling back whatever was not committed.
     const jobs::BusyFlags busy(context_.state);
     const jobs::ConnectionGuard connection(context_.dtm);
-    zel::Clear_memory_pc(process_pending_events_);
+    // The front end's loop runs once as the cycle begins, as between two of
+    // its documents.
+    zel::Clear_memory_pc([this] { context_.progress(kEnviandoVendas); });
     conecta_erp(context_);
     registra_linhas_sem_chave(vendas, cancelamentos);
     // The posts of the cycle share their connections; each is still a request
@@ -139,9 +141,13 @@ void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condit
     shell::SharedState& state = context_.state;
     if (contaNro_de_Envios >= limite) return;
     abre_vendas(context_.dtm, condicao, limite - contaNro_de_Envios);
+    std::size_t lidos = 0;
+    int feitos = 0;
     for (std::vector<PendingSale> lote = le_vendas(context_.dtm, state.chkCodEmpArdeva, kMostDocuments);
          !lote.empty(); lote = le_vendas(context_.dtm, state.chkCodEmpArdeva, kMostDocuments)) {
+        lidos += lote.size();
         for (const PendingSale& venda : lote) {
+            progresso(kEnviandoVendas, ++feitos, lidos);
             ++contaNro_de_Envios;
             state.Query = movimientos_path(venda.key.nro_cx);
             int codigoSinc = kRecusado;
@@ -162,9 +168,13 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
     shell::SharedState& state = context_.state;
     if (contaNro_de_Envios >= limite) return;
     abre_cancelamentos(context_.dtm, condicao, limite - contaNro_de_Envios);
+    std::size_t lidos = 0;
+    int feitos = 0;
     for (std::vector<PendingCancellation> lote = le_cancelamentos(context_.dtm, state.chkCodEmpArdeva, kMostDocuments);
          !lote.empty(); lote = le_cancelamentos(context_.dtm, state.chkCodEmpArdeva, kMostDocuments)) {
+        lidos += lote.size();
         for (PendingCancellation& c : lote) {
+            progresso(kEnviandoCancelamentos, ++feitos, lidos);
             ++contaNro_de_Envios;
             state.Query = movimientos_path(c.key.nro_cx);
             le_copia(context_.dtm, c);
@@ -193,6 +203,10 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
             confirma(c.key, codigoSinc);
         }
     }
+}
+
+void PostingCycle::progresso(const char* oque, int numero, std::size_t lidos) const {
+    context_.progress(std::string(oque) + ": " + std::to_string(numero) + " de " + std::to_string(lidos));
 }
 
 void PostingCycle::fecha_se_devido() {

@@ -25,8 +25,7 @@ public:
     // posted twice. What is left goes to the next cycle.
     static constexpr int kMostDocuments = 400;
 
-    PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing,
-                 std::function<void()> processPendingEvents);
+    PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing);
 
     // qualVenda "Pendentes-1", "Pendentes-3" or "Data" (the day of the main
     // window's date edit); nCaixaIn limits the sales to one register. The
@@ -69,6 +68,10 @@ private:
     // Commits a write-back; a commit the database refuses throws
     // erp::DatabaseError naming the row.
     void confirma(const RowKey& row, int codigoSinc);
+    // Before each document: how far the cycle is, the document `numero` of
+    // the `lidos` read so far (JobProgress answers the guardian and runs the
+    // front end's loop there).
+    void progresso(const char* oque, int numero, std::size_t lidos) const;
     void fecha_se_devido();
 
     // Posts one document and judges the answer: 2 accepted, 3 rejected as
@@ -85,7 +88,6 @@ private:
     JobContext context_;
     const zel::SchedulerClock& scheduler_clock_;
     DailyClosing& closing_;
-    std::function<void()> process_pending_events_;
 };
 
 }  // namespace sales

@@ -41,6 +41,8 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
         tblJson5_.close();
         promotions::JsonToDataset(tblJson5_, state.mmoResult);
         for (tblJson5_.first(); !tblJson5_.eof(); tblJson5_.next()) {
+            context_.progress(std::string(operacao) + ": " + std::to_string(tblJson5_.current_row() + 1) + " de " +
+                              std::to_string(tblJson5_.row_count()));
             const std::string fecha = tblJson5_.text("fecha");
             const std::string codigoCaja = tblJson5_.text("codigoCaja");
             const std::optional<zel::Date> day = dia_solicitado(fecha);

@@ -41,7 +41,7 @@ protected:
 
     zel::SchedulerClock scheduler{clock};
     DailyClosing closing{context()};
-    PostingCycle cycle{context(), scheduler, closing, nullptr};
+    PostingCycle cycle{context(), scheduler, closing};
 };
 
 TEST_F(PostingCycleTest, DataModeRepostsTheWholeDayAndARegisterLimitsOnlyTheSales) {

@@ -46,7 +46,7 @@ protected:
     promotions::JsonTables tables;
     zel::SchedulerClock scheduler{clock};
     DailyClosing closing{context()};
-    PostingCycle cycle{context(), scheduler, closing, nullptr};
+    PostingCycle cycle{context(), scheduler, closing};
     ResendRequests resend{context(), client, tables.tblJson5, cycle, closing};
 };
 

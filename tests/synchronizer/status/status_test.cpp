@@ -132,7 +132,7 @@ TEST_F(StatusTest, CountsAreWhatThePostingCycleSelectsAndTheWaitingAreWhatItPost
     // it leaves out.
     zel::SchedulerClock scheduler{clock};
     sales::DailyClosing closing{context()};
-    sales::PostingCycle cycle{context(), scheduler, closing, nullptr};
+    sales::PostingCycle cycle{context(), scheduler, closing};
     state.uPostFecha = 1'000'000;  // no closing
     cycle.PostVendas("Pendentes-1", "");
     EXPECT_THAT(testing_support::movements_in(service.journal()), ElementsAre("1:1", "2:4", "1:20", "1:-20"));
