@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/encoding.h"
+#include "common/platform/platform.h"
 #include "synchronizer/service/base_url.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
@@ -72,6 +73,12 @@ protected:
         return sync.timerGeralTimer();
     }
     std::vector<std::string> take_calls() { return std::exchange(jobs.calls, {}); }
+    // The log folder of the month "AnoYYYY_M" in the program folder, with the
+    // system's separators.
+    std::string log_folder(const std::string& month) const {
+        const char sep = platform::kPathSeparator;
+        return folder.with_separator() + "Quilmora" + sep + "log" + sep + month + sep;
+    }
 
     TempFolder folder;
     ManualClock clock{at(2021, 3, 5, 0, 16, 40)};
@@ -99,7 +106,7 @@ TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     EXPECT_EQ(timers.interval, kFirstTickMilliseconds);
     EXPECT_EQ(state.caption, "API de comunicação - Quilmora - Versão 2020.1104");
     EXPECT_EQ(state.versaoPdv, "2020.1104");
-    const std::string expected = folder.with_separator() + "Quilmora/log/Ano2021_3/";
+    const std::string expected = log_folder("Ano2021_3");
     EXPECT_EQ(state.patLogErro, expected);
     EXPECT_TRUE(std::filesystem::is_directory(expected));
     EXPECT_FALSE(state.btnguiaTesteVisible);
@@ -136,7 +143,7 @@ TEST_F(SynchronizerTest, EveryJobMakesTheLogFolderAgainWhenItWasRemoved) {
         job();
         EXPECT_TRUE(std::filesystem::is_directory(state.patLogErro));
     }
-    EXPECT_EQ(state.patLogErro, folder.with_separator() + "Quilmora/log/Ano2021_3/");
+    EXPECT_EQ(state.patLogErro, log_folder("Ano2021_3"));
 }
 
 TEST_F(SynchronizerTest, CaptionNamesTheCompanyWhenTheCompanyCodeIsOn) {
