@@ -162,6 +162,9 @@ StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_uni
         const std::lock_guard<std::mutex> lock(stop_mutex);
         stop_handler = &watch_->handler;
     }
+    // A program started in a process group of its own has Ctrl+C switched
+    // off; the watch is there to hear it.
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
