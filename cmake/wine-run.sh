@@ -9,6 +9,15 @@ WINEPREFIX="$1"
 shift
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
+# The first program of a Wine session starts Wine's own background programs
+# (services.exe and others), which keep the standard streams they inherit
+# open while the session lasts; ctest would wait for those to close. So the
+# session is started here, its background programs on /dev/null, before the
+# program runs. It ends a minute after its last program, or at
+# `wineserver -k` (scripts/windows-tests.sh).
+if /usr/lib/wine/wineserver64 -p 60 </dev/null >/dev/null 2>&1; then
+    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
+fi
 # Debian's wine launcher looks for the 32-bit loader first; the programs are
 # 64-bit only.
 exec /usr/lib/wine/wine64 "$@"
