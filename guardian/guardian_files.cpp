@@ -1,25 +1,14 @@
 #include "guardian/guardian_files.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "common/encoding.h"
+#include "common/files.h"
 
 namespace guardian {
 namespace {
 
-// Paths are UTF-8 inside the program; u8path keeps an accented folder name
-// intact where the system's own file names are not UTF-8.
-std::filesystem::path file_path(const std::string& folder, const std::string& name) {
-    return std::filesystem::u8path(folder + name);
-}
-
 // One line of text followed by CR LF, replacing the file.
 void write_line(const std::string& folder, const std::string& name, const std::string& line) {
-    std::ofstream out(file_path(folder, name), std::ios::binary | std::ios::trunc);
-    out << zel::utf8_to_cp1252(line) << "\r\n";
-    out.flush();
-    if (!out) throw GuardianError("Não foi possível gravar o arquivo " + folder + name);
+    if (!zel::write_file(folder + name, zel::utf8_to_cp1252(line) + "\r\n")) throw GuardianError("Não foi possível gravar o arquivo " + folder + name);
 }
 
 }  // namespace
@@ -27,10 +16,9 @@ void write_line(const std::string& folder, const std::string& name, const std::s
 void write_ping_request(const std::string& folder) { write_line(folder, kPingRequestFile, kPingRequestLine); }
 
 bool take_ping_answer(const std::string& folder) {
-    const std::filesystem::path answer = file_path(folder, kPingAnswerFile);
-    std::error_code ec;
-    if (!std::filesystem::exists(answer, ec)) return false;
-    std::filesystem::remove(answer, ec);
+    const std::string answer = folder + kPingAnswerFile;
+    if (!zel::file_exists(answer)) return false;
+    zel::remove_file(answer);
     return true;
 }
 

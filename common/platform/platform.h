@@ -24,6 +24,15 @@ inline constexpr char kExecutableSuffix[] = "";
 // The folder holding the running executable, without a trailing separator.
 std::string executable_folder();
 
+// The program's arguments after its own name, as UTF-8. Windows hands `argv`
+// over in the computer's ANSI code page, which loses what it cannot hold, so
+// there they are read from the system's UTF-16 command line instead.
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// Makes the console show the program's UTF-8 output as it is (a Windows
+// console reads another code page by default); nothing elsewhere.
+void use_utf8_console();
+
 // The computer's name (its NetBIOS name on Windows), at most 15 characters.
 std::string computer_name();
 
@@ -49,11 +58,15 @@ bool start_program_minimized(const std::string& path);
 
 // While an object of this class lives, the system's requests that the program
 // end in order no longer end it by themselves: each one calls `handler`
-// instead, on a thread of the object's own (so the handler has to hand the
-// request over to the program's main thread). The requests are SIGTERM and
-// SIGINT on POSIX, and a console's Ctrl+C, Ctrl+Break and close on Windows; a
-// program with windows learns of the end of the user's session from those.
-// One object at a time; its end gives the requests back to the system.
+// instead, on a thread other than the program's main thread (so the handler
+// has to hand the request over to it). The requests are SIGTERM and SIGINT on
+// POSIX, and on Windows a console's Ctrl+C, Ctrl+Break and close and the end
+// of the session of a console program. Windows ends a program as soon as it
+// has answered a close or the session's end: there the answer waits, a few
+// seconds at most, until the object goes, so the object should be the last
+// thing the program ends. A window program learns of the session's end from
+// its window system instead. One object at a time; its end gives the
+// requests back to the system.
 class StopRequests {
 public:
     explicit StopRequests(std::function<void()> handler);
@@ -64,6 +77,25 @@ public:
 private:
     struct Watch;
     std::unique_ptr<Watch> watch_;
+};
+
+// A shared library (a DLL on Windows) loaded for as long as the object lives.
+class SharedLibrary {
+public:
+    // Loads the library at `path` (UTF-8). A path with a folder is loaded from
+    // there, the libraries it needs looked for beside it first; a bare file
+    // name goes through the system's own search. Throws std::runtime_error
+    // with the system's reason when it cannot be loaded.
+    explicit SharedLibrary(const std::string& path);
+    ~SharedLibrary();
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    // The address of the library's function `name`; null when it has none.
+    void* function(const char* name) const;
+
+private:
+    void* handle_ = nullptr;
 };
 
 // The local date and time of day, to the second.

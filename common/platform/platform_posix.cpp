@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <malloc.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -35,6 +37,12 @@ std::string executable_folder() {
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void use_utf8_console() {}
 
 std::string computer_name() {
     char buf[256] = {};
@@ -220,6 +228,17 @@ StopRequests::~StopRequests() {
     close(watch_->pipe[0]);
     close(watch_->pipe[1]);
 }
+
+SharedLibrary::SharedLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    if (handle_ == nullptr) {
+        const char* reason = dlerror();
+        throw std::runtime_error(reason != nullptr ? reason : path + ": cannot be loaded");
+    }
+}
+
+SharedLibrary::~SharedLibrary() { dlclose(handle_); }
+
+void* SharedLibrary::function(const char* name) const { return dlsym(handle_, name); }
 
 zel::DateTime local_now() {
     const time_t t = time(nullptr);

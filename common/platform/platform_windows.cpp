@@ -1,12 +1,15 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
-// tlhelp32.h needs the definitions of windows.h first.
+// shellapi.h and tlhelp32.h need the definitions of windows.h first.
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "common/encoding.h"
@@ -43,6 +46,18 @@ std::string executable_folder() {
     if (slash == std::wstring::npos) return ".";
     return wide_to_utf8(buf.c_str(), static_cast<int>(slash));
 }
+
+std::vector<std::string> program_arguments(int, char**) {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(wide_to_utf8(wide[i], static_cast<int>(wcslen(wide[i]))));
+    LocalFree(wide);
+    return arguments;
+}
+
+void use_utf8_console() { SetConsoleOutputCP(CP_UTF8); }
 
 std::string computer_name() {
     wchar_t buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
@@ -131,36 +146,59 @@ bool start_program_minimized(const std::string& path) {
 
 namespace {
 
-std::mutex stop_mutex;
-const std::function<void()>* stop_handler = nullptr;
+// The handler of the living StopRequests, and whether the program has ended
+// in order since the request.
+struct StopState {
+    std::mutex mutex;
+    std::condition_variable ended_changed;
+    std::function<void()> handler;  // empty while no object lives
+    bool ended = true;
+};
+
+StopState& stop_state() {
+    static StopState state;
+    return state;
+}
+
+// Windows ends the process as soon as the handler returns from a close,
+// log-off or shutdown event, and at the latest about five seconds after the
+// event: the handler waits that long, at most, for the orderly end.
+constexpr std::chrono::milliseconds kOrderlyEndWait{4500};
 
 // Runs on a thread the system starts for the event.
 BOOL WINAPI on_console_event(DWORD event) {
+    StopState& state = stop_state();
+    std::function<void()> handler;
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        handler = state.handler;
+    }
+    if (!handler) return FALSE;
     switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT: {
-        const std::lock_guard<std::mutex> lock(stop_mutex);
-        if (stop_handler == nullptr) return FALSE;
-        (*stop_handler)();
+    case CTRL_BREAK_EVENT: handler(); return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: {
+        handler();
+        std::unique_lock<std::mutex> lock(state.mutex);
+        state.ended_changed.wait_for(lock, kOrderlyEndWait, [&] { return state.ended; });
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
 }  // namespace
 
-struct StopRequests::Watch {
-    std::function<void()> handler;
-};
+struct StopRequests::Watch {};
 
 StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_unique<Watch>()) {
-    watch_->handler = std::move(handler);
+    StopState& state = stop_state();
     {
-        const std::lock_guard<std::mutex> lock(stop_mutex);
-        stop_handler = &watch_->handler;
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.handler = std::move(handler);
+        state.ended = false;
     }
     // A program started in a process group of its own has Ctrl+C switched
     // off; the watch is there to hear it.
@@ -168,10 +206,51 @@ StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_uni
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
+// The program has ended in order: a handler waiting for that may let Windows
+// end the process now.
 StopRequests::~StopRequests() {
+    StopState& state = stop_state();
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.handler = nullptr;
+        state.ended = true;
+    }
+    state.ended_changed.notify_all();
     SetConsoleCtrlHandler(on_console_event, FALSE);
-    const std::lock_guard<std::mutex> lock(stop_mutex);
-    stop_handler = nullptr;
+}
+
+namespace {
+
+// The system's text for an error code, on one line.
+std::string system_message(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = n > 0 ? wide_to_utf8(text, static_cast<int>(n)) : "error " + std::to_string(code);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+}  // namespace
+
+SharedLibrary::SharedLibrary(const std::string& path) {
+    // With a folder, the library's own dependencies are looked for beside it
+    // first (a client library ships with its runtime).
+    const bool has_folder = path.find_first_of("\\/") != std::string::npos;
+    HMODULE module =
+        LoadLibraryExW(utf8_to_wide(path).c_str(), nullptr, has_folder ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
+    if (module == nullptr) throw std::runtime_error(system_message(GetLastError()));
+    handle_ = module;
+}
+
+SharedLibrary::~SharedLibrary() { FreeLibrary(static_cast<HMODULE>(handle_)); }
+
+void* SharedLibrary::function(const char* name) const {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 
 zel::DateTime local_now() {

@@ -4,10 +4,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 
 #include <exception>
 
@@ -60,6 +64,13 @@ TfrmPrincipal::TfrmPrincipal(const std::string& programFolder, const zel::Clock&
 
     QCoreApplication::instance()->installEventFilter(this);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TfrmPrincipal::FormDestroy);
+#if QT_CONFIG(sessionmanager)
+    // Windows asks every program whether the user's session may end before it
+    // ends them (Qt hands that on as commitDataRequest): the guardian ends
+    // then, the synchronizer first, as on SIGTERM, instead of being killed
+    // with it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { sairClick(); });
+#endif
 }
 
 TfrmPrincipal::~TfrmPrincipal() { FormDestroy(); }

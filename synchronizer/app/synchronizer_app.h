@@ -12,6 +12,7 @@
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/shell/activity_journal.h"
 #include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/log_folder.h"
 #include "common/scheduler_clock.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
@@ -31,6 +32,7 @@ public:
     shell::ActivityList& activity() { return activity_; }
     shell::SharedState& state() { return state_; }
     shell::SettingsStore& settings() { return settings_; }
+    const shell::LogFolder& log_folder() const { return log_folder_; }
     // The tables the test pages' grids show.
     promotions::JsonTables& json_tables() { return tables_; }
 
@@ -38,7 +40,8 @@ private:
     shell::SettingsStore settings_;
     shell::ActivityList activity_;
     shell::SharedState state_;
-    shell::ActivityJournal journal_{state_.patLogErro};  // in the month's log folder, once start() has made it
+    shell::LogFolder log_folder_;
+    shell::ActivityJournal journal_{log_folder_};
     zel::SchedulerClock scheduler_clock_;
     erp::TdtmApi dtm_;
     service::GetClient get_client_;  // IdHTTP, the long-lived client of the GET requests

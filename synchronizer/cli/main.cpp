@@ -29,13 +29,14 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "common/files.h"
 #include "common/machine.h"
+#include "common/platform/platform.h"
 #include "synchronizer/app/synchronizer_app.h"
 #include "synchronizer/cli/console_runner.h"
 #include "synchronizer/cli/console_timers.h"
@@ -46,7 +47,6 @@ namespace {
 std::atomic<bool> g_stop{false};
 std::atomic<bool> g_reload{false};
 
-extern "C" void request_stop(int) { g_stop = true; }
 extern "C" void request_reload(int) { g_reload = true; }
 
 struct Options {
@@ -73,20 +73,22 @@ void print_entry(const shell::ActivityEntry& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::use_utf8_console();
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--once") {
             options.once = true;
-        } else if (arg == "--folder" && i + 1 < argc) {
-            options.folder = argv[++i];
+        } else if (arg == "--folder" && i + 1 < args.size()) {
+            options.folder = args[++i];
         } else if (arg == "--status") {
             options.status = true;
         } else if (arg == "--json") {
             options.status_option = options.status_options.json = true;
-        } else if (arg == "--max-age" && i + 1 < argc) {
-            const auto hours = cli::parse_hours(argv[++i]);
-            if (!hours) return usage(std::string("--max-age takes a number of hours, not ") + argv[i]);
+        } else if (arg == "--max-age" && i + 1 < args.size()) {
+            const auto hours = cli::parse_hours(args[++i]);
+            if (!hours) return usage("--max-age takes a number of hours, not " + args[i]);
             options.status_options.max_age_hours = *hours;
             options.status_option = true;
         } else {
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     if (options.status_option && !options.status) return usage("--json and --max-age go with --status");
     std::string folder = zel::Path_Do_Executavel();
     if (!options.folder.empty()) {
-        if (!std::filesystem::is_directory(options.folder)) return usage("no such folder " + options.folder);
+        if (!zel::is_folder(options.folder)) return usage("no such folder " + options.folder);
         folder = zel::AjustaContraBarra(options.folder);
     }
 
@@ -105,8 +107,10 @@ int main(int argc, char** argv) {
         return cli::run_status(folder, options.status_options, zel::SystemClock(), std::cout, std::cerr);
     }
 
-    std::signal(SIGINT, request_stop);
-    std::signal(SIGTERM, request_stop);
+    // SIGTERM and SIGINT (a console's Ctrl+C and close on Windows) end the
+    // loop below; the request is let go only when everything has ended in
+    // order, as this object goes last.
+    const platform::StopRequests stop_requests([] { g_stop = true; });
 #ifdef SIGHUP
     std::signal(SIGHUP, request_reload);
 #endif

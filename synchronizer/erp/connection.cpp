@@ -77,6 +77,9 @@ void Connection::connect(const std::string& database, const std::string& user, c
     const int timeout_left = check_server_answers(database);
     fb::guarded([&](ThrowStatusWrapper* status) {
         ParameterBlock dpb(status, Firebird::IXpbBuilder::DPB);
+        // The database name is UTF-8, as every path of the program; without
+        // this the client reads it in the computer's ANSI code page.
+        dpb->insertTag(status, isc_dpb_utf8_filename);
         dpb->insertString(status, isc_dpb_user_name, user.c_str());
         dpb->insertString(status, isc_dpb_password, password.c_str());
         dpb->insertInt(status, isc_dpb_connect_timeout, timeout_left);

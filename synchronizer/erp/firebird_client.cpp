@@ -1,13 +1,14 @@
 #include "synchronizer/erp/firebird_client.h"
 
 #include "common/encoding.h"
+#include "synchronizer/erp/client_library.h"
 
 #include <string>
 
 namespace erp::fb {
 
 Firebird::IMaster* master() {
-    static Firebird::IMaster* const instance = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* const instance = client_library().get_master_interface();
     return instance;
 }
 
@@ -26,7 +27,7 @@ DatabaseError to_database_error(const Firebird::FbException& failure) {
     while (!message.empty() && message.back() == ' ') message.pop_back();
 
     char sqlstate[6] = {};
-    fb_sqlstate(sqlstate, failure.getStatus()->getErrors());
+    client_library().sqlstate(sqlstate, failure.getStatus()->getErrors());
     return DatabaseError(message, sqlstate);
 }
 

@@ -1,13 +1,13 @@
 #include "synchronizer/jobs/job_context.h"
 
-#include <filesystem>
+#include "common/files.h"
 
 namespace jobs {
 
 void exige_banco_configurado(const std::string& pathBancoArdeva, const std::string& settingsFile) {
     if (!pathBancoArdeva.empty()) return;
     throw erp::DatabaseError("\"PATH ARDEVA\" está vazio em " + settingsFile +
-                             (std::filesystem::exists(settingsFile) ? "" : " (arquivo não encontrado)"));
+                             (zel::file_exists(settingsFile) ? "" : " (arquivo não encontrado)"));
 }
 
 void conecta_erp(JobContext& context) {

@@ -1,10 +1,12 @@
 #pragma once
 // What the synchronizer's jobs work with: the data module, the shared state,
-// the settings, the activity list and the clock, all owned by the program.
+// the settings, the activity list, the clock and the log folder, all owned by
+// the program.
 
 #include "common/clock.h"
 #include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/log_folder.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
 
@@ -16,6 +18,7 @@ struct JobContext {
     shell::SettingsStore& settings;
     shell::ActivityList& activity;
     const zel::Clock& clock;
+    const shell::LogFolder& log_folder;
 };
 
 // Refuses an empty database name, naming the settings file it comes from

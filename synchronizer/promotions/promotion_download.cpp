@@ -1,7 +1,6 @@
 #include "synchronizer/promotions/promotion_download.h"
 
-#include <fstream>
-
+#include "common/files.h"
 #include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/request_paths.h"
@@ -43,11 +42,8 @@ void PromotionDownload::GetPromocoes() {
 }
 
 void PromotionDownload::grava_ult_get_promo() {
-    const std::string path = context_.state.patLogErro + kUltGetPromo;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << as_lines(context_.state.mmoResult);
-    out.flush();
-    if (!out) context_.activity.addList(shell::kErroNaOperacao, "Não foi possível gravar o arquivo " + path);
+    const std::string path = context_.log_folder.patLogErro() + kUltGetPromo;
+    if (!zel::write_file(path, as_lines(context_.state.mmoResult))) context_.activity.addList(shell::kErroNaOperacao, "Não foi possível gravar o arquivo " + path);
 }
 
 }  // namespace promotions

@@ -1,9 +1,9 @@
 #include "synchronizer/sales/posting_cycle.h"
 
-#include <fstream>
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/files.h"
 #include "common/machine.h"
 #include "common/numbers.h"
 #include "synchronizer/jobs/job_guards.h"
@@ -246,11 +246,8 @@ void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKe
 // A log file that cannot be written is recorded and the cycle goes on: the
 // outcome of the post is what must reach the ERP.
 void PostingCycle::grava_log(const std::string& OqueFoi, const std::string& text) const {
-    const std::string path = context_.state.patLogErro + OqueFoi + ".txt";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << zel::utf8_to_cp1252(text);
-    out.flush();
-    if (!out) context_.activity.addList("Erro ao gravar log: " + OqueFoi, "Não foi possível gravar " + path);
+    const std::string path = context_.log_folder.patLogErro() + OqueFoi + ".txt";
+    if (!zel::write_file(path, zel::utf8_to_cp1252(text))) context_.activity.addList("Erro ao gravar log: " + OqueFoi, "Não foi possível gravar " + path);
 }
 
 }  // namespace sales

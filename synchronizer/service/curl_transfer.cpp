@@ -162,9 +162,12 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
     set(curl, CURLOPT_NOSIGNAL, 1L);
     set(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
     set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.whole_request.count()));
-    // On Windows, trust the system's certificate store; elsewhere libcurl's
-    // default bundle already is the system's store.
-    set(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+    // On Windows (Schannel), trust the system's certificate store, and check
+    // a certificate's revocation where its server answers but do not fail a
+    // post only because it does not: a store's firewall often blocks those
+    // servers. Elsewhere libcurl's default bundle already is the system's
+    // store, and OpenSSL makes no such check.
+    set(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA | CURLSSLOPT_REVOKE_BEST_EFFORT));
     set(curl, CURLOPT_ERRORBUFFER, error_text);
     set(curl, CURLOPT_WRITEFUNCTION, on_body);
     set(curl, CURLOPT_WRITEDATA, &received);

@@ -1,8 +1,7 @@
 #include "synchronizer/shell/activity_journal.h"
 
-#include <fstream>
-
 #include "common/encoding.h"
+#include "common/files.h"
 
 namespace shell {
 namespace {
@@ -82,16 +81,10 @@ std::optional<JournalEntry> parse_journal_line(std::string_view line) {
 
 std::optional<std::string> ActivityJournal::append(const zel::DateTime& when, std::string_view operation,
                                                    std::string_view message) {
-    if (folder_.empty()) return std::nullopt;
-    const std::string path = folder_ + journal_file_name(when.date);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::app);
-        out << zel::utf8_to_cp1252(journal_line(when, operation, message)) << "\r\n";
-        out.flush();
-        if (out) {
-            failing_path_.clear();
-            return std::nullopt;
-        }
+    const std::string path = folder_.of_month(when.date) + journal_file_name(when.date);
+    if (zel::append_to_file(path, zel::utf8_to_cp1252(journal_line(when, operation, message)) + "\r\n")) {
+        failing_path_.clear();
+        return std::nullopt;
     }
     if (failing_path_ == path) return std::nullopt;
     failing_path_ = path;

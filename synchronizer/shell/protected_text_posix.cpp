@@ -6,11 +6,11 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "common/base64.h"
+#include "common/files.h"
 #include "synchronizer/shell/protected_text.h"
 
 namespace shell {
@@ -22,9 +22,9 @@ constexpr std::size_t kTagSize = 16;
 
 std::string machine_identity() {
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        std::ifstream in(path);
-        std::string id;
-        if (in && std::getline(in, id) && !id.empty()) return id;
+        const std::string text = zel::read_file(path).value_or("");
+        const std::string id = text.substr(0, text.find('\n'));
+        if (!id.empty()) return id;
     }
     return {};
 }

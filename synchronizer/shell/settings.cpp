@@ -1,12 +1,10 @@
 #include "synchronizer/shell/settings.h"
 
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "common/encoding.h"
 #include "common/errors.h"
+#include "common/files.h"
 #include "synchronizer/shell/ini_file.h"
 #include "synchronizer/shell/protected_text.h"
 
@@ -15,33 +13,16 @@ namespace {
 
 // The file is Windows-1252 text; the program works in UTF-8.
 IniFile read_ini(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return IniFile::parse("");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return IniFile::parse(zel::cp1252_to_utf8(bytes.str()));
+    return IniFile::parse(zel::cp1252_to_utf8(zel::read_file(path).value_or("")));
 }
 
 // Writes through a temporary file and a rename, so the settings file is never
 // left half written.
 void write_ini(const std::string& path, const IniFile& ini) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << zel::utf8_to_cp1252(ini.render());
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw SettingsError("Não foi possível gravar o arquivo de configuração " + path);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw SettingsError("Não foi possível gravar o arquivo de configuração " + path + ": " + ec.message());
+    std::string reason;
+    if (!zel::replace_file(path, zel::utf8_to_cp1252(ini.render()), &reason)) {
+        throw SettingsError("Não foi possível gravar o arquivo de configuração " + path +
+                            (reason.empty() ? "" : ": " + reason));
     }
 }
 

@@ -48,9 +48,6 @@ struct SharedState {
     std::string Query;      // path of the request in progress
     int codigoErro = 0;     // status of the last judged answer
 
-    // The log folder of the start-up month, ending in the path separator.
-    std::string patLogErro;
-
     // The main window.
     std::string caption;
     bool btnguiaTesteVisible = false;

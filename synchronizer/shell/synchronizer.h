@@ -11,6 +11,7 @@
 #include "synchronizer/shell/activity_list.h"
 #include "synchronizer/shell/jobs.h"
 #include "common/scheduler_clock.h"
+#include "synchronizer/shell/log_folder.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
 
@@ -22,18 +23,13 @@ inline constexpr const char* kJobLockFileName = "QuilmoraAPI.lock";
 // The computer on which the hidden test pages are offered.
 bool mostra_guia_teste(const std::string& computerName);
 
-// The log folder of the month of `day`: the program folder followed by these
-// levels, the last "Ano" + year + "_" + month without a leading zero
-// ("Ano2023_4").
-std::vector<std::string> log_folder_levels(const zel::Date& day);
-
 // The working copies of the settings that the jobs read, and the base URL of
 // the selection in use, taken from `s` as loading the settings takes them.
 void copia_configuracao(const Settings& s, SharedState& state);
 
 class Synchronizer {
 public:
-    Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
+    Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state, const LogFolder& logFolder,
                  const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder);
 
     // Start-up: selects the first base URL, loads the settings, prepares the
@@ -50,16 +46,17 @@ public:
     // Sets the base URL in use from the selection and the base URL settings.
     void coleta_Url_Base();
 
-    // Every job (a tick, a manual action) first makes the log folder again
-    // when it is missing, and runs only while it holds the folder's job lock
+    // Every job (a tick, a manual action) first makes the month's log folder
+    // again when it is missing, and runs only while it holds the folder's job lock
     // (kJobLockFileName): when another synchronizer holds it, nothing runs,
     // the activity list says so and false is returned.
     //
     // One scheduler tick: every job whose due time is below the scheduler clock,
-    // in the order sales, promotions, resend requests. An error that a job does
-    // not handle ends the tick's remaining jobs and is recorded as
-    // "Erro na operação"; the timers are switched on again in every case.
-    // Returns false when a job ended on such an error.
+    // in the order sales, promotions (download and storage), resend requests
+    // (sales, then closings). An error that a job does not handle ends that job
+    // and is recorded as "Erro na operação"; the next job runs all the same,
+    // and the timers are switched on again in every case. Returns false when a
+    // job ended on such an error.
     bool timerGeralTimer();
 
     // Manual actions; they leave the due times alone and return as the tick does.
@@ -83,18 +80,24 @@ private:
     // lock; when another holds it, the action does not run, the activity list
     // says so and false is returned.
     bool between_timer_switches(const std::function<void()>& action, bool isJob = true);
+    // Runs one job; an error it does not handle is recorded and ends that job
+    // alone.
+    void recorded(const std::function<void()>& job);
+    void promocoes();
+    void reenvios();
     bool take_job_lock(platform::FileLock& lock);
-    void prepare_log_folder();
 
     SettingsStore& settings_;
     ActivityList& activity_;
     SharedState& state_;
+    const LogFolder& log_folder_;
     const zel::SchedulerClock& scheduler_clock_;
     const zel::Clock& clock_;
     TimerControl& timers_;
     Jobs& jobs_;
     std::string program_folder_;
     bool lock_failure_told_ = false;
+    bool job_failed_ = false;  // since the action began
 };
 
 }  // namespace shell

@@ -1,21 +1,19 @@
 #include "synchronizer/status/activity_history.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "common/files.h"
+#include "common/platform/platform.h"
 #include "synchronizer/sales/accepted_posts.h"
 
 namespace status {
 namespace {
 
-namespace fs = std::filesystem;
-
 struct JournalFile {
     zel::Date day;
-    fs::path path;
+    std::string path;
 };
 
 bool begins_with(const std::string& text, const std::string& prefix) {
@@ -32,13 +30,12 @@ bool erro(const shell::JournalEntry& e) { return begins_with(e.operation, "Erro"
 // The journal files of every month folder up to `hoje`, newest day first.
 std::vector<JournalFile> journal_files(const std::string& log_root, const zel::Date& hoje) {
     std::vector<JournalFile> files;
-    std::error_code ec;
-    for (fs::directory_iterator month(log_root, ec), end; !ec && month != end; month.increment(ec)) {
-        if (!month->is_directory(ec)) continue;
-        std::error_code inner;
-        for (fs::directory_iterator file(month->path(), inner); !inner && file != end; file.increment(inner)) {
-            const auto day = shell::journal_file_day(file->path().filename().string());
-            if (day && *day <= hoje && file->is_regular_file(inner)) files.push_back({*day, file->path()});
+    for (const zel::FolderEntry& month : zel::list_folder(log_root)) {
+        if (!month.is_folder) continue;
+        const std::string month_folder = log_root + month.name + platform::kPathSeparator;
+        for (const zel::FolderEntry& file : zel::list_folder(month_folder)) {
+            const auto day = shell::journal_file_day(file.name);
+            if (day && *day <= hoje && !file.is_folder) files.push_back({*day, month_folder + file.name});
         }
     }
     std::stable_sort(files.begin(), files.end(),
@@ -49,8 +46,7 @@ std::vector<JournalFile> journal_files(const std::string& log_root, const zel::D
 // Keeps in `last` the later of itself and `e`; at the same second the entry
 // read later, which was written later.
 void keep_later(std::optional<shell::JournalEntry>& last, const shell::JournalEntry& e) {
-    const auto seconds = [](const zel::DateTime& t) { return t.date.serial() * 86400 + t.time.seconds_of_day(); };
-    if (!last || seconds(last->when) <= seconds(e.when)) last = e;
+    if (!last || zel::seconds_since_1970(last->when) <= zel::seconds_since_1970(e.when)) last = e;
 }
 
 }  // namespace
@@ -66,9 +62,12 @@ UltimosRegistros le_ultimos_registros(const std::string& log_root, const zel::Da
         UltimosRegistros of_day;
         const zel::Date day = files[i].day;
         for (; i < files.size() && files[i].day == day; ++i) {
-            std::ifstream in(files[i].path, std::ios::binary);
-            for (std::string line; std::getline(in, line);) {
-                const auto entry = shell::parse_journal_line(line);
+            const std::string text = zel::read_file(files[i].path).value_or("");
+            for (std::size_t start = 0; start < text.size();) {
+                std::size_t end = text.find('\n', start);
+                if (end == std::string::npos) end = text.size();
+                const auto entry = shell::parse_journal_line(std::string_view(text).substr(start, end - start));
+                start = end + 1;
                 if (!entry) continue;
                 if (envio_aceito(*entry)) keep_later(of_day.envio_aceito, *entry);
                 if (erro(*entry)) keep_later(of_day.erro, *entry);

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "common/encoding.h"
-#include "common/platform/platform.h"
 #include "synchronizer/service/base_url.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
@@ -73,12 +72,6 @@ protected:
         return sync.timerGeralTimer();
     }
     std::vector<std::string> take_calls() { return std::exchange(jobs.calls, {}); }
-    // The log folder of the month "AnoYYYY_M" in the program folder, with the
-    // system's separators.
-    std::string log_folder(const std::string& month) const {
-        const char sep = platform::kPathSeparator;
-        return folder.with_separator() + "Quilmora" + sep + "log" + sep + month + sep;
-    }
 
     TempFolder folder;
     ManualClock clock{at(2021, 3, 5, 0, 16, 40)};
@@ -87,8 +80,9 @@ protected:
     SharedState state;
     RecordingTimers timers;
     RecordingJobs jobs;
+    LogFolder log_folder{folder.with_separator(), clock};
     zel::SchedulerClock scheduler_clock{clock};
-    Synchronizer sync{settings, activity, state, scheduler_clock, timers, jobs, folder.with_separator()};
+    Synchronizer sync{settings, activity, state, log_folder, scheduler_clock, timers, jobs, folder.with_separator()};
 };
 
 TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
@@ -106,9 +100,7 @@ TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     EXPECT_EQ(timers.interval, kFirstTickMilliseconds);
     EXPECT_EQ(state.caption, "API de comunicação - Quilmora - Versão 2020.1104");
     EXPECT_EQ(state.versaoPdv, "2020.1104");
-    const std::string expected = log_folder("Ano2021_3");
-    EXPECT_EQ(state.patLogErro, expected);
-    EXPECT_TRUE(std::filesystem::is_directory(expected));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Quilmora" / "log" / "Ano2021_3"));
     EXPECT_FALSE(state.btnguiaTesteVisible);
 }
 
@@ -134,16 +126,15 @@ TEST_F(SynchronizerTest, AJobRunsOnlyWhileNoOtherSynchronizerWorksInTheFolder) {
 
 TEST_F(SynchronizerTest, EveryJobMakesTheLogFolderAgainWhenItWasRemoved) {
     start();
-    // A month later the folder of the start-up month is still the one in use.
+    // A month later the folder in use is the new month's.
     clock.set(at(2021, 4, 2));
     for (const auto& job : std::vector<std::function<bool()>>{[&] { return sync.timerGeralTimer(); },
                                                               [&] { return sync.btnEnviaClick(); }}) {
         std::filesystem::remove_all(folder.path() / "Quilmora");
         jobs.failing = "PostVendas";  // the folder is there even for a job that fails at once
         job();
-        EXPECT_TRUE(std::filesystem::is_directory(state.patLogErro));
+        EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Quilmora" / "log" / "Ano2021_4"));
     }
-    EXPECT_EQ(state.patLogErro, log_folder("Ano2021_3"));
 }
 
 TEST_F(SynchronizerTest, CaptionNamesTheCompanyWhenTheCompanyCodeIsOn) {
@@ -192,6 +183,29 @@ TEST_F(SynchronizerTest, JobsKeepTheirRhythmAcrossMidnight) {
     EXPECT_EQ(take_calls().front(), "PostVendas(Pendentes-1,)");
 }
 
+// The computer's clock set back or forward an hour or a day, across midnight:
+// the due times move with the seconds that really pass, so no job stalls for
+// as long as the step and none runs early.
+TEST_F(SynchronizerTest, AStepOfTheComputersClockNeitherStallsNorHurriesTheJobs) {
+    for (const long long step : {-3600LL, 3600LL, -86400LL, 86400LL}) {
+        clock.set(at(2021, 3, 5, 23, 59, 30));
+        start();
+        sync.timerGeralTimer();
+        take_calls();
+        clock.advance(10);
+        clock.step(step);
+        clock.advance(79);  // 89 s after the posting
+        sync.timerGeralTimer();
+        EXPECT_TRUE(take_calls().empty()) << step;
+        clock.advance(2);
+        sync.timerGeralTimer();
+        EXPECT_EQ(take_calls(), std::vector<std::string>{"PostVendas(Pendentes-1,)"}) << step;
+        // Dates still come from the wall clock.
+        sync.FormActivate();
+        EXPECT_EQ(state.edtData, clock.now().date) << step;
+    }
+}
+
 TEST_F(SynchronizerTest, PromotionsSwitchedOffStillAdvanceTheirDueTime) {
     write_file(folder.path() / kSettingsFileName, "[CONF]\r\nchkGetPromo=NAO\r\n");
     start();
@@ -205,18 +219,39 @@ TEST_F(SynchronizerTest, PromotionsSwitchedOffStillAdvanceTheirDueTime) {
     EXPECT_EQ(timers.switches, (std::vector<std::string>{"off", "on"}));
 }
 
-TEST_F(SynchronizerTest, AJobThatThrowsEndsTheTickIsRecordedAndTimersComeBack) {
+// A job that ends on an error of its own is recorded and the tick goes on
+// with the next: a promotion download that times out must not keep the
+// resend requests waiting. Only the storage after a download that failed is
+// left out, having nothing to store.
+TEST_F(SynchronizerTest, EachJobOfATickRunsWhateverThePreviousOneDid) {
+    const std::vector<std::string> every{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json",
+                                         "GetReenvio_Vendas", "GetReenvio_Fecha"};
+    const struct {
+        const char* failing;
+        std::vector<std::string> errors;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"PostVendas", {"falha de teste em PostVendas(Pendentes-1,)"}, every},
+        {"GetPromocoes", {"falha de teste em GetPromocoes"},
+         {"PostVendas(Pendentes-1,)", "GetPromocoes", "GetReenvio_Vendas", "GetReenvio_Fecha"}},
+        {"Trata_leitura_Json", {"falha de teste em Trata_leitura_Json"}, every},
+        {"GetReenvio", {"falha de teste em GetReenvio_Vendas", "falha de teste em GetReenvio_Fecha"}, every},
+    };
     start();
-    jobs.failing = "GetPromocoes";
-    EXPECT_FALSE(tick_at(1000));
-    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes"}));
-    EXPECT_EQ(activity.entries().back().Operacao, "Erro na operação");
-    EXPECT_EQ(activity.entries().back().Mensagem, "falha de teste em GetPromocoes");
-    EXPECT_TRUE(timers.enabled);
-    // The resend job was due but did not run; the next tick runs it.
-    jobs.failing.clear();
-    EXPECT_TRUE(tick_at(1001));
-    EXPECT_EQ(take_calls(), (std::vector<std::string>{"GetReenvio_Vendas", "GetReenvio_Fecha"}));
+    std::int64_t when = 1000;
+    for (const auto& c : cases) {
+        jobs.failing = c.failing;
+        state.uPostVenda = state.uGetPromo = state.uGetReenvio = 0;
+        const std::size_t before = activity.entries().size();
+        EXPECT_FALSE(tick_at(when++)) << c.failing;
+        EXPECT_EQ(take_calls(), c.calls) << c.failing;
+        std::vector<std::string> errors;
+        for (std::size_t i = before; i < activity.entries().size(); ++i) {
+            if (activity.entries()[i].Operacao == "Erro na operação") errors.push_back(activity.entries()[i].Mensagem);
+        }
+        EXPECT_EQ(errors, c.errors) << c.failing;
+        EXPECT_TRUE(timers.enabled);
+    }
 }
 
 TEST_F(SynchronizerTest, ManualActionsFollowTheSendModeAndLeaveDueTimesAlone) {
