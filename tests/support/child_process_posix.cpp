@@ -157,8 +157,9 @@ void ChildProcess::kill() {
 }
 
 bool has_children_to_reap() {
-    errno = 0;
-    return !(waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD);
+    // Asks without reaping: WNOWAIT leaves an ended child as it is.
+    siginfo_t info{};
+    return !(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD);
 }
 
 }  // namespace testing_support

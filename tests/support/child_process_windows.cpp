@@ -2,7 +2,7 @@
 // io.h after windows.h: _get_osfhandle.
 #include <io.h>
 
-#include <cstdio>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
