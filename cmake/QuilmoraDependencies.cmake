@@ -1,37 +1,72 @@
-# Every dependency comes from a Debian 12 package (scripts/install-deps.sh).
+# Every dependency comes from a Debian 12 package (scripts/install-deps.sh);
+# the Windows cross build takes those Debian has no Windows build of from the
+# cache that scripts/windows-deps.sh fills (cmake/mingw-w64-x86_64.cmake).
 find_package(Threads REQUIRED)
 # The protected passwords use OpenSSL on Linux and the system's data
 # protection on Windows.
 if(NOT WIN32)
   find_package(OpenSSL REQUIRED)
 endif()
-find_package(CURL REQUIRED)
+if(WIN32)
+  # The static libcurl with Schannel, whose CMake files name the Windows
+  # libraries it needs.
+  find_package(CURL CONFIG REQUIRED)
+else()
+  find_package(CURL REQUIRED)
+endif()
 find_package(nlohmann_json 3 REQUIRED)
 if(QUILMORA_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  find_package(benchmark QUIET)
+  if(NOT WIN32)
+    find_package(benchmark QUIET)
+  endif()
 endif()
 # The window program and its tests; the libraries and quilmora-sync build
 # without it.
 find_package(Qt6 6.2 QUIET COMPONENTS Widgets Test)
 
-# The Firebird client ships no CMake or pkg-config file.
-find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
-find_library(FIREBIRD_CLIENT_LIBRARY fbclient REQUIRED)
-add_library(Firebird::fbclient UNKNOWN IMPORTED)
-# The include folder of an imported target is a system folder: the client's
-# headers stay out of the project's warnings.
-set_target_properties(Firebird::fbclient PROPERTIES
-  IMPORTED_LOCATION ${FIREBIRD_CLIENT_LIBRARY}
-  INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
+# Why the window programs are not built, for the messages where they are left out.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(QUILMORA_NO_QT_REASON "Qt 6 for Windows cannot be had on this Linux machine (Debian has no Qt for \
+the cross compiler); build them on Windows, as docs/windows.md says")
+else()
+  set(QUILMORA_NO_QT_REASON "Qt 6 Widgets not found (qt6-base-dev)")
+endif()
 
-# Debian builds cpp-httplib as a shared library (libcpp-httplib.so) with
-# OpenSSL, zlib and Brotli support; the header must see the same macros, which
-# its pkg-config file gives.
+# The Firebird client ships no CMake or pkg-config file. The include folder of
+# an imported target is a system folder: the client's headers stay out of the
+# project's warnings.
+find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
+if(WIN32)
+  # On Windows the program loads fbclient.dll itself when it first connects,
+  # so that a missing client library is a job's error and not a program that
+  # cannot start: only the headers are needed.
+  add_library(Firebird::fbclient INTERFACE IMPORTED)
+  set_target_properties(Firebird::fbclient PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
+else()
+  find_library(FIREBIRD_CLIENT_LIBRARY fbclient REQUIRED)
+  add_library(Firebird::fbclient UNKNOWN IMPORTED)
+  set_target_properties(Firebird::fbclient PROPERTIES
+    IMPORTED_LOCATION ${FIREBIRD_CLIENT_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
+endif()
+
 if(QUILMORA_BUILD_TESTS)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   add_library(httplib::httplib INTERFACE IMPORTED)
-  set_target_properties(httplib::httplib PROPERTIES
-    INTERFACE_LINK_LIBRARIES "PkgConfig::CPP_HTTPLIB;Threads::Threads")
+  if(WIN32)
+    # cpp-httplib's single header, compiled into quilmora-testservice; its
+    # sockets are Winsock's.
+    find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+    set_target_properties(httplib::httplib PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES ${HTTPLIB_INCLUDE_DIR}
+      INTERFACE_LINK_LIBRARIES "ws2_32;Threads::Threads")
+  else()
+    # Debian builds cpp-httplib as a shared library (libcpp-httplib.so) with
+    # OpenSSL, zlib and Brotli support; the header must see the same macros,
+    # which its pkg-config file gives.
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+    set_target_properties(httplib::httplib PROPERTIES
+      INTERFACE_LINK_LIBRARIES "PkgConfig::CPP_HTTPLIB;Threads::Threads")
+  endif()
 endif()

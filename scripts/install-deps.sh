@@ -1,5 +1,6 @@
 #!/bin/sh
 # Installs every Debian package the project needs to build, test and run,
+# the Windows cross build and Wine for its tests (scripts/windows-tests.sh),
 # and to take the window programs' screenshots (scripts/screenshots.sh).
 # Idempotent: packages already present are left alone, and apt is not touched
 # at all when nothing is missing.
@@ -11,7 +12,8 @@ libgtest-dev libgmock-dev googletest libbenchmark-dev
 firebird-dev libfbclient2 firebird3.0-server firebird3.0-server-core firebird3.0-utils
 libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
 jq faketime
-g++-mingw-w64-x86-64-posix
+g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+debian-archive-keyring util-linux
 qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-wine
 xvfb xauth trayer openbox xdotool imagemagick
 dpkg-dev adduser systemd time

@@ -2,8 +2,10 @@
 # The README's test command: installs what is missing, builds, and runs the
 # whole test suite; then the same suite again in a build with AddressSanitizer
 # and UndefinedBehaviorSanitizer (scripts/sanitize-tests.sh), then every fuzz
-# target for FUZZ_SECONDS seconds (30 by default; scripts/fuzz.sh). Works on a
-# fresh Debian 12 machine as root. Says how long each step took.
+# target for FUZZ_SECONDS seconds (30 by default; scripts/fuzz.sh); then a
+# Release build of the programs alone, and the Windows cross build with its
+# tests under Wine (scripts/windows-tests.sh). Works on a fresh Debian 12
+# machine as root. Says how long each step took.
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -21,9 +23,17 @@ suite() {
     (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
 }
 
+# The programs as a store gets them: optimized, without the tests.
+release_programs() {
+    cmake -S "$ROOT" -B "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DQUILMORA_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$ROOT/build-release" -j "$(nproc)"
+}
+
 all_started=$(date +%s)
 "$ROOT/scripts/install-deps.sh"
 step "build and test suite" suite
 step "sanitizer build and test suite" "$ROOT/scripts/sanitize-tests.sh"
 step "fuzz targets" "$ROOT/scripts/fuzz.sh"
+step "Release build of the programs" release_programs
+step "Windows cross build and its tests under Wine" "$ROOT/scripts/windows-tests.sh"
 echo "test.sh: everything took $(($(date +%s) - all_started)) s"

@@ -202,6 +202,9 @@ StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_uni
         state.handler = std::move(handler);
         state.ended = false;
     }
+    // A program started in a process group of its own has Ctrl+C switched
+    // off; the watch is there to hear it.
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 

@@ -25,15 +25,17 @@ TEST(AjustaContraBarra, AppendsTheSeparatorOnce) {
     EXPECT_EQ(AjustaContraBarra("C:\\Sinc", '\\'), "C:\\Sinc\\");
     EXPECT_EQ(AjustaContraBarra("C:\\Sinc\\", '\\'), "C:\\Sinc\\");
     EXPECT_EQ(AjustaContraBarra("", '\\'), "\\");
-    EXPECT_EQ(AjustaContraBarra("/opt/sinc"), "/opt/sinc/");
+    EXPECT_EQ(AjustaContraBarra("/opt/sinc", '/'), "/opt/sinc/");
+    EXPECT_EQ(AjustaContraBarra("sinc"), std::string("sinc") + platform::kPathSeparator) << "the system's by default";
 }
 
 TEST(PathDoExecutavel, IsTheFolderOfThisTestProgram) {
     const std::string folder = Path_Do_Executavel();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), platform::kPathSeparator);
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "common_tests"));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(folder)));
+    const std::string program = folder + "common_tests" + platform::kExecutableSuffix;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(program)));
 }
 
 TEST(NomeDoPc, AtMostFifteenCharacters) {

@@ -1,12 +1,7 @@
 #include "common/processes.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -17,22 +12,25 @@
 
 #include "common/encoding.h"
 #include "common/platform/platform.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace zel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ChildProcess;
 using testing_support::read_file;
 using testing_support::TempFolder;
 
-// A name no other process on the machine carries, so that tests running side
-// by side never count or end each other's copies.
+// The executable file name of the program `stem` (".exe" on Windows).
+std::string program_name(const std::string& stem) { return stem + platform::kExecutableSuffix; }
+
+// A program name no other process on the machine carries, so that tests
+// running side by side never count or end each other's copies.
 std::string unique_name(const std::string& stem) {
     std::random_device rd;
-    return stem + std::to_string(rd() % 100000000u);
+    return program_name(stem + std::to_string(rd() % 100000000u));
 }
 
 bool eventually(const std::function<bool()>& condition) {
@@ -51,14 +49,15 @@ public:
     ~Copies() {
         platform::end_processes([&](std::string_view exe) {
             for (const fs::path& p : paths_)
-                if (exe == p.string()) return true;
+                if (exe == p.u8string()) return true;
             return false;
         });
     }
 
-    // The copy `name` in `folder`; a second start of it runs the same file again.
+    // The copy `name` (UTF-8) in `folder`; a second start of it runs the same
+    // file again.
     fs::path copy(const fs::path& folder, const std::string& name) {
-        const fs::path target = folder / name;
+        const fs::path target = folder / fs::u8path(name);
         if (fs::exists(target)) return target;
         fs::create_directories(folder);
         fs::copy_file(QUILMORA_SLEEPER_PATH, target);
@@ -68,7 +67,7 @@ public:
 
     fs::path start(const fs::path& folder, const std::string& name) {
         const fs::path path = copy(folder, name);
-        EXPECT_TRUE(platform::start_program_minimized(path.string())) << path;
+        EXPECT_TRUE(platform::start_program_minimized(path.u8string())) << path;
         return path;
     }
 
@@ -113,42 +112,44 @@ TEST(Processes, AFullPathEndsOnlyTheCopyInThatFolder) {
     TempFolder tmp;
     Copies copies;
     const std::string name = unique_name("SincTeste");
-    const fs::path ended = copies.start(tmp.path() / "Sincronização", name);
+    const fs::path ended = copies.start(tmp.path() / fs::u8path("Sincronização"), name);
     copies.start(tmp.path() / "outra", name);
 
     // Letter case is ignored in the folder part too, accented letters included.
-    const std::string asked = upper_ascii(tmp.path().string()) + "/SINCRONIZAÇÃO/" + upper_ascii(name);
-    ASSERT_NE(asked, ended.string());
+    const std::string separator(1, platform::kPathSeparator);
+    const std::string asked =
+        upper_ascii(tmp.path().u8string()) + separator + "SINCRONIZAÇÃO" + separator + upper_ascii(name);
+    ASSERT_NE(asked, ended.u8string());
 
     EXPECT_TRUE(EncerraProcesso(asked));
     EXPECT_TRUE(eventually([&] { return ContaProcessos(name) == 1; }));
-    EXPECT_FALSE(EncerraProcesso((tmp.path() / "terceira" / name).string())) << "no copy runs from there";
+    EXPECT_FALSE(EncerraProcesso((tmp.path() / "terceira" / name).u8string())) << "no copy runs from there";
 }
 
 TEST(Processes, StartRunsThePathItselfWithNoArgumentsAndLetsItGo) {
     TempFolder tmp;
     Copies copies;
     const std::string name = unique_name("QuilmoraAPI");
-    // A shell would read the path below as the program "<tmp>/Loja" with two
-    // arguments; that program is there to be started by mistake.
-    copies.copy(tmp.path(), "Loja");
-    const fs::path program = copies.start(tmp.path() / "Loja 1 Sincronização", name);
+    // A shell, or Windows reading an unquoted command line, would take the
+    // path below for the program "<tmp>/Loja" with two arguments; that
+    // program is there to be started by mistake.
+    copies.copy(tmp.path(), program_name("Loja"));
+    const fs::path program = copies.start(tmp.path() / fs::u8path("Loja 1 Sincronização"), name);
 
-    const fs::path report = program.string() + ".started";
+    fs::path report = program;
+    report += ".started";
     ASSERT_TRUE(eventually([&] { return fs::exists(report); }));
-    EXPECT_EQ(read_file(report), "1\n" + program.string() + "\n");
-    EXPECT_FALSE(fs::exists(tmp.path() / "Loja.started"));
+    EXPECT_EQ(read_file(report), "1\n" + program.u8string() + "\n");
+    EXPECT_FALSE(fs::exists(tmp.path() / (program_name("Loja") + ".started")));
 
     // The started program is not this one's child: nothing here has to reap it.
-    errno = 0;
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    EXPECT_FALSE(testing_support::has_children_to_reap());
 }
 
 TEST(Processes, StartOfAMissingProgramFails) {
     TempFolder tmp;
-    EXPECT_FALSE(platform::start_program_minimized((tmp.path() / "QuilmoraAPI").string()));
-    EXPECT_FALSE(platform::start_program_minimized(tmp.path().string())) << "a folder is no program";
+    EXPECT_FALSE(platform::start_program_minimized((tmp.path() / program_name("QuilmoraAPI")).u8string()));
+    EXPECT_FALSE(platform::start_program_minimized(tmp.path().u8string())) << "a folder is no program";
 }
 
 TEST(Processes, AProgramWhoseFileWasDeletedIsStillCountedAndEnded) {
@@ -156,10 +157,12 @@ TEST(Processes, AProgramWhoseFileWasDeletedIsStillCountedAndEnded) {
     Copies copies;
     const std::string name = unique_name("SincTeste");
     const fs::path program = copies.start(tmp.path(), name);
-    fs::remove(program);
+    std::error_code ec;
+    fs::remove(program, ec);
+    if (ec) GTEST_SKIP() << "this system keeps the file of a running program: " << ec.message();
 
     EXPECT_EQ(ContaProcessos(name), 1);
-    EXPECT_TRUE(EncerraProcesso(program.string()));
+    EXPECT_TRUE(EncerraProcesso(program.u8string()));
     EXPECT_TRUE(eventually([&] { return ContaProcessos(name) == 0; }));
 }
 
@@ -169,19 +172,15 @@ TEST(Processes, AnEndedProcessNotYetReapedIsNotCounted) {
     const std::string name = unique_name("SincTeste");
     const fs::path program = copies.copy(tmp.path(), name);
 
-    // Started as this test's own child and left unreaped after its end.
-    const std::string path = program.string();
-    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    pid_t child = -1;
-    ASSERT_EQ(posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    // Started as this test's own child and, after its end, not waited for
+    // (POSIX: a zombie; Windows: a process whose handle is still open).
+    ChildProcess child({program.u8string()});
     ASSERT_TRUE(eventually([&] { return ContaProcessos(name) == 1; }));
-    kill(child, SIGKILL);
-    siginfo_t info{};
-    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    child.kill();
+    ASSERT_TRUE(child.ended_within(std::chrono::seconds(10)));
 
     EXPECT_EQ(ContaProcessos(name), 0);
     EXPECT_FALSE(EncerraProcesso(name));
-    waitpid(child, nullptr, 0);
 }
 
 }  // namespace

@@ -1,23 +1,46 @@
 // A stand-in for a supervised program. It writes how it was started into
 // "<its own path>.started" (the number of its arguments, argv[0] included, and
-// the path of its executable), then sleeps until it is ended. It ends by
-// itself after two minutes, so a failed test leaves nothing running.
-#include <unistd.h>
+// the path of its executable, UTF-8), then sleeps until it is ended. It ends
+// by itself after two minutes, so a failed test leaves nothing running.
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The executable the system runs this process from.
+std::filesystem::path own_executable() {
+#ifdef _WIN32
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path;
+#else
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec);
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char**) {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return 1;
-    const std::filesystem::path report = self.string() + ".started";
-    const std::filesystem::path partial = report.string() + ".tmp";
+    const std::filesystem::path self = own_executable();
+    if (self.empty()) return 1;
+    std::filesystem::path report = self;
+    report += ".started";
+    std::filesystem::path partial = report;
+    partial += ".tmp";
     {
-        std::ofstream out(partial, std::ios::trunc);
-        out << argc << '\n' << self.string() << '\n';
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << argc << '\n' << self.u8string() << '\n';
     }
+    std::error_code ec;
     std::filesystem::rename(partial, report, ec);
-    for (int i = 0; i < 120; ++i) sleep(1);
+    std::this_thread::sleep_for(std::chrono::minutes(2));
     return 0;
 }

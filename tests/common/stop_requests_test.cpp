@@ -1,15 +1,21 @@
-#include "common/platform/platform.h"
-
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include "common/platform/platform.h"
+#include "tests/support/stop_signals.h"
 
 namespace platform {
 namespace {
+
+using testing_support::CountingStopHandler;
+using testing_support::send_stop_signal;
+using testing_support::stop_signal_names;
 
 // The requests the handler has seen, waited for from the test's thread.
 class Requests {
@@ -34,43 +40,43 @@ private:
     int count_ = 0;
 };
 
-void ignore_signal(int) {}
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
-TEST(StopRequests, SigtermAndSigintCallTheHandlerOnItsThreadAndTheOldHandlingComesBack) {
-    // What was there before the watch, and must be there after it.
-    struct sigaction mine {};
-    mine.sa_handler = ignore_signal;
-    sigemptyset(&mine.sa_mask);
-    struct sigaction before[2];
-    ASSERT_EQ(sigaction(SIGTERM, &mine, &before[0]), 0);
-    ASSERT_EQ(sigaction(SIGINT, &mine, &before[1]), 0);
-
+// SIGTERM and SIGINT on POSIX, a console's Ctrl+C on Windows.
+TEST(StopRequests, EveryRequestCallsTheHandlerOnItsThreadAndTheEarlierHandlingComesBack) {
+    // What handled the requests before the watch, and must handle them after it.
+    CountingStopHandler earlier;
     Requests requests;
     const std::thread::id test_thread = std::this_thread::get_id();
     std::thread::id handler_thread;
+    int sent = 0;
     {
         StopRequests watch([&] {
             handler_thread = std::this_thread::get_id();
             requests.add();
         });
-        raise(SIGTERM);
-        ASSERT_TRUE(requests.wait_for(1));
-        raise(SIGINT);
-        raise(SIGTERM);
-        ASSERT_TRUE(requests.wait_for(3)) << "every request reaches the handler";
+        // Each request twice: one is not the last.
+        for (int round = 0; round < 2; ++round) {
+            for (const std::string& name : stop_signal_names()) {
+                send_stop_signal(name);
+                ASSERT_TRUE(requests.wait_for(++sent)) << name << " reaches the handler";
+            }
+        }
         EXPECT_NE(handler_thread, test_thread);
+        EXPECT_EQ(earlier.count(), 0) << "the watch takes the requests";
     }
     // No handler runs once the watch has ended, and the earlier handling is back.
-    raise(SIGTERM);
+    for (const std::string& name : stop_signal_names()) send_stop_signal(name);
+    EXPECT_TRUE(eventually([&] { return earlier.count() == static_cast<int>(stop_signal_names().size()); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(requests.count(), 3);
-    for (int sig : {SIGTERM, SIGINT}) {
-        struct sigaction now {};
-        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
-        EXPECT_EQ(now.sa_handler, ignore_signal) << sig;
-    }
-    sigaction(SIGTERM, &before[0], nullptr);
-    sigaction(SIGINT, &before[1], nullptr);
+    EXPECT_EQ(requests.count(), sent);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/support/child_process.h"
+#include "tests/support/posix_exec.h"
 
 extern char** environ;
 

@@ -2,11 +2,11 @@
 // Runs the built quilmora-sync as the store's scripts would, and reads what it
 // printed.
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace testing_support {
 
@@ -19,26 +19,23 @@ struct SyncRun {
 // quilmora-sync --folder FOLDER with `arguments`, to its end.
 SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::string>& arguments = {"--once"});
 
-// quilmora-sync started in the background; killed with SIGKILL if still
-// running when the object goes away.
+// quilmora-sync started in the background; killed if still running when the
+// object goes away.
 class SyncProcess {
 public:
     // `output`: the file its standard output goes to; empty: discarded.
     SyncProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                 const std::filesystem::path& output = {});
-    ~SyncProcess();
-    SyncProcess(const SyncProcess&) = delete;
-    SyncProcess& operator=(const SyncProcess&) = delete;
 
-    // Waits for its end and gives its exit status (128 + the signal when a
-    // signal ended it); -1 when it was already waited for.
+    // Waits for its end and gives its exit status (POSIX: 128 + the signal
+    // when a signal ended it); -1 when it was already waited for.
     int wait();
     // Whether it has not ended yet.
     bool running() const;
     void kill_now();
 
 private:
-    pid_t pid_ = -1;
+    ChildProcess process_;
 };
 
 }  // namespace testing_support

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/platform/platform.h"
+
 namespace testing_support {
 
 TempFolder::TempFolder() {
@@ -25,7 +27,7 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string TempFolder::with_separator() const { return path_.string() + "/"; }
+std::string TempFolder::with_separator() const { return path_.u8string() + platform::kPathSeparator; }
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -15,7 +15,8 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // The folder as the program sees its own folder: ending in the separator.
+    // The folder as the program sees its own folder: UTF-8, ending in the
+    // system's separator.
     std::string with_separator() const;
 
 private:

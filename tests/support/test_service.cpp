@@ -1,46 +1,19 @@
 #include "tests/support/test_service.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "common/dates.h"
 #include "common/encoding.h"
 
-extern char** environ;
-
 namespace testing_support {
 namespace {
 
 const char* list_file(ResendList list) {
     return list == ResendList::Sales ? "solicitudes-movimientos.txt" : "solicitudes-cierresDiarios.txt";
-}
-
-// The first line the child writes, or "" when it writes none within the limit.
-std::string read_first_line(int fd, std::chrono::milliseconds limit) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{fd, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-        char c = 0;
-        if (read(fd, &c, 1) != 1) break;
-        if (c == '\n') return line;
-        line += c;
-    }
-    return {};
 }
 
 }  // namespace
@@ -112,26 +85,11 @@ std::vector<std::string> JournalRecord::header_values(const std::string& name) c
     return values;
 }
 
-TestService::TestService() {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("test service: pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::string program = QUILMORA_TESTSERVICE_PATH;
-    std::string port_text = "0";
-    std::string folder_text = folder_.path().string();
-    char* argv[] = {program.data(), port_text.data(), folder_text.data(), nullptr};
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        pid_ = -1;
-        throw std::runtime_error("test service: cannot start " + program);
-    }
-    const std::string line = read_first_line(out[0], std::chrono::seconds(10));
-    close(out[0]);
+TestService::TestService()
+    : process_(std::make_unique<ChildProcess>(
+          std::vector<std::string>{QUILMORA_TESTSERVICE_PATH, "0", folder_.path().u8string()},
+          ChildStream::captured())) {
+    const std::string line = process_->read_line(std::chrono::seconds(10));
     try {
         port_ = std::stoi(line);
     } catch (const std::exception&) {
@@ -140,27 +98,22 @@ TestService::TestService() {
     }
 }
 
-TestService::~TestService() {
-    if (pid_ > 0) stop();
-}
+TestService::~TestService() { stop(); }
 
 std::string TestService::base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
 int TestService::stop() {
-    if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!process_) return -1;
+    process_->request_stop();
+    int status = -1;
+    if (process_->ended_within(std::chrono::seconds(10))) {
+        status = process_->wait();
+    } else {
+        process_->kill();
+        process_->wait();
     }
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    process_.reset();
+    return status;
 }
 
 void TestService::write_data_file(const std::string& name, const std::string& text) const {

@@ -3,15 +3,15 @@
 // folder on a free loopback port, and lets the test set its answers and read
 // what it received.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {
@@ -99,8 +99,10 @@ public:
 
     std::vector<JournalRecord> journal() const;
 
-    // Sends SIGTERM and waits for the service to end; its exit status (0
-    // after a clean stop). Kills it when it has not ended after 10 seconds.
+    // Asks the service to stop (SIGTERM; Ctrl+C on Windows) and waits for
+    // its end: its exit status, 0 after a clean stop. Kills it when it has
+    // not ended after 10 seconds, and then gives -1, as it does when the
+    // service was already stopped.
     int stop();
 
 private:
@@ -108,7 +110,7 @@ private:
     void write_data_file(const std::string& name, const std::string& text) const;
 
     TempFolder folder_;
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> process_;  // ended before its data folder goes
     int port_ = 0;
     std::chrono::milliseconds delay_{0};
     bool drop_ = false;

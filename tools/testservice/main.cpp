@@ -1,19 +1,17 @@
 // quilmora-testservice PORT DATA_FOLDER
 // Serves the Quilmora service's paths on 127.0.0.1:PORT (0 picks a free
 // port), prints the port as the first line of standard output and runs until
-// SIGTERM or SIGINT.
-
-#include <signal.h>
+// SIGTERM or SIGINT (on Windows, a console's Ctrl+C, Ctrl+Break or close).
 
 #include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
-#include <thread>
 
 #include <httplib.h>
 
+#include "common/platform/platform.h"
 #include "tools/testservice/test_service.h"
 
 namespace {
@@ -39,17 +37,6 @@ int main(int argc, char** argv) {
     if (requested_port < 0) return usage();
     const std::filesystem::path folder = argv[2];
 
-    // The stop signals are taken by a thread of their own (sigwait); every
-    // thread started from here on inherits the blocked mask. SIGUSR1 only
-    // releases that thread when the server ends without a signal.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGTERM);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-
     try {
         std::filesystem::create_directories(folder);
         testservice::TestService service(folder);
@@ -71,20 +58,18 @@ int main(int argc, char** argv) {
             std::cerr << "quilmora-testservice: cannot listen on 127.0.0.1:" << requested_port << "\n";
             return 1;
         }
-        std::cout << port << std::endl;
-
-        std::atomic<bool> signalled{false};
-        std::thread signal_waiter([&] {
-            int signal_number = 0;
-            sigwait(&stop_signals, &signal_number);
-            signalled = signal_number != SIGUSR1;
+        // A stop request ends the answers still waiting and then the server,
+        // from the watch's own thread; the watch is there before anyone
+        // learns the port.
+        std::atomic<bool> stop_requested{false};
+        const platform::StopRequests stop_requests([&] {
+            stop_requested = true;
             service.stop();
             server.stop();
         });
+        std::cout << port << std::endl;
         server.listen_after_bind();
-        if (!signalled) pthread_kill(signal_waiter.native_handle(), SIGUSR1);
-        signal_waiter.join();
-        if (!signalled) {
+        if (!stop_requested) {
             std::cerr << "quilmora-testservice: the server stopped unexpectedly\n";
             return 1;
         }

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "tests/guardian/ui/guardian_window_fixture.h"
-#include "tests/support/child_process.h"
+#include "tests/support/posix_exec.h"
 #include "tests/support/pid_namespace.h"
 #include "tests/support/widget_test_support.h"
 

@@ -100,7 +100,10 @@ TEST_F(ActivityJournalTest, AFileThatCannotBeWrittenIsSaidOnceAndTheListGoesOn) 
     list.addList("segunda", "");
     list.addList("terceira", "");
     EXPECT_THAT(shown, ElementsAre("primeira", said, "segunda", "terceira"));
-    EXPECT_EQ(list.entries()[1].Mensagem, "Não foi possível gravar " + file_of({2023, 4, 14}).string());
+    // The list keeps the message cut to its length; the temporary folder's
+    // path is longer on some systems than on others.
+    const std::string message = "Não foi possível gravar " + file_of({2023, 4, 14}).u8string();
+    EXPECT_EQ(list.entries()[1].Mensagem, zel::utf8_left(message, ActivityList::kMessageLength));
 
     // Once the file can be written again, the next failure is said again.
     std::filesystem::remove(file_of({2023, 4, 14}));

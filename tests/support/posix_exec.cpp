@@ -1,4 +1,4 @@
-#include "tests/support/child_process.h"
+#include "tests/support/posix_exec.h"
 
 #include <sys/wait.h>
 

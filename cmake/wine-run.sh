@@ -1,0 +1,30 @@
+#!/bin/sh
+# wine-run.sh WINEPREFIX PROGRAM [ARGUMENT...]
+# Runs a Windows program of the cross build under 64-bit Wine in the given
+# Wine prefix (the build folder's own, made on first use), with Wine's own
+# messages off, and exits with the program's exit status. The toolchain file
+# names it as the build's emulator, so ctest runs the Windows tests with it.
+set -eu
+WINEPREFIX="$1"
+shift
+export WINEPREFIX
+export WINEDEBUG="${WINEDEBUG:--all}"
+# The first program of a Wine session starts Wine's own background programs
+# (services.exe and others), which keep the standard streams they inherit
+# open while the session lasts; ctest would wait for those to close. So the
+# session is started here, its background programs on /dev/null, before the
+# program runs, and kept for the programs after it (a test under Wine then
+# takes a fraction of a second instead of more than one). The session lasts
+# until `WINEPREFIX=... wineserver -k`, which scripts/windows-tests.sh runs
+# at its end. Tests started side by side wait here until the first of them
+# has started the session; none may start it behind its back.
+# The session's programs outlive this script: they must not keep the lock.
+(
+    flock 9
+    if /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 9>&-; then
+        /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+) 9>"$WINEPREFIX.lock"
+# Debian's wine launcher looks for the 32-bit loader first; the programs are
+# 64-bit only.
+exec /usr/lib/wine/wine64 "$@"

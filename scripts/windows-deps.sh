@@ -1,0 +1,138 @@
+#!/bin/sh
+# Prepares the libraries and headers of the Windows cross build that Debian
+# has no Windows package of, into a cache folder outside the clone, so that
+# later runs reuse them: $QUILMORA_WINDOWS_CACHE, by default
+# ${XDG_CACHE_HOME:-$HOME/.cache}/quilmora-windows. Its "prefix" folder is
+# what cmake/mingw-w64-x86_64.cmake searches:
+#
+#   libcurl      built from Debian's source package of curl (the version of
+#                the installed libcurl when the archive still has it): static,
+#                TLS through Windows' own Schannel, HTTP and HTTPS only, no CA
+#                bundle or CA folder compiled in (Schannel reads the Windows
+#                certificate store), without zlib, IDN, SSH, PSL or LDAP
+#   googletest   googletest and googlemock built from /usr/src/googletest
+#   headers      the Firebird client headers of firebird-dev, nlohmann/json
+#                with its CMake files, and cpp-httplib's single header from
+#                Debian's source package of cpp-httplib (the binary package
+#                has only the declarations of its shared library)
+#
+# Sources come from Debian's archive through apt-get with a sources list,
+# state and cache of the script's own in the cache folder; the system's apt
+# setup is not touched. Each part leaves a stamp naming the package version,
+# the compiler and the options it was made with: a part whose stamp matches is
+# left alone, so a warm run does nothing and needs no network.
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+CACHE="${QUILMORA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quilmora-windows}"
+PREFIX="$CACHE/prefix"
+STAMPS="$CACHE/stamps"
+TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
+JOBS="$(nproc)"
+
+mkdir -p "$PREFIX" "$STAMPS" "$CACHE/src" "$CACHE/build"
+# One run at a time fills the cache.
+exec 9>"$CACHE/.lock"
+flock 9
+
+package_version() { dpkg-query -W -f='${Version}' "$1"; }
+
+COMPILER="$(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
+
+# up_to_date PART KEY: whether PART was made with KEY.
+up_to_date() { [ -f "$STAMPS/$1" ] && [ "$(cat "$STAMPS/$1")" = "$2" ]; }
+stamp() { printf '%s' "$2" >"$STAMPS/$1"; }
+
+# apt-get over the script's own deb-src lines of bookworm, its updates and
+# its security updates.
+APT_DIR="$CACHE/apt"
+apt_private() {
+    apt-get -q -o Dir::Etc::sourcelist="$APT_DIR/sources.list" -o Dir::Etc::sourceparts=- \
+        -o Dir::State="$APT_DIR/state" -o Dir::State::status="$APT_DIR/state/status" \
+        -o Dir::Cache="$APT_DIR/cache" -o APT::Sandbox::User="$(id -un)" "$@"
+}
+apt_ready=""
+prepare_apt() {
+    [ -n "$apt_ready" ] && return
+    mkdir -p "$APT_DIR/state/lists/partial" "$APT_DIR/cache/archives/partial"
+    touch "$APT_DIR/state/status"
+    keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    cat >"$APT_DIR/sources.list" <<EOF
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
+EOF
+    apt_private update >/dev/null
+    apt_ready=yes
+}
+
+# fetch_source PACKAGE VERSION: unpacks Debian's source package PACKAGE (at
+# VERSION when the archive has it, else its newest version) into a fresh
+# folder and prints that folder.
+fetch_source() {
+    prepare_apt
+    folder="$CACHE/src/$1"
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    if ! (cd "$folder" && apt_private source "$1=$2" >/dev/null 2>&1); then
+        echo "windows-deps: the archive no longer has $1 $2; taking its newest version" >&2
+        (cd "$folder" && apt_private source "$1" >/dev/null)
+    fi
+    find "$folder" -mindepth 1 -maxdepth 1 -type d
+}
+
+# cmake_install NAME SOURCE [OPTION...]: a Release build of SOURCE with the
+# Windows toolchain, installed into the prefix.
+cmake_install() {
+    name="$1"
+    source="$2"
+    shift 2
+    build="$CACHE/build/$name"
+    rm -rf "$build"
+    cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DQUILMORA_WINDOWS_PREFIX="$PREFIX" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@" >"$CACHE/build/$name.log" 2>&1 ||
+        { cat "$CACHE/build/$name.log" >&2; exit 1; }
+    cmake --build "$build" -j "$JOBS" >>"$CACHE/build/$name.log" 2>&1 ||
+        { tail -n 50 "$CACHE/build/$name.log" >&2; exit 1; }
+    cmake --install "$build" >>"$CACHE/build/$name.log" 2>&1
+    rm -rf "$build"
+}
+
+CURL_OPTIONS="-DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DPICKY_COMPILER=OFF
+-DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_WINDOWS_SSPI=ON -DHTTP_ONLY=ON
+-DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF
+-DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DCURL_USE_LIBPSL=OFF
+-DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON -DUSE_NGHTTP2=OFF -DENABLE_UNIX_SOCKETS=OFF"
+curl_version="$(package_version libcurl4-openssl-dev)"
+curl_key="curl $curl_version | $COMPILER | $(echo $CURL_OPTIONS)"
+if ! up_to_date curl "$curl_key"; then
+    echo "windows-deps: building libcurl from Debian's curl $curl_version (Schannel, static)"
+    source="$(fetch_source curl "$curl_version")"
+    # The source package's last two patches only rename the library of its
+    # GnuTLS and NSS flavours in the autotools files; the CMake build below
+    # does not read those.
+    # shellcheck disable=SC2086
+    cmake_install curl "$source" $CURL_OPTIONS
+    stamp curl "$curl_key"
+fi
+
+googletest_key="googletest $(package_version googletest) | $COMPILER"
+if ! up_to_date googletest "$googletest_key"; then
+    echo "windows-deps: building googletest from /usr/src/googletest"
+    cmake_install googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+    stamp googletest "$googletest_key"
+fi
+
+httplib_version="$(package_version libcpp-httplib-dev)"
+headers_key="firebird-dev $(package_version firebird-dev) | nlohmann-json3-dev $(package_version nlohmann-json3-dev)"
+headers_key="$headers_key | cpp-httplib $httplib_version"
+if ! up_to_date headers "$headers_key"; then
+    echo "windows-deps: copying the header-only libraries and the Firebird client headers"
+    mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
+    rm -rf "$PREFIX/include/firebird" "$PREFIX/include/nlohmann" "$PREFIX/share/cmake/nlohmann_json"
+    cp -r /usr/include/firebird /usr/include/ibase.h /usr/include/nlohmann "$PREFIX/include/"
+    # Its CMake files find the headers relative to their own folder.
+    cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
+    source="$(fetch_source cpp-httplib "$httplib_version")"
+    cp "$source/httplib.h" "$PREFIX/include/httplib.h"
+    stamp headers "$headers_key"
+fi

@@ -1,0 +1,28 @@
+#!/bin/sh
+# The Windows side of the test command: prepares the Windows libraries
+# (scripts/windows-deps.sh), configures build-windows/ (or
+# $WINDOWS_BUILD_DIR) with the mingw-w64 toolchain file, builds it in Release
+# and runs its tests under Wine through its own ctest, in the build folder's
+# own Wine prefix; that prefix's Wine session is ended at the end, whatever
+# happened. Says how long it took.
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${WINDOWS_BUILD_DIR:-$ROOT/build-windows}"
+started=$(date +%s)
+
+# The prefix that cmake/wine-run.sh runs the tests in. Wine stays off any
+# display: the tests are console programs.
+export WINEPREFIX="$BUILD/wine-prefix"
+unset DISPLAY WAYLAND_DISPLAY
+finish() {
+    /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    echo "windows-tests: took $(($(date +%s) - started)) s"
+}
+trap finish EXIT
+
+"$ROOT/scripts/windows-deps.sh"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j "$(nproc)"
+cd "$BUILD"
+ctest --output-on-failure --timeout 600 -j "$(nproc)"
