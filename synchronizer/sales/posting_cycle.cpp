@@ -12,6 +12,7 @@
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/sale_document.h"
 #include "synchronizer/sales/selection.h"
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
@@ -216,7 +217,10 @@ int PostingCycle::posta(service::PostSession& session, Document document, const 
 PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, int status,
                                                    const std::string& statusLine, const std::string& body) {
     shell::SharedState& state = context_.state;
-    state.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine + body + kEndOfLine;
+    // The diagnostic text goes into the log file and the ping answer: of a
+    // long answer it keeps the beginning only.
+    state.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine + service::answer_excerpt(body) +
+                    kEndOfLine;
     state.codigoErro = status;
     const auto [aceito, texto] = tabela_de_respostas(status);
     const Julgamento julgamento{aceito, std::to_string(status) + texto};

@@ -5,6 +5,7 @@
 #include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/promotions/json_to_dataset.h"
 #include "synchronizer/sales/resend_list_text.h"
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/request_paths.h"
 
@@ -35,7 +36,7 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
     const jobs::BusyFlags busy(state);
     try {
         client_.set_authorization(service::Autentica(state.edtUsuario, state.edtSenha));
-        state.mmoResult = client_.get(state.URL_BASE + query).body;
+        state.mmoResult = client_.get(state.URL_BASE + query, service::kResendListLimit).body;
         context_.activity.addList(operacao, "Ok");
         reduz_resposta(state.mmoResult);
         tblJson5_.close();
