@@ -45,9 +45,15 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
             const std::string fecha = tblJson5_.text("fecha");
             const std::string codigoCaja = tblJson5_.text("codigoCaja");
             const std::optional<zel::Date> day = dia_solicitado(fecha);
-            if (!day) {
-                context_.activity.addList(shell::kErroNaOperacao, "Solicitação de reenvio sem data válida: fecha=\"" +
-                                                                      fecha + "\" codigoCaja=\"" + codigoCaja + "\"");
+            // A request that cannot be honoured is recorded and passed over,
+            // so the valid ones after it are still honoured.
+            const char* problema = !day                          ? "sem data válida"
+                                   : !caixa_solicitada(codigoCaja) ? "sem caixa válido"
+                                                                   : nullptr;
+            if (problema) {
+                context_.activity.addList(shell::kErroNaOperacao, std::string("Solicitação de reenvio ") + problema +
+                                                                      ": fecha=\"" + fecha + "\" codigoCaja=\"" +
+                                                                      codigoCaja + "\"");
                 continue;
             }
             state.edtData = *day;
