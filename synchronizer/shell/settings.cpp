@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "common/encoding.h"
 #include "common/errors.h"
 #include "common/files.h"
 #include "synchronizer/shell/ini_file.h"
@@ -11,16 +10,15 @@
 namespace shell {
 namespace {
 
-// The file is Windows-1252 text; the program works in UTF-8.
-IniFile read_ini(const std::string& path) {
-    return IniFile::parse(zel::cp1252_to_utf8(zel::read_file(path).value_or("")));
-}
+// The file is Windows-1252 text, or UTF-8 after a byte-order mark; the
+// program works in UTF-8, and a rewrite keeps the file's form.
+IniFile read_ini(const std::string& path) { return IniFile::from_bytes(zel::read_file(path).value_or("")); }
 
 // Writes through a temporary file and a rename, so the settings file is never
 // left half written.
 void write_ini(const std::string& path, const IniFile& ini) {
     std::string reason;
-    if (!zel::replace_file(path, zel::utf8_to_cp1252(ini.render()), &reason)) {
+    if (!zel::replace_file(path, ini.to_bytes(), &reason)) {
         throw SettingsError("Não foi possível gravar o arquivo de configuração " + path +
                             (reason.empty() ? "" : ": " + reason));
     }

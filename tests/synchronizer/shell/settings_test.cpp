@@ -161,6 +161,32 @@ TEST_F(SettingsTest, AProtectedPasswordThatCannotBeOpenedIsTakenAsTyped) {
     EXPECT_EQ(s.senhaBD, "AESGCM1:not base64");
 }
 
+// Notepad writes a byte-order mark when it saves as UTF-8; read as
+// Windows-1252, the mark glued to "[CONF]" hid the whole section.
+TEST_F(SettingsTest, AFileSavedAsUtf8WithAByteOrderMarkIsReadAsUtf8AndKeepsItsForm) {
+    const std::string bom = "\xEF\xBB\xBF";
+    write_file(file(), bom + "[CONF]\r\nPATH ARDEVA=C:\\Dados\\ardeva.fdb\r\nURLBASE=https://api.exemplo/\r\n"
+                             "edtApelidoEmp=Padaria São João\r\nOutra=Łódź\r\nDataUltFecha=01/12/2020\r\n");
+    SettingsStore store = load();
+    EXPECT_EQ(store.controls().pathBDArdva, "C:\\Dados\\ardeva.fdb");
+    EXPECT_EQ(store.controls().urlBase, "https://api.exemplo/");
+    EXPECT_EQ(store.controls().edtApelidoEmp, "Padaria São João");
+
+    store.SalvaUltFecha("14/12/2020");
+    EXPECT_EQ(read_file(file()), bom + "[CONF]\r\nPATH ARDEVA=C:\\Dados\\ardeva.fdb\r\nURLBASE=https://api.exemplo/\r\n"
+                                       "edtApelidoEmp=Padaria São João\r\nOutra=Łódź\r\nDataUltFecha=14/12/2020\r\n");
+    store.controls().edtApelidoEmp = "Café Ωmega";
+    store.controls().senha = "ção";
+    store.btnSalvarClick();
+    const std::string saved = read_file(file());
+    EXPECT_EQ(saved.rfind(bom + "[CONF]\r\n", 0), 0u);
+    EXPECT_NE(saved.find("\r\nedtApelidoEmp=Café Ωmega\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nOutra=Łódź\r\n"), std::string::npos) << saved;
+    const Settings reloaded = load().controls();
+    EXPECT_EQ(reloaded.edtApelidoEmp, "Café Ωmega");
+    EXPECT_EQ(reloaded.senha, "ção");
+}
+
 TEST_F(SettingsTest, SalvaUltFechaTouchesOneKeyOnly) {
     write_conf("[CONF]\r\nIDLOCAL=3\r\nDataUltFecha=01/11/2020\r\ntimerVenda=0\r\n");
     SettingsStore store = load();
