@@ -111,6 +111,17 @@ enum class TcpProbe { Accepted, TimedOut, Failed };
 // refused connections give Failed.
 TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms);
 
+// Prepares `path`, which must not exist yet, to be written and renamed in
+// place of the file `model`, so that the file keeps its owner and nobody else
+// reads it while it is written. On POSIX `path` is made empty, readable and
+// writable by this program's user alone, with the owner and group of `model`
+// as far as the system lets this program (giving a file away takes root's
+// rights); the caller gives it `model`'s permissions once it is written.
+// Nothing is made when `model` does not exist (a new file gets the default
+// permissions), nor on Windows, where a file takes the permissions of its
+// folder. False when `path` cannot be made.
+bool create_file_like(const std::string& path, const std::string& model);
+
 // An exclusive lock on a file, held by one process at a time until it is
 // released or its process ends in any way, a kill included.
 class FileLock {

@@ -282,6 +282,32 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
     return outcome;
 }
 
+namespace {
+
+// Gives the open file the owner and group of `model`, where they differ and
+// the system lets this program; a file it may not give away stays its own.
+void take_owner_of(int fd, const struct stat& model) {
+    struct stat own {};
+    if (fstat(fd, &own) != 0) return;
+    if (own.st_uid == model.st_uid && own.st_gid == model.st_gid) return;
+    if (fchown(fd, model.st_uid, model.st_gid) != 0) {
+        // Without root's rights the group may still go to one of this user's.
+        [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+    }
+}
+
+}  // namespace
+
+bool create_file_like(const std::string& path, const std::string& model) {
+    struct stat model_status {};
+    if (stat(model.c_str(), &model_status) != 0) return true;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return false;
+    take_owner_of(fd, model_status);
+    close(fd);
+    return true;
+}
+
 FileLock::Outcome FileLock::try_acquire(const std::string& path) {
     release();
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
