@@ -13,7 +13,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$OUT"
 status=0
 for src in "$ROOT"/common/*.cpp "$ROOT"/common/platform/platform_windows.cpp \
-           "$ROOT"/synchronizer/shell/protected_text_windows.cpp "$ROOT"/guardian/*.cpp; do
+           "$ROOT"/synchronizer/shell/protected_text.cpp "$ROOT"/synchronizer/shell/protected_text_windows.cpp \
+           "$ROOT"/guardian/*.cpp; do
     [ -f "$src" ] || continue
     obj="$OUT/$(basename "$src" .cpp).o"
     if ! "$CXX" -std=c++17 -Wall -Wextra -Werror -I"$ROOT" -c "$src" -o "$obj"; then

@@ -122,6 +122,16 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
 // folder. False when `path` cannot be made.
 bool create_file_like(const std::string& path, const std::string& model);
 
+#ifndef _WIN32
+// Makes the file `path`, which must not exist yet, holding `bytes` and
+// readable and writable by its owner alone (mode 0600), whole or not at all:
+// no other process ever finds it half written. Its owner and group are those
+// of the file `owner_model` where it exists and the system lets this program
+// give the file away (root), otherwise this program's. False when `path`
+// exists already or cannot be made. POSIX only: Windows keeps no such file.
+bool create_private_file(const std::string& path, std::string_view bytes, const std::string& owner_model);
+#endif
+
 // An exclusive lock on a file, held by one process at a time until it is
 // released or its process ends in any way, a kill included.
 class FileLock {

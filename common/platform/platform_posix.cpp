@@ -296,6 +296,16 @@ void take_owner_of(int fd, const struct stat& model) {
     }
 }
 
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool create_file_like(const std::string& path, const std::string& model) {
@@ -306,6 +316,22 @@ bool create_file_like(const std::string& path, const std::string& model) {
     take_owner_of(fd, model_status);
     close(fd);
     return true;
+}
+
+bool create_private_file(const std::string& path, std::string_view bytes, const std::string& owner_model) {
+    // Written whole under a name of its own (mode 0600), then linked to its
+    // name, which fails when the name exists: of two processes making the
+    // file at once, one wins and the other reads what the winner wrote.
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat model_status {};
+    if (stat(owner_model.c_str(), &model_status) == 0) take_owner_of(fd, model_status);
+    const bool written = write_all(fd, bytes) && fsync(fd) == 0;
+    close(fd);
+    const bool made = written && link(temp.c_str(), path.c_str()) == 0;
+    unlink(temp.c_str());
+    return made;
 }
 
 FileLock::Outcome FileLock::try_acquire(const std::string& path) {

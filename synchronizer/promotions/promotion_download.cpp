@@ -32,7 +32,7 @@ void PromotionDownload::GetPromocoes() {
     const jobs::BusyFlags busy(state);
     const std::string query = service::promociones_path(state.edtidEmpresa, state.edtidLocal);
     try {
-        client_.set_authorization(service::Autentica(state.edtUsuario, state.edtSenha));
+        client_.set_authorization(service::Autentica(state.edtUsuario, jobs::senha_do_servico(state)));
         state.mmoResult = client_.get(state.URL_BASE + query, service::kPromotionAnswerLimit).body;
         context_.activity.addList("Leitura de promoções", "Ok");
     } catch (const std::exception& e) {

@@ -195,7 +195,8 @@ int PostingCycle::posta(service::PostSession& session, Document document, const 
     const std::string OqueFoi = rotulo(textos, row);
     try {
         service::PostClient client =
-            service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
+            service::config_ftp_json(session, state.edtUsuario, jobs::senha_do_servico(state), state.versaoPdv,
+                                     state.VersaoRetaguarda);
         const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, state.mmoRequest);
         const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
         if (julgamento.aceito) {

@@ -35,7 +35,7 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
     if (!state.podeGetPromo) return;  // another job is running
     const jobs::BusyFlags busy(state);
     try {
-        client_.set_authorization(service::Autentica(state.edtUsuario, state.edtSenha));
+        client_.set_authorization(service::Autentica(state.edtUsuario, jobs::senha_do_servico(state)));
         state.mmoResult = client_.get(state.URL_BASE + query, service::kResendListLimit).body;
         context_.activity.addList(operacao, "Ok");
         reduz_resposta(state.mmoResult);
