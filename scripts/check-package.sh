@@ -1,10 +1,10 @@
 #!/bin/sh
 # Builds the Debian package in BUILD_DIR, installs it on this machine, checks
-# the service's unit, installs it
-# again over a settings file with plain passwords (which the post-install
-# protects in place), and runs the installed quilmora-sync --status as the
-# service's user, without privileges, against a fresh ERP database on the
-# local Firebird test server; then purges the package again.
+# the service's unit and how closely it confines the service, installs it again
+# over a settings file with plain passwords (which the post-install protects
+# in place), and runs the installed quilmora-sync --status as the service's
+# user, without privileges, against a fresh ERP database on the local Firebird
+# test server; then purges the package again.
 #   QUILMORA_FB_TEST_USER=... QUILMORA_FB_TEST_PASSWORD=... scripts/check-package.sh BUILD_DIR
 # Runs as root (dpkg). Part of the test command (CTest test debian_package).
 set -eu
@@ -30,7 +30,12 @@ done
 getent passwd quilmora > /dev/null || { echo "check-package: no user quilmora" >&2; exit 1; }
 [ "$(stat -c %U /var/lib/quilmora)" = quilmora ] || { echo "check-package: /var/lib/quilmora not the service's" >&2; exit 1; }
 
-systemd-analyze verify /lib/systemd/system/quilmora-sync.service
+UNIT=/lib/systemd/system/quilmora-sync.service
+systemd-analyze verify "$UNIT"
+# The exposure systemd sees in the unit's confinement: 2.5 at most.
+systemd-analyze security --offline=true "$UNIT" | tail -n 1
+systemd-analyze security --offline=true --threshold=25 "$UNIT" > /dev/null ||
+    { echo "check-package: the service's exposure is above 2.5" >&2; exit 1; }
 
 # The settings an installer writes, passwords in plain text, readable by the
 # service's user and group only; the package installed again over them.
@@ -65,5 +70,5 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 grep -q "Vendas por caixa" status.txt
-echo "check-package: $PACKAGE installs, its unit verifies, the post-install protects the passwords, and the" \
-     "installed quilmora-sync --status runs"
+echo "check-package: $PACKAGE installs, its unit verifies and confines the service, the post-install protects the" \
+     "passwords, and the installed quilmora-sync --status runs"
