@@ -92,7 +92,9 @@ public:
         : settings_(program_folder_.with_separator()),
           activity_(clock_),
           scheduler_clock_(clock_),
-          context_{dtm_, state_, settings_, activity_, clock_},
+          log_folder_(program_folder_.with_separator(), clock_),
+          service_clock_(clock_),
+          context_{dtm_, state_, settings_, activity_, clock_, log_folder_, service_clock_, progress_},
           closing_(context_),
           cycle_(context_, scheduler_clock_, closing_, nullptr) {
         state_.podePostVenda = state_.podeGetPromo = state_.chkpostVendas = true;
@@ -103,7 +105,6 @@ public:
         state_.edtidLocal = "1";
         state_.edtUsuario = "loja";
         state_.edtSenha = "senha";
-        state_.patLogErro = program_folder_.with_separator();
         // One posting cycle, without the daily closing that follows it when due.
         state_.uPostFecha = std::numeric_limits<std::int64_t>::max();
         activity_.open();
@@ -252,6 +253,9 @@ private:
     shell::ActivityList activity_;
     shell::SharedState state_;
     zel::SchedulerClock scheduler_clock_;
+    shell::LogFolder log_folder_;
+    service::ServiceClock service_clock_;
+    shell::JobProgress progress_;
     erp::TdtmApi dtm_;
     sales::JobContext context_;
     sales::DailyClosing closing_;

@@ -54,6 +54,8 @@ Date Date::from_serial(long long z) {
     return Date{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
+long long seconds_since_1970(const DateTime& t) { return t.date.serial() * 86400 + t.time.seconds_of_day(); }
+
 bool is_valid_date(int year, int month, int day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

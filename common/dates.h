@@ -46,6 +46,10 @@ struct DateTime {
 
 bool is_valid_date(int year, int month, int day);
 
+// Seconds since 1970-01-01 00:00 of a date and time read as UTC; differences
+// of two of them are the seconds between them.
+long long seconds_since_1970(const DateTime& t);
+
 // Reads the machine's short date form, day/month/year ("14/11/2020"; one-digit
 // day and month and a two-digit year are accepted as Windows does).
 std::optional<Date> parse_short_date(std::string_view text);

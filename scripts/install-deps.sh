@@ -10,7 +10,7 @@ build-essential cmake pkg-config git ca-certificates procps
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 firebird-dev libfbclient2 firebird3.0-server firebird3.0-server-core firebird3.0-utils
 libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
-jq
+jq faketime
 g++-mingw-w64-x86-64-posix
 qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-wine
 xvfb xauth trayer openbox xdotool imagemagick

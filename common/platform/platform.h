@@ -29,6 +29,10 @@ std::string executable_folder();
 // there they are read from the system's UTF-16 command line instead.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
+// Whether the program's standard output is a terminal (a console window on
+// Windows) rather than a file or a pipe.
+bool standard_output_is_terminal();
+
 // Makes the console show the program's UTF-8 output as it is (a Windows
 // console reads another code page by default); nothing elsewhere.
 void use_utf8_console();

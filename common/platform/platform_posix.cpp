@@ -42,6 +42,8 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+bool standard_output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
 void use_utf8_console() {}
 
 std::string computer_name() {

@@ -57,6 +57,8 @@ std::vector<std::string> program_arguments(int, char**) {
     return arguments;
 }
 
+bool standard_output_is_terminal() { return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR; }
+
 void use_utf8_console() { SetConsoleOutputCP(CP_UTF8); }
 
 std::string computer_name() {

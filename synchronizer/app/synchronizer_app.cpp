@@ -6,10 +6,13 @@ SynchronizerApp::SynchronizerApp(const std::string& programFolder, const zel::Cl
                                  shell::TimerControl& timers, std::function<void()> processPendingEvents)
     : settings_(programFolder),
       activity_(clock),
+      log_folder_(programFolder, clock),
       scheduler_clock_(clock),
-      jobs_(sales::JobContext{dtm_, state_, settings_, activity_, clock}, scheduler_clock_,
-            std::move(processPendingEvents), get_client_, tables_),
-      synchronizer_(settings_, activity_, state_, scheduler_clock_, timers, jobs_, programFolder) {
+      service_clock_(clock),
+      jobs_(sales::JobContext{dtm_, state_, settings_, activity_, clock, log_folder_, service_clock_, progress_},
+            scheduler_clock_, processPendingEvents, get_client_, tables_),
+      synchronizer_(settings_, activity_, state_, log_folder_, scheduler_clock_, timers, jobs_, programFolder, progress_,
+                    std::move(processPendingEvents)) {
     activity_.set_journal(&journal_);
 }
 

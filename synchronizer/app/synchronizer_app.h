@@ -10,8 +10,10 @@
 #include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/service/get_client.h"
+#include "synchronizer/service/service_clock.h"
 #include "synchronizer/shell/activity_journal.h"
 #include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/log_folder.h"
 #include "common/scheduler_clock.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
@@ -23,7 +25,8 @@ class SynchronizerApp {
 public:
     // `programFolder` ends with the path separator; it holds configAPI.ini and
     // the log folder. `processPendingEvents` lets the front end's main loop run
-    // once at the start of every posting cycle.
+    // once at the start of every posting cycle and between two units of work
+    // of every job.
     SynchronizerApp(const std::string& programFolder, const zel::Clock& clock, shell::TimerControl& timers,
                     std::function<void()> processPendingEvents);
 
@@ -31,6 +34,7 @@ public:
     shell::ActivityList& activity() { return activity_; }
     shell::SharedState& state() { return state_; }
     shell::SettingsStore& settings() { return settings_; }
+    const shell::LogFolder& log_folder() const { return log_folder_; }
     // The tables the test pages' grids show.
     promotions::JsonTables& json_tables() { return tables_; }
 
@@ -38,10 +42,13 @@ private:
     shell::SettingsStore settings_;
     shell::ActivityList activity_;
     shell::SharedState state_;
-    shell::ActivityJournal journal_{state_.patLogErro};  // in the month's log folder, once start() has made it
+    shell::LogFolder log_folder_;
+    shell::ActivityJournal journal_{log_folder_};
+    shell::JobProgress progress_;
     zel::SchedulerClock scheduler_clock_;
     erp::TdtmApi dtm_;
-    service::GetClient get_client_;  // IdHTTP, the long-lived client of the GET requests
+    service::ServiceClock service_clock_;
+    service::GetClient get_client_{&service_clock_};  // IdHTTP, the long-lived client of the GET requests
     promotions::JsonTables tables_;
     SynchronizerJobs jobs_;
     shell::Synchronizer synchronizer_;

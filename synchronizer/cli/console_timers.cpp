@@ -15,26 +15,28 @@ ConsoleTimers::Milliseconds steady_now() {
 ConsoleTimers::ConsoleTimers(MonotonicClock now) : now_(now ? std::move(now) : steady_now) {}
 
 void ConsoleTimers::habilTimer(bool HabilitaIn) {
-    enabled_ = HabilitaIn;
-    if (!enabled_) return;
-    const Milliseconds now = now_();
-    tick_at_ = now + interval_ms_;
-    ping_at_ = now + shell::kPingMilliseconds;
+    tick_enabled_ = HabilitaIn;
+    if (HabilitaIn) tick_at_ = now_() + interval_ms_;
+    habilPing(HabilitaIn);
+}
+
+void ConsoleTimers::habilPing(bool HabilitaIn) {
+    ping_enabled_ = HabilitaIn;
+    if (HabilitaIn) ping_at_ = now_() + shell::kPingMilliseconds;
 }
 
 void ConsoleTimers::set_tick_interval(int milliseconds) {
     interval_ms_ = milliseconds;
-    if (enabled_) tick_at_ = now_() + interval_ms_;
+    if (tick_enabled_) tick_at_ = now_() + interval_ms_;
 }
 
 ConsoleTimers::Due ConsoleTimers::take_due() {
-    if (!enabled_) return Due::Nothing;
     const Milliseconds now = now_();
-    if (now >= tick_at_) {
+    if (tick_enabled_ && now >= tick_at_) {
         tick_at_ = now + interval_ms_;
         return Due::Tick;
     }
-    if (now >= ping_at_) {
+    if (ping_enabled_ && now >= ping_at_) {
         ping_at_ = now + shell::kPingMilliseconds;
         return Due::Ping;
     }

@@ -23,6 +23,7 @@ public:
     explicit ConsoleTimers(MonotonicClock now = {});
 
     void habilTimer(bool HabilitaIn) override;
+    void habilPing(bool HabilitaIn) override;
     // Changing the interval of a running timer starts it anew.
     void set_tick_interval(int milliseconds) override;
 
@@ -32,7 +33,8 @@ public:
 
 private:
     MonotonicClock now_;
-    bool enabled_ = false;
+    bool tick_enabled_ = false;
+    bool ping_enabled_ = false;
     int interval_ms_ = shell::kFirstTickMilliseconds;
     Milliseconds tick_at_ = 0;
     Milliseconds ping_at_ = 0;

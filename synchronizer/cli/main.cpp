@@ -1,6 +1,7 @@
 // quilmora-sync: the synchronizer without a window, for servers without a
 // desktop, for scripts and for the demo. Every activity entry is printed on
-// standard output as it is added.
+// standard output as it is added; on a terminal, the progress of the job in
+// progress ("Enviando vendas: 123 de 400") too, at most once a second.
 //
 //   quilmora-sync [--folder DIR] [--once]
 //   quilmora-sync [--folder DIR] --status [--json] [--max-age HOURS]
@@ -45,6 +46,7 @@
 #include "common/machine.h"
 #include "common/platform/platform.h"
 #include "synchronizer/app/synchronizer_app.h"
+#include "synchronizer/cli/console_progress.h"
 #include "synchronizer/cli/console_runner.h"
 #include "synchronizer/cli/console_timers.h"
 #include "synchronizer/cli/protect_passwords_command.h"
@@ -134,6 +136,13 @@ int main(int argc, char** argv) {
     cli::ConsoleTimers timers;
     app::SynchronizerApp app(folder, clock, timers, nullptr);
     app.activity().set_listener(print_entry);
+    cli::ConsoleProgress progress(std::cout, [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    });
+    if (platform::standard_output_is_terminal()) {
+        app.core().set_progress_listener([&progress](const std::string& texto) { progress.show(texto); });
+    }
     app.core().start(zel::Nome_do_pc());
     cli::ConsoleRunner runner(app);
 

@@ -1,10 +1,15 @@
 #pragma once
 // What the synchronizer's jobs work with: the data module, the shared state,
-// the settings, the activity list and the clock, all owned by the program.
+// the settings, the activity list, the clock, the log folder, what the
+// service's answers tell of its clock and where a job reports its progress,
+// all owned by the program.
 
 #include "common/clock.h"
 #include "synchronizer/erp/dtm_api.h"
+#include "synchronizer/service/service_clock.h"
 #include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/job_progress.h"
+#include "synchronizer/shell/log_folder.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
 
@@ -16,6 +21,9 @@ struct JobContext {
     shell::SettingsStore& settings;
     shell::ActivityList& activity;
     const zel::Clock& clock;
+    const shell::LogFolder& log_folder;
+    service::ServiceClock& service_clock;
+    const shell::JobProgress& progress;
 };
 
 // Refuses an empty database name, naming the settings file it comes from

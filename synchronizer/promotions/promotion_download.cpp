@@ -43,7 +43,7 @@ void PromotionDownload::GetPromocoes() {
 }
 
 void PromotionDownload::grava_ult_get_promo() {
-    const std::string path = context_.state.patLogErro + kUltGetPromo;
+    const std::string path = context_.log_folder.patLogErro() + kUltGetPromo;
     if (!zel::write_file(path, as_lines(context_.state.mmoResult))) context_.activity.addList(shell::kErroNaOperacao, "Não foi possível gravar o arquivo " + path);
 }
 

@@ -17,7 +17,9 @@ DiasAFechar dias_a_fechar(const zel::Date& ultimo_fechamento, const zel::Date& h
 void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) {
     conecta_erp(context_);
     aviso_de_gravacao_ = false;
-    service::PostSession session;  // the closings of the run share their connections
+    if (relogio_discorda()) return;
+    // The closings of the run share their connections.
+    service::PostSession session(&context_.service_clock);
     if (qualData == "Pendente") {
         // Every walked day moves the last closing date in memory; the file
         // moves only with an accepted closing, so a restart retries the days
@@ -26,6 +28,12 @@ void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, co
         const DiasAFechar pendentes = dias_a_fechar(ultimo, context_.clock.now().date);
         for (zel::Date day = pendentes.primeiro; day <= pendentes.ultimo; day = day.add_days(1)) {
             const Desfecho desfecho = executaFechamento(session, day, selecao(day, qualCx), false);
+            // The first answers told that this computer's days are not the
+            // service's: the day is not taken as closed.
+            if (desfecho.relogio_discorda) {
+                relogio_discorda();
+                return;
+            }
             if (desfecho.falha_passageira) return;
             if (desfecho.algum_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
             ultimo = day;
@@ -34,7 +42,28 @@ void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, co
     }
     const auto day = zel::parse_short_date(qualData);
     if (!day) throw zel::ConversionError("'" + qualData + "' não é uma data válida");
-    executaFechamento(session, *day, selecao(*day, qualCx), true);
+    if (executaFechamento(session, *day, selecao(*day, qualCx), true).relogio_discorda) relogio_discorda();
+}
+
+bool DailyClosing::relogio_discorda() {
+    const service::ServiceClock& relogio = context_.service_clock;
+    if (!relogio.disagrees()) {
+        if (aviso_de_relogio_) {
+            context_.activity.addList(kRelogioCerto, "Relógio deste computador de acordo com o do serviço de novo");
+            aviso_de_relogio_.reset();
+        }
+        return false;
+    }
+    const zel::Date hoje = context_.clock.now().date;
+    if (aviso_de_relogio_ != hoje) {
+        const std::int64_t adiantado = *relogio.computer_ahead();
+        context_.activity.addList(kRelogioErrado, std::string("Relógio deste computador ") +
+                                                      (adiantado > 0 ? "adiantado " : "atrasado ") +
+                                                      service::describe_difference(adiantado) +
+                                                      " em relação ao serviço; fechamentos suspensos");
+        aviso_de_relogio_ = hoje;
+    }
+    return true;
 }
 
 erp::Condition DailyClosing::selecao(const zel::Date& day, const std::string& qualCx) const {
@@ -50,7 +79,12 @@ DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& ses
                                                        bool salva_cada_aceito) {
     Desfecho desfecho;
     for (const std::string& caixa : caixas_do_dia(StrCondicaoEnvio)) {
-        switch (posta_fechamento(session, totais(day, caixa, StrCondicaoEnvio))) {
+        const Resposta resposta = posta_fechamento(session, totais(day, caixa, StrCondicaoEnvio));
+        if (context_.service_clock.disagrees()) {
+            desfecho.relogio_discorda = true;
+            return desfecho;
+        }
+        switch (resposta) {
         case Resposta::Aceito:
             desfecho.algum_aceito = true;
             if (salva_cada_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);

@@ -3,6 +3,7 @@
 // cancellations on it, the day's sales and cancellations totals posted to the
 // service.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 #include "synchronizer/service/post_session.h"
 
 namespace sales {
+
+// The entries that say the computer's clock disagrees with the service's, and
+// that it agrees again.
+inline constexpr const char* kRelogioErrado = "Relógio do computador errado";
+inline constexpr const char* kRelogioCerto = "Relógio do computador certo";
 
 // The days the pending walk closes: from the day after the last closing date
 // up to yesterday, oldest first. Today is never closed.
@@ -32,8 +38,12 @@ public:
     // qualData "Pendente": every day after the last closing date up to
     // yesterday, oldest first; otherwise the one day "DD/MM/AAAA". qualCx: one
     // register, or empty for all. Opens the ERP connection afresh and leaves it
-    // open. A closing the service refuses (400, or a 2xx other than 200) is
-    // recorded and the run goes on. In the walk over the pending days, a
+    // open. While the service's answers show its clock and this computer's
+    // more than a quarter of an hour apart, no closing is posted and the last
+    // closing date does not move (a computer a day fast would close today
+    // with half its sales, for good): that is said once a day. A closing the
+    // service refuses (400, or a 2xx other than 200) is recorded and the run
+    // goes on. In the walk over the pending days, a
     // closing that failed for a passing reason (any other error answer) ends
     // the walk after that day's other registers, and neither the last closing
     // date nor the settings file moves to that day: the next walk starts
@@ -48,6 +58,7 @@ private:
     struct Desfecho {
         bool algum_aceito = false;
         bool falha_passageira = false;
+        bool relogio_discorda = false;  // an answer showed the clocks apart: the rest waits
     };
 
     // The conditions every statement of one day's closing shares.
@@ -61,10 +72,15 @@ private:
     ClosingTotals totais(const zel::Date& day, const std::string& caixa, const erp::Condition& StrCondicaoEnvio);
     // Posts one register's closing and records the outcome.
     Resposta posta_fechamento(service::PostSession& session, const ClosingTotals& totals);
+    // Whether the service's clock and this computer's disagree; said once a
+    // day while they do, and once when they agree again.
+    bool relogio_discorda();
 
     JobContext context_;
     // Whether this run has recorded that the settings file cannot be written.
     bool aviso_de_gravacao_ = false;
+    // The day the clocks' disagreement was last said; nothing while they agree.
+    std::optional<zel::Date> aviso_de_relogio_;
 };
 
 }  // namespace sales

@@ -95,7 +95,7 @@ void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& n
     registra_linhas_sem_chave(vendas, cancelamentos);
     // The posts of the cycle share their connections; each is still a request
     // of its own.
-    service::PostSession session;
+    service::PostSession session(&context_.service_clock);
     int contaNro_de_Envios = 0;
     posta_vendas(session, com_chave(vendas), contaNro_de_Envios);
     posta_cancelamentos(session, com_chave(cancelamentos), contaNro_de_Envios);
@@ -251,7 +251,7 @@ void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKe
 // A log file that cannot be written is recorded and the cycle goes on: the
 // outcome of the post is what must reach the ERP.
 void PostingCycle::grava_log(const std::string& OqueFoi, const std::string& text) const {
-    const std::string path = context_.state.patLogErro + OqueFoi + ".txt";
+    const std::string path = context_.log_folder.patLogErro() + OqueFoi + ".txt";
     if (!zel::write_file(path, zel::utf8_to_cp1252(text))) context_.activity.addList("Erro ao gravar log: " + OqueFoi, "Não foi possível gravar " + path);
 }
 

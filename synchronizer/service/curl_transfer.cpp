@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "common/encoding.h"
 #include "synchronizer/service/answer_limits.h"
+#include "synchronizer/service/service_clock.h"
 
 namespace service::detail {
 namespace {
@@ -56,6 +58,7 @@ struct Received {
     std::size_t header_bytes = 0;
     std::string status_line;
     std::string content_type;
+    std::string date;
     std::string body;
     std::string beyond_limit;
 };
@@ -88,10 +91,18 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// The value of a header line named `name` (lower case, with its colon), or
+// nothing for a line of another name.
+std::optional<std::string> header_value(const std::string& line, const std::string& name) {
+    if (zel::lower_ascii(line.substr(0, name.size())) != name) return std::nullopt;
+    const std::size_t value = line.find_first_not_of(" \t", name.size());
+    return value == std::string::npos ? std::string() : line.substr(value);
+}
+
 // libcurl hands over the header lines one by one. A line starting with
 // "HTTP/" opens a new answer (an interim "100 Continue" comes first), so the
 // last one seen is the status line of the final answer, and the Content-Type
-// kept is the final answer's.
+// and Date kept are the final answer's.
 size_t on_header(char* data, size_t size, size_t count, void* user) {
     Received& received = *static_cast<Received*>(user);
     received.header_bytes += size * count;
@@ -102,13 +113,14 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     }
     std::string line(data, size * count);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    static const std::string kContentType = "content-type:";
     if (line.compare(0, 5, "HTTP/") == 0) {
         received.status_line = line;
         received.content_type.clear();
-    } else if (zel::lower_ascii(line.substr(0, kContentType.size())) == kContentType) {
-        const std::size_t value = line.find_first_not_of(" \t", kContentType.size());
-        received.content_type = value == std::string::npos ? std::string() : line.substr(value);
+        received.date.clear();
+    } else if (auto type = header_value(line, "content-type:")) {
+        received.content_type = std::move(*type);
+    } else if (auto date = header_value(line, "date:")) {
+        received.date = std::move(*date);
     }
     return size * count;
 }
@@ -147,7 +159,7 @@ private:
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(void* share) {
+CurlTransfer::CurlTransfer(void* share, ServiceClock* clock) : clock_(clock) {
     ensure_curl_global_init();
     handle_ = curl_easy_init();
     if (!handle_) throw TransportError("libcurl: cannot create a handle");
@@ -218,6 +230,8 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
         throw TransportError(error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(result)));
     }
 
+    // Every answer tells the service's time, an error answer too.
+    if (clock_ != nullptr && !received.date.empty()) clock_->observe(received.date);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) throw HttpError(static_cast<int>(status), received.status_line);

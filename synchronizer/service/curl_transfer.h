@@ -9,6 +9,10 @@
 #include "synchronizer/service/http_answer.h"
 #include "synchronizer/service/timeouts.h"
 
+namespace service {
+class ServiceClock;
+}
+
 namespace service::detail {
 
 // libcurl's global set-up, done once before the first handle.
@@ -26,8 +30,9 @@ struct RawAnswer {
 class CurlTransfer {
 public:
     // `share`: the libcurl share handle whose connections the transfer may
-    // reuse (PostSession), or null for connections of its own.
-    explicit CurlTransfer(void* share = nullptr);
+    // reuse (PostSession), or null for connections of its own. `clock`, when
+    // given, learns the service's time from the Date of every answer.
+    explicit CurlTransfer(void* share = nullptr, ServiceClock* clock = nullptr);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -50,6 +55,7 @@ public:
 
 private:
     void* handle_;
+    ServiceClock* clock_;
 };
 
 }  // namespace service::detail

@@ -7,7 +7,9 @@
 
 namespace service {
 
-GetClient::GetClient() : transfer_(std::make_unique<detail::CurlTransfer>()) { transfer_->keep_cookies(); }
+GetClient::GetClient(ServiceClock* clock) : transfer_(std::make_unique<detail::CurlTransfer>(nullptr, clock)) {
+    transfer_->keep_cookies();
+}
 
 GetClient::~GetClient() = default;
 

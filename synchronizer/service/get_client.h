@@ -16,9 +16,12 @@ namespace detail {
 class CurlTransfer;
 }
 
+class ServiceClock;
+
 class GetClient {
 public:
-    GetClient();
+    // `clock`, when given, learns the service's time from every answer.
+    explicit GetClient(ServiceClock* clock = nullptr);
     ~GetClient();
     GetClient(const GetClient&) = delete;
     GetClient& operator=(const GetClient&) = delete;

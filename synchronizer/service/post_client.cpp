@@ -8,7 +8,8 @@
 namespace service {
 
 PostClient::PostClient(PostSession& session, std::vector<std::string> headers)
-    : transfer_(std::make_unique<detail::CurlTransfer>(session.share())), headers_(std::move(headers)) {}
+    : transfer_(std::make_unique<detail::CurlTransfer>(session.share(), session.clock())),
+      headers_(std::move(headers)) {}
 
 PostClient::~PostClient() = default;
 PostClient::PostClient(PostClient&&) noexcept = default;

@@ -7,7 +7,7 @@
 
 namespace service {
 
-PostSession::PostSession() {
+PostSession::PostSession(ServiceClock* clock) : clock_(clock) {
     detail::ensure_curl_global_init();
     CURLSH* share = curl_share_init();
     if (share == nullptr) throw TransportError("libcurl: cannot create a connection share");

@@ -7,19 +7,24 @@
 
 namespace service {
 
+class ServiceClock;
+
 class PostSession {
 public:
-    PostSession();
+    // `clock`, when given, learns the service's time from every answer.
+    explicit PostSession(ServiceClock* clock = nullptr);
     // Closes the connections kept; no client of the session may outlive it.
     ~PostSession();
     PostSession(const PostSession&) = delete;
     PostSession& operator=(const PostSession&) = delete;
 
-    // The libcurl share handle; for the clients of this folder.
+    // The libcurl share handle and the clock; for the clients of this folder.
     void* share() const { return share_; }
+    ServiceClock* clock() const { return clock_; }
 
 private:
     void* share_;
+    ServiceClock* clock_;
 };
 
 }  // namespace service

@@ -81,8 +81,7 @@ std::optional<JournalEntry> parse_journal_line(std::string_view line) {
 
 std::optional<std::string> ActivityJournal::append(const zel::DateTime& when, std::string_view operation,
                                                    std::string_view message) {
-    if (folder_.empty()) return std::nullopt;
-    const std::string path = folder_ + journal_file_name(when.date);
+    const std::string path = folder_.of_month(when.date) + journal_file_name(when.date);
     if (zel::append_to_file(path, zel::utf8_to_cp1252(journal_line(when, operation, message)) + "\r\n")) {
         failing_path_.clear();
         return std::nullopt;

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "common/dates.h"
+#include "synchronizer/shell/log_folder.h"
 
 namespace shell {
 
@@ -44,10 +45,8 @@ public:
     // The operation of the entry that says a journal file cannot be written.
     static constexpr const char* kErroAoGravar = "Erro ao gravar atividade";
 
-    // `folder` is the log folder, ending in the path separator; it is read at
-    // every entry (it is set when the synchronizer starts). While it is empty
-    // nothing is written.
-    explicit ActivityJournal(const std::string& folder) : folder_(folder) {}
+    // Each entry goes into the log folder of its day's month.
+    explicit ActivityJournal(const LogFolder& folder) : folder_(folder) {}
 
     // Appends the entry to the file of its day. When the file cannot be
     // written, returns the message to record, once: nothing more is said of
@@ -56,7 +55,7 @@ public:
                                       std::string_view message);
 
 private:
-    const std::string& folder_;
+    const LogFolder& folder_;
     std::string failing_path_;
 };
 

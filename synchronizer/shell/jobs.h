@@ -23,6 +23,8 @@ public:
     virtual ~TimerControl() = default;
     // Switches both timers on or off; switching on starts their intervals anew.
     virtual void habilTimer(bool HabilitaIn) = 0;
+    // Switches the ping answer timer alone, while the tick timer stays as it is.
+    virtual void habilPing(bool HabilitaIn) = 0;
     // The interval of the scheduler tick timer, in milliseconds.
     virtual void set_tick_interval(int milliseconds) = 0;
 };

@@ -52,14 +52,14 @@ struct SharedState {
     std::string Query;      // path of the request in progress
     int codigoErro = 0;     // status of the last judged answer
 
-    // The log folder of the start-up month, ending in the path separator.
-    std::string patLogErro;
-
     // The main window.
     std::string caption;
     bool btnguiaTesteVisible = false;
     SendMode modoEnvio = SendMode::Pendente1;
     zel::Date edtData;
+
+    // The job in progress and how far it has come; empty while none runs.
+    std::string progresso;
 
     // The last request document, the last result and the diagnostic text.
     std::string mmoRequest;

@@ -18,12 +18,6 @@ const std::string kCaption = std::string("API de comunicação - Quilmora - Vers
 
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
 
-std::vector<std::string> log_folder_levels(const zel::Date& day) {
-    const zel::DateTime when{day, {}};
-    return {"Quilmora", "log",
-            "Ano" + std::to_string(zel::NumeroMes(when, "ANO")) + "_" + std::to_string(zel::NumeroMes(when, "MES"))};
-}
-
 void copia_configuracao(const Settings& s, SharedState& state) {
     state.pathBancoArdeva = s.pathBDArdva;
     state.usuarioBD = s.usuarioBD;
@@ -44,22 +38,27 @@ void copia_configuracao(const Settings& s, SharedState& state) {
 }
 
 Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
-                           const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
-                           std::string programFolder)
+                           const LogFolder& logFolder, const zel::SchedulerClock& schedulerClock, TimerControl& timers,
+                           Jobs& jobs, std::string programFolder, JobProgress& progress,
+                           std::function<void()> processPendingEvents)
     : settings_(settings),
       activity_(activity),
       state_(state),
+      log_folder_(logFolder),
       scheduler_clock_(schedulerClock),
       clock_(schedulerClock.clock()),
       timers_(timers),
       jobs_(jobs),
-      program_folder_(std::move(programFolder)) {}
+      program_folder_(std::move(programFolder)),
+      process_pending_events_(std::move(processPendingEvents)) {
+    progress.set_hook([this](const std::string& texto) { progresso(texto); });
+}
 
 void Synchronizer::start(const std::string& computerName) {
     timers_.set_tick_interval(kFirstTickMilliseconds);
     state_.qualUrlColeta = 1;
     Habilita_inicial();
-    prepare_log_folder();
+    log_folder_.patLogErro();  // the month's log folder is made at start-up
     state_.uPostVenda = state_.uPostFecha = state_.uGetPromo = state_.uGetReenvio = 0;
     state_.btnguiaTesteVisible = mostra_guia_teste(computerName);
     state_.versaoPdv = kVersion;
@@ -84,28 +83,23 @@ void Synchronizer::coleta_Url_Base() {
 }
 
 void Synchronizer::FormActivate() {
+    if (action_running_) {
+        reload_pending_ = true;
+        return;
+    }
     Habilita_inicial();
     state_.edtData = clock_.now().date;
 }
 
-// Each level is created on its own; a level that exists or cannot be created
-// is not reported, and start-up goes on.
-void Synchronizer::prepare_log_folder() {
-    const char sep = platform::kPathSeparator;
-    std::string folder = program_folder_;
-    for (const std::string& level : log_folder_levels(clock_.now().date)) {
-        folder += level + sep;
-        zel::make_folder(folder);
-    }
-    state_.patLogErro = folder;
-}
-
 bool Synchronizer::between_timer_switches(const std::function<void()>& action, bool isJob) {
+    // The front end's loop runs between two units of a job: what arrives then
+    // waits, rather than switch the timers on or run inside the job.
+    if (action_running_) return true;
     timers_.habilTimer(false);
-    // The log folder of the start-up month may have been removed since (by
-    // hand, by a clean-up): it is made again before every job, so that the
-    // job's log files have a place.
-    zel::make_folders(state_.patLogErro);
+    // The month's log folder may have been removed since (by hand, by a
+    // clean-up): it is made again before every job, so that the job's log
+    // files have a place.
+    log_folder_.patLogErro();
     // Two synchronizers on one folder (the guardian's copy and one started by
     // hand) would post the same receipts at the same time: a job runs only
     // while it holds the folder's lock file.
@@ -114,18 +108,29 @@ bool Synchronizer::between_timer_switches(const std::function<void()>& action, b
         timers_.habilTimer(true);
         return false;
     }
-    bool ran_to_end = true;
+    job_failed_ = false;
+    action_running_ = true;
+    recorded(action);
+    action_running_ = false;
+    mostra_progresso("");
+    timers_.habilTimer(true);
+    if (reload_pending_) {
+        reload_pending_ = false;
+        FormActivate();
+    }
+    return !job_failed_;
+}
+
+void Synchronizer::recorded(const std::function<void()>& job) {
     try {
-        action();
+        job();
+        return;
     } catch (const std::exception& e) {
         activity_.addList(kErroNaOperacao, e.what());
-        ran_to_end = false;
     } catch (...) {
         activity_.addList(kErroNaOperacao, "erro desconhecido");
-        ran_to_end = false;
     }
-    timers_.habilTimer(true);
-    return ran_to_end;
+    job_failed_ = true;
 }
 
 bool Synchronizer::take_job_lock(platform::FileLock& lock) {
@@ -150,39 +155,45 @@ bool Synchronizer::timerGeralTimer() {
         const std::int64_t now = scheduler_clock_.now();
         // The intervals are read when a due time is set, so a changed interval
         // takes effect from the next run of its job.
+        // Each job runs whatever the one before it did: a download that timed
+        // out must not keep the resend requests waiting.
         if (state_.uPostVenda < now) {
             state_.uPostVenda = now + settings_.controls().timerVenda;
             activity_.addList("Abriu post-vendas", "");
-            jobs_.PostVendas("Pendentes-1", "");
+            recorded([this] { jobs_.PostVendas("Pendentes-1", ""); });
         }
         if (state_.uGetPromo < now) {
             state_.uGetPromo = now + settings_.controls().timerProm;
-            if (state_.chkgetPromo) {
-                jobs_.GetPromocoes();
-                jobs_.Trata_leitura_Json();
-            }
+            if (state_.chkgetPromo) recorded([this] { promocoes(); });
         }
         if (state_.uGetReenvio < now) {
             state_.uGetReenvio = now + settings_.controls().timerReenvio;
-            jobs_.GetReenvio_Vendas();
-            jobs_.GetReenvio_Fecha();
+            reenvios();
         }
     });
+}
+
+// The storage follows the download it stores; a download that failed leaves
+// it nothing.
+void Synchronizer::promocoes() {
+    jobs_.GetPromocoes();
+    jobs_.Trata_leitura_Json();
+}
+
+// The closing requests are read also when reading the sales requests failed.
+void Synchronizer::reenvios() {
+    recorded([this] { jobs_.GetReenvio_Vendas(); });
+    recorded([this] { jobs_.GetReenvio_Fecha(); });
 }
 
 bool Synchronizer::btnCopiaClick() {
     return between_timer_switches([this] {
-        if (!state_.chkgetPromo) return;
-        jobs_.GetPromocoes();
-        jobs_.Trata_leitura_Json();
+        if (state_.chkgetPromo) promocoes();
     });
 }
 
 bool Synchronizer::btnGetReenvioClick() {
-    return between_timer_switches([this] {
-        jobs_.GetReenvio_Vendas();
-        jobs_.GetReenvio_Fecha();
-    });
+    return between_timer_switches([this] { reenvios(); });
 }
 
 bool Synchronizer::btnEnviaClick() {
@@ -205,8 +216,10 @@ bool Synchronizer::btnEnviaFechaClick() {
 bool Synchronizer::btnConfigClick(const std::function<void()>& showSettingsForm) {
     return between_timer_switches(
         [&] {
+            timers_.habilPing(true);
             showSettingsForm();
-            FormActivate();
+            timers_.habilPing(false);
+            reload_pending_ = true;  // as the form closes
         },
         false);
 }
@@ -220,6 +233,18 @@ bool Synchronizer::timerPingTimer() {
     if (zel::write_file(answer, zel::utf8_to_cp1252(state_.mmoErro))) return true;
     activity_.addList(kErroNaOperacao, "Não foi possível gravar o arquivo " + answer);
     return false;
+}
+
+void Synchronizer::progresso(const std::string& texto) {
+    mostra_progresso(texto);
+    timerPingTimer();
+    if (process_pending_events_) process_pending_events_();
+}
+
+void Synchronizer::mostra_progresso(const std::string& texto) {
+    if (state_.progresso == texto) return;
+    state_.progresso = texto;
+    if (progress_listener_) progress_listener_(texto);
 }
 
 }  // namespace shell

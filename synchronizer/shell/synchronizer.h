@@ -9,8 +9,10 @@
 #include "common/clock.h"
 #include "common/platform/platform.h"
 #include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/job_progress.h"
 #include "synchronizer/shell/jobs.h"
 #include "common/scheduler_clock.h"
+#include "synchronizer/shell/log_folder.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
 
@@ -22,19 +24,18 @@ inline constexpr const char* kJobLockFileName = "QuilmoraAPI.lock";
 // The computer on which the hidden test pages are offered.
 bool mostra_guia_teste(const std::string& computerName);
 
-// The log folder of the month of `day`: the program folder followed by these
-// levels, the last "Ano" + year + "_" + month without a leading zero
-// ("Ano2023_4").
-std::vector<std::string> log_folder_levels(const zel::Date& day);
-
 // The working copies of the settings that the jobs read, and the base URL of
 // the selection in use, taken from `s` as loading the settings takes them.
 void copia_configuracao(const Settings& s, SharedState& state);
 
 class Synchronizer {
 public:
-    Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
-                 const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder);
+    // `progress` is where the jobs report between two units of work; the
+    // synchronizer answers there and runs `processPendingEvents`, the front
+    // end's loop once.
+    Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state, const LogFolder& logFolder,
+                 const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder,
+                 JobProgress& progress, std::function<void()> processPendingEvents);
 
     // Start-up: selects the first base URL, loads the settings, prepares the
     // log folder of the month and sets every due time to 0.
@@ -44,29 +45,38 @@ public:
     // the timers on and opens the activity list.
     void Habilita_inicial();
     // Every activation of the main window: the settings again, and today's date
-    // into the date edit.
+    // into the date edit. An activation while a job or the settings form is
+    // under way (the front end's loop runs in between) waits for its end: the
+    // job keeps the settings and busy flags it began with.
     void FormActivate();
 
     // Sets the base URL in use from the selection and the base URL settings.
     void coleta_Url_Base();
 
-    // Every job (a tick, a manual action) first makes the log folder again
-    // when it is missing, and runs only while it holds the folder's job lock
+    // Every job (a tick, a manual action) first makes the month's log folder
+    // again when it is missing, and runs only while it holds the folder's job lock
     // (kJobLockFileName): when another synchronizer holds it, nothing runs,
     // the activity list says so and false is returned.
     //
     // One scheduler tick: every job whose due time is below the scheduler clock,
-    // in the order sales, promotions, resend requests. An error that a job does
-    // not handle ends the tick's remaining jobs and is recorded as
-    // "Erro na operação"; the timers are switched on again in every case.
-    // Returns false when a job ended on such an error.
+    // in the order sales, promotions (download and storage), resend requests
+    // (sales, then closings). An error that a job does not handle ends that job
+    // and is recorded as "Erro na operação"; the next job runs all the same,
+    // and the timers are switched on again in every case. Returns false when a
+    // job ended on such an error.
     bool timerGeralTimer();
 
+    // A tick, button or settings form that arrives while a job or the
+    // settings form is under way does nothing and returns true: no job runs
+    // inside another, and no due time moves without its job.
+    //
     // Manual actions; they leave the due times alone and return as the tick does.
     bool btnCopiaClick();
     bool btnGetReenvioClick();
     bool btnEnviaClick();
     bool btnEnviaFechaClick();
+    // While the settings form is open the tick timer stays off and the ping
+    // timer on, so the guardian knows the program is alive.
     bool btnConfigClick(const std::function<void()>& showSettingsForm);
 
     // The answer to the guardian's liveness request, run by the ping timer
@@ -78,23 +88,43 @@ public:
     // written is recorded as "Erro na operação" and gives false.
     bool timerPingTimer();
 
+    // A job's report between two units of work (JobProgress): the progress
+    // text is set and shown, a pending ping answered and the front end's loop
+    // run once.
+    void progresso(const std::string& texto);
+    // Told of every change of the progress text; an empty text: no job runs.
+    void set_progress_listener(std::function<void(const std::string&)> listener) {
+        progress_listener_ = std::move(listener);
+    }
+
 private:
+    void mostra_progresso(const std::string& texto);
     // `isJob`: the action runs only while this program holds the folder's job
     // lock; when another holds it, the action does not run, the activity list
     // says so and false is returned.
     bool between_timer_switches(const std::function<void()>& action, bool isJob = true);
+    // Runs one job; an error it does not handle is recorded and ends that job
+    // alone.
+    void recorded(const std::function<void()>& job);
+    void promocoes();
+    void reenvios();
     bool take_job_lock(platform::FileLock& lock);
-    void prepare_log_folder();
 
     SettingsStore& settings_;
     ActivityList& activity_;
     SharedState& state_;
+    const LogFolder& log_folder_;
     const zel::SchedulerClock& scheduler_clock_;
     const zel::Clock& clock_;
     TimerControl& timers_;
     Jobs& jobs_;
     std::string program_folder_;
+    std::function<void()> process_pending_events_;
+    std::function<void(const std::string&)> progress_listener_;
     bool lock_failure_told_ = false;
+    bool job_failed_ = false;       // since the action began
+    bool action_running_ = false;   // a job or the settings form
+    bool reload_pending_ = false;   // an activation came while it ran
 };
 
 }  // namespace shell

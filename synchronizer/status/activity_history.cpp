@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/platform/platform.h"
 #include "synchronizer/sales/accepted_posts.h"
+#include "synchronizer/sales/daily_closing.h"
 
 namespace status {
 namespace {
@@ -27,6 +28,10 @@ bool envio_aceito(const shell::JournalEntry& e) {
 
 bool erro(const shell::JournalEntry& e) { return begins_with(e.operation, "Erro"); }
 
+bool relogio(const shell::JournalEntry& e) {
+    return e.operation == sales::kRelogioErrado || e.operation == sales::kRelogioCerto;
+}
+
 // The journal files of every month folder up to `hoje`, newest day first.
 std::vector<JournalFile> journal_files(const std::string& log_root, const zel::Date& hoje) {
     std::vector<JournalFile> files;
@@ -46,14 +51,14 @@ std::vector<JournalFile> journal_files(const std::string& log_root, const zel::D
 // Keeps in `last` the later of itself and `e`; at the same second the entry
 // read later, which was written later.
 void keep_later(std::optional<shell::JournalEntry>& last, const shell::JournalEntry& e) {
-    const auto seconds = [](const zel::DateTime& t) { return t.date.serial() * 86400 + t.time.seconds_of_day(); };
-    if (!last || seconds(last->when) <= seconds(e.when)) last = e;
+    if (!last || zel::seconds_since_1970(last->when) <= zel::seconds_since_1970(e.when)) last = e;
 }
 
 }  // namespace
 
 UltimosRegistros le_ultimos_registros(const std::string& log_root, const zel::Date& hoje) {
     UltimosRegistros found;
+    std::optional<shell::JournalEntry> ultimo_relogio;
     const std::vector<JournalFile> files = journal_files(log_root, hoje);
     int days_read = 0;
     // A day's entries may lie in two month folders (a program started in one
@@ -61,6 +66,7 @@ UltimosRegistros le_ultimos_registros(const std::string& log_root, const zel::Da
     // search stops.
     for (std::size_t i = 0; i < files.size() && days_read < kDiasDeHistorico;) {
         UltimosRegistros of_day;
+        std::optional<shell::JournalEntry> relogio_of_day;
         const zel::Date day = files[i].day;
         for (; i < files.size() && files[i].day == day; ++i) {
             const std::string text = zel::read_file(files[i].path).value_or("");
@@ -72,13 +78,16 @@ UltimosRegistros le_ultimos_registros(const std::string& log_root, const zel::Da
                 if (!entry) continue;
                 if (envio_aceito(*entry)) keep_later(of_day.envio_aceito, *entry);
                 if (erro(*entry)) keep_later(of_day.erro, *entry);
+                if (relogio(*entry)) keep_later(relogio_of_day, *entry);
             }
         }
         ++days_read;
         if (!found.envio_aceito) found.envio_aceito = of_day.envio_aceito;
         if (!found.erro) found.erro = of_day.erro;
-        if (found.envio_aceito && found.erro) break;
+        if (!ultimo_relogio) ultimo_relogio = relogio_of_day;
+        if (found.envio_aceito && found.erro && ultimo_relogio) break;
     }
+    if (ultimo_relogio && ultimo_relogio->operation == sales::kRelogioErrado) found.relogio_errado = ultimo_relogio;
     return found;
 }
 

@@ -18,6 +18,9 @@ struct UltimosRegistros {
     // The last entry whose operation begins with "Erro", as every entry of a
     // failure does.
     std::optional<shell::JournalEntry> erro;
+    // The last entry saying that the computer's clock disagrees with the
+    // service's, unless a later one says they agree again.
+    std::optional<shell::JournalEntry> relogio_errado;
 };
 
 // How many days of journal files are read back at most, newest first.

@@ -148,6 +148,10 @@ std::string texto_do_status(const SyncStatus& s) {
         if (s.dias_a_fechar.quantos() > 1) out << " a " << zel::short_date(s.dias_a_fechar.ultimo);
         out << ")\n";
     }
+    if (const auto& relogio = s.registros.relogio_errado) {
+        out << "ATENÇÃO: relógio do computador errado (dito em " << momento(relogio->when) << "): " << relogio->message
+            << "\n";
+    }
     registro(out, "Último envio aceito", s.registros.envio_aceito);
     registro(out, "Último erro", s.registros.erro);
     return out.str();
@@ -191,6 +195,7 @@ std::string json_do_status(const SyncStatus& s) {
                               {"ultimo", dia(s.dias_a_fechar.ultimo)}};
     j["ultimo_envio_aceito"] = registro(s.registros.envio_aceito);
     j["ultimo_erro"] = registro(s.registros.erro);
+    j["relogio_errado"] = registro(s.registros.relogio_errado);
     // A folder name need not be UTF-8: such bytes are replaced rather than fail.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

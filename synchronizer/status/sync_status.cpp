@@ -3,6 +3,7 @@
 #include "common/platform/platform.h"
 #include "synchronizer/erp/database_error.h"
 #include "synchronizer/jobs/job_context.h"
+#include "synchronizer/shell/log_folder.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/synchronizer.h"
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -43,6 +44,7 @@ TfrmPrincipal::TfrmPrincipal(const std::string& programFolder, const zel::Clock&
     frmConfig_ = new TfrmConfig(app_.settings(), this);
     connect(&timers_.timerGeral(), &QTimer::timeout, this, &TfrmPrincipal::timerGeralTimer);
     connect(&timers_.timerPing(), &QTimer::timeout, this, &TfrmPrincipal::timerPingTimer);
+    app_.core().set_progress_listener([this](const std::string& texto) { show_progress(texto); });
 }
 
 // The views listen to the activity list and the JSON tables, which go with
@@ -73,6 +75,10 @@ void TfrmPrincipal::create_controls() {
     edtData_->setDisplayFormat("dd/MM/yyyy");
     edtData_->setCalendarPopup(true);
     edtData_->setGeometry(14, 215, 121, 21);
+
+    lblProgresso_ = new QLabel(QString::fromLatin1(kApplicationTitle), this);
+    lblProgresso_->setObjectName("lblProgresso");
+    lblProgresso_->setGeometry(370, 14, 627, 18);
 
     auto* btnEnvia = make_speed_button(this, "btnEnvia", "Enviar vendas", QStyle::SP_ArrowUp, {14, 252, 163, 30});
     auto* btnEnviaFecha = make_speed_button(this, "btnEnviaFecha", QString::fromUtf8("Enviar fechamento diário"),
@@ -224,6 +230,12 @@ void TfrmPrincipal::run_action(const std::function<bool()>& action) {
     const auto& entries = app_.activity().entries();
     if (ran_to_end || entries.empty()) return;
     show_error(this, QString::fromStdString(entries.back().Operacao + "\n" + entries.back().Mensagem));
+}
+
+void TfrmPrincipal::show_progress(const std::string& texto) {
+    const QString shown = texto.empty() ? QString::fromLatin1(kApplicationTitle) : QString::fromStdString(texto);
+    trayIcon_->setToolTip(shown);
+    lblProgresso_->setText(shown);
 }
 
 void TfrmPrincipal::show_state() {

@@ -15,6 +15,7 @@
 #include "synchronizer/ui/qt_timers.h"
 
 class QDateEdit;
+class QLabel;
 class QRadioButton;
 class QSystemTrayIcon;
 class QTableView;
@@ -79,6 +80,9 @@ private:
     void create_controls();
     void create_tray_icon();
     void show_state();
+    // The job in progress and how far it has come, in the icon's tip and the
+    // window; the program's name while no job runs.
+    void show_progress(const std::string& texto);
     // A button action of the core; one that did not run to its end shows why
     // in a message box.
     void run_action(const std::function<bool()>& action);
@@ -96,6 +100,7 @@ private:
     QRadioButton* rdPendente3_ = nullptr;
     QRadioButton* rdData_ = nullptr;
     QDateEdit* edtData_ = nullptr;
+    QLabel* lblProgresso_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
 };
 

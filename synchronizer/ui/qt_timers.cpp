@@ -20,6 +20,14 @@ void QtTimers::habilTimer(bool HabilitaIn) {
     }
 }
 
+void QtTimers::habilPing(bool HabilitaIn) {
+    if (HabilitaIn) {
+        timerPing_.start();
+    } else {
+        timerPing_.stop();
+    }
+}
+
 void QtTimers::set_tick_interval(int milliseconds) { timerGeral_.setInterval(milliseconds); }
 
 }  // namespace ui

@@ -17,6 +17,7 @@ public:
     explicit QtTimers(QObject* parent = nullptr);
 
     void habilTimer(bool HabilitaIn) override;
+    void habilPing(bool HabilitaIn) override;
     void set_tick_interval(int milliseconds) override;
 
     QTimer& timerGeral() { return timerGeral_; }

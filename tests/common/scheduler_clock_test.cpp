@@ -20,5 +20,36 @@ TEST(SchedulerClock, TimeOfDayPlusADayForEveryMidnightSinceTheStart) {
     EXPECT_EQ(scheduler.now(), 60 * 86400 + 5);
 }
 
+// The computer's clock set forward or back, before or across midnight: the
+// scheduler clock counts the seconds that really passed, so an interval lasts
+// as long as it says and a due time set before the step comes when it should.
+TEST(SchedulerClock, AStepOfTheComputersClockChangesNoInterval) {
+    struct Case {
+        const char* name;
+        DateTime start;
+        long long step;
+    };
+    const Case cases[] = {
+        {"an hour back", at(2021, 3, 5, 10, 0, 0), -3600},
+        {"an hour forward", at(2021, 3, 5, 10, 0, 0), 3600},
+        {"a day back", at(2021, 3, 5, 10, 0, 0), -86400},
+        {"a day forward", at(2021, 3, 5, 10, 0, 0), 86400},
+        {"an hour back across midnight", at(2021, 3, 6, 0, 30, 0), -3600},
+        {"an hour forward across midnight", at(2021, 3, 5, 23, 30, 0), 3600},
+        {"a day back across midnight", at(2021, 3, 5, 23, 59, 30), -86400},
+    };
+    for (const Case& c : cases) {
+        ManualClock clock(c.start);
+        const SchedulerClock scheduler(clock);
+        const std::int64_t started = scheduler.now();
+        EXPECT_EQ(started, c.start.time.seconds_of_day()) << c.name;
+        clock.advance(20);
+        clock.step(c.step);
+        EXPECT_EQ(scheduler.now(), started + 20) << c.name;
+        clock.advance(70);
+        EXPECT_EQ(scheduler.now(), started + 90) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace zel

@@ -72,18 +72,21 @@ TEST_F(SyncEndToEnd, TheJournalHoldsEveryPrintedEntryInOrderWithItsTextsWhole) {
         EXPECT_EQ(shown[3], zel::utf8_left(entry->message, 100));
         whole.push_back(entry->operation + " | " + entry->message);
     }
-    ASSERT_EQ(whole.size(), 8u);
+    ASSERT_EQ(whole.size(), 10u);
     EXPECT_EQ(whole[0], "Abriu post-vendas | ");
     EXPECT_THAT(whole[1], testing::StartsWith("Erro na operação | "));
     EXPECT_THAT(whole[1], HasSubstr("\"" + moved + "\" -Error while trying to open file"));
     EXPECT_GT(zel::utf8_length(whole[1]), std::string("Erro na operação | ").size() + 100);
-    EXPECT_THAT(std::vector<std::string>(whole.begin() + 2, whole.end()),
+    // The failed posting does not keep the resend requests from being read.
+    EXPECT_EQ(whole[2], "Leitura de reenvio-venda | Ok");
+    EXPECT_EQ(whole[3], "Leitura de reenvio-fecha | Ok");
+    EXPECT_THAT(std::vector<std::string>(whole.begin() + 4, whole.end()),
                 ElementsAre("Abriu post-vendas | ", "Gravação venda: 1 - 1 - 03/11/2020 | 200: Ok",
                             "Venda cancelada p.1 (+): 1 - 2 - 03/11/2020 | 200: Ok",
                             "Venda cancelada p.2 (-): 1 - 2 - 03/11/2020 | 200: Ok",
                             "Leitura de reenvio-venda | Ok", "Leitura de reenvio-fecha | Ok"));
     // Windows-1252 on disk.
-    EXPECT_THAT(lines[3], HasSubstr("\tGrava\xE7\xE3o venda: 1 - 1 - 03/11/2020\t200: Ok\r\n"));
+    EXPECT_THAT(lines[5], HasSubstr("\tGrava\xE7\xE3o venda: 1 - 1 - 03/11/2020\t200: Ok\r\n"));
 }
 
 TEST_F(SyncEndToEnd, AJournalThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {

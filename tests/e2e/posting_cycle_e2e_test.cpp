@@ -123,9 +123,8 @@ TEST_F(SyncEndToEnd, TheServiceGoingDownEndsTheRunAndTheNextRunPostsTheRest) {
 
     const auto failed = run_sync(folder.path());
     EXPECT_EQ(failed.exit_status, 1);
-    const auto printed = entries(failed);
-    ASSERT_FALSE(printed.empty());
-    EXPECT_THAT(printed.back(), testing::StartsWith("Erro na operação\t"));
+    // The posting ends there; the tick's other jobs still run.
+    EXPECT_THAT(entries(failed), testing::Contains(testing::StartsWith("Erro na operação\t")));
     EXPECT_EQ(testing_support::receipt_state(db, 2), 2);
     EXPECT_EQ(testing_support::receipt_state(db, 3), 1);
     EXPECT_EQ(testing_support::receipt_state(db, 5), 1);

@@ -81,7 +81,7 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
 
     // The log file of receipt 4 and the ping answer (receipt 1's answer)
     // hold the beginning of their answers only.
-    const fs::path log_file = fs::u8path(state.patLogErro + "Vda4_1.txt");
+    const fs::path log_file = fs::u8path(app.log_folder().patLogErro() + "Vda4_1.txt");
     ASSERT_TRUE(fs::exists(log_file));
     EXPECT_LT(fs::file_size(log_file), service::kAnswerExcerptLimit + kAroundTheExcerpt);
     EXPECT_THAT(testing_support::read_file(log_file),

@@ -13,12 +13,15 @@ JobTest::JobTest(zel::DateTime now) : clock(now) {
     state.edtUsuario = "loja";
     state.edtSenha = "senha";
     state.URL_BASE = service.base_url();
-    state.patLogErro = folder.with_separator();
     state.podePostVenda = state.podeGetPromo = true;
 }
 
 std::vector<JournalRecord> JobTest::requests_to(const std::string& suffix) const {
     return requests_ending_in(service.journal(), suffix);
+}
+
+std::filesystem::path JobTest::log_file(const std::string& name) const {
+    return std::filesystem::u8path(log_folder.patLogErro() + name);
 }
 
 std::vector<std::string> JobTest::entries() const {

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/jobs/job_context.h"
 #include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/log_folder.h"
 #include "synchronizer/shell/settings.h"
 #include "synchronizer/shell/shared_state.h"
 #include "tests/support/erp_rows.h"
@@ -22,22 +24,29 @@ namespace testing_support {
 
 class JobTest : public ::testing::Test {
 protected:
-    // Company 5, store 1, user "loja"; both busy flags set; the log folder is
-    // the program folder.
+    // Company 5, store 1, user "loja"; both busy flags set; the program folder
+    // is `folder`.
     explicit JobTest(zel::DateTime now = at(2020, 11, 10, 12, 0, 0));
 
     // The requests the service received whose path ends in `suffix`.
     std::vector<JournalRecord> requests_to(const std::string& suffix) const;
     // The activity entries as "operation | message".
     std::vector<std::string> entries() const;
+    // A file of the current month's log folder.
+    std::filesystem::path log_file(const std::string& name) const;
 
-    jobs::JobContext context() { return {dtm, state, settings, activity, clock}; }
+    jobs::JobContext context() {
+        return {dtm, state, settings, activity, clock, log_folder, service_clock, progress};
+    }
 
     FirebirdTestDb db;
     TestService service;
     TempFolder folder;
     ManualClock clock;
     shell::SettingsStore settings{folder.with_separator()};
+    shell::LogFolder log_folder{folder.with_separator(), clock};
+    service::ServiceClock service_clock{clock};
+    shell::JobProgress progress;
     shell::ActivityList activity{clock};
     shell::SharedState state;
     erp::TdtmApi dtm;

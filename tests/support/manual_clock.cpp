@@ -14,6 +14,11 @@ void ManualClock::advance(long long seconds) {
     now_.time = {static_cast<int>(total / 3600), static_cast<int>(total % 3600 / 60), static_cast<int>(total % 60)};
 }
 
+void ManualClock::step(long long seconds) {
+    advance(seconds);
+    stepped_ += seconds;
+}
+
 zel::DateTime at(int year, int month, int day, int hour, int minute, int second) {
     return zel::DateTime{{year, month, day}, {hour, minute, second}};
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/dates.h"
 #include "common/encoding.h"
 
 extern char** environ;
@@ -42,6 +44,19 @@ std::string read_first_line(int fd, std::chrono::milliseconds limit) {
 }
 
 }  // namespace
+
+std::string http_date(long long utc) {
+    static const char* const kWeekdays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};  // 1970-01-01 a Thursday
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const long long days = utc >= 0 ? utc / 86400 : (utc - 86399) / 86400;
+    const zel::Date day = zel::Date::from_serial(days);
+    const long long second = utc - days * 86400;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02lld:%02lld:%02lld GMT", kWeekdays[((days % 7) + 7) % 7],
+                  day.day, kMonths[day.month - 1], day.year, second / 3600, second % 3600 / 60, second % 60);
+    return text;
+}
 
 AnswerRule movement_answer(const std::string& numero, int status) {
     AnswerRule rule;

@@ -56,6 +56,10 @@ struct ResendRequest {
 
 enum class ResendList { Sales, Closings };
 
+// The value of an HTTP Date header for `utc`, seconds since 1970 UTC, as a
+// server writes it ("Sun, 06 Nov 1994 08:49:37 GMT").
+std::string http_date(long long utc);
+
 // A rule answering `status` to the movement whose "numero" is `numero`.
 AnswerRule movement_answer(const std::string& numero, int status);
 

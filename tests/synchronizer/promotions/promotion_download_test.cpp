@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "common/encoding.h"
 #include "synchronizer/service/authorization.h"
 #include "tests/synchronizer/promotions/promotion_job_fixture.h"
 
@@ -24,7 +25,7 @@ TEST_F(PromotionDownloadTest, WhileTheFlagIsOffNothingIsSentOrKept) {
     EXPECT_TRUE(service.journal().empty());
     EXPECT_EQ(state.mmoResult, "anterior");
     EXPECT_TRUE(activity.entries().empty());
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "ult_get_promo.txt"));
+    EXPECT_FALSE(std::filesystem::exists(log_file("ult_get_promo.txt")));
     EXPECT_TRUE(state.podePostVenda);
 }
 
@@ -44,18 +45,21 @@ TEST_F(PromotionDownloadTest, EachDownloadAsksForTheStoresPromotionsWithTheCurre
     EXPECT_EQ(journal[0].header_values("Authorization"), Values{service::Autentica("loja", "senha")});
     EXPECT_EQ(journal[1].header_values("Authorization"), Values{service::Autentica("gerente", "senha")});
     EXPECT_EQ(state.mmoResult, "{\"cantidad\":0,\n\"promociones\":[]}");
-    EXPECT_EQ(read_file(folder.path() / "ult_get_promo.txt"), "{\"cantidad\":0,\r\n\"promociones\":[]}\r\n");
+    EXPECT_EQ(read_file(log_file("ult_get_promo.txt")), "{\"cantidad\":0,\r\n\"promociones\":[]}\r\n");
     EXPECT_THAT(entries(), ElementsAre("Leitura de promoções | Ok", "Leitura de promoções | Ok"));
     EXPECT_TRUE(state.podeGetPromo && state.podePostVenda);
 }
 
 TEST_F(PromotionDownloadTest, ALogFileThatCannotBeWrittenIsRecordedAndTheFlagsAreSetAgain) {
-    state.patLogErro = (folder.path() / "sem-pasta").string() + "/";
+    // A file in the place of the month's log folder.
+    const std::string month_folder = log_folder.patLogErro();
+    std::filesystem::remove(std::filesystem::u8path(month_folder));
+    write_file(std::filesystem::u8path(month_folder.substr(0, month_folder.size() - 1)), "");
     serve({promocao(1)});
     ASSERT_EQ(run(), "");
-    EXPECT_THAT(entries(), ElementsAre("Leitura de promoções | Ok",
-                                       "Erro na operação | Não foi possível gravar o arquivo " + state.patLogErro +
-                                           "ult_get_promo.txt",
+    // The message is cut to the list's 100 characters.
+    const std::string said = zel::utf8_left("Não foi possível gravar o arquivo " + month_folder + "ult_get_promo.txt", 100);
+    EXPECT_THAT(entries(), ElementsAre("Leitura de promoções | Ok", "Erro na operação | " + said,
                                        "Promoções processada sistema ZEL | Json= 1 / Gravadas: 1"));
     EXPECT_TRUE(state.podeGetPromo && state.podePostVenda);
 }

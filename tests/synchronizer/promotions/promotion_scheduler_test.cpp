@@ -19,6 +19,7 @@ using namespace testing_support;
 class StillTimers final : public shell::TimerControl {
 public:
     void habilTimer(bool) override {}
+    void habilPing(bool) override {}
     void set_tick_interval(int) override {}
 };
 
@@ -60,7 +61,7 @@ TEST_F(PromotionSchedulerTest, TheTickDownloadsAndStoresThePromotions) {
     EXPECT_EQ(stored(), 1);
     const promotions::JsonTable& shown = app.json_tables().tblJson1;
     EXPECT_EQ(shown.display_text(0, shown.field_index("titulo")), "Café");
-    EXPECT_TRUE(std::filesystem::exists(app.state().patLogErro + "ult_get_promo.txt"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(app.log_folder().patLogErro() + "ult_get_promo.txt")));
 }
 
 TEST_F(PromotionSchedulerTest, WithLerPromocoesOffNothingIsAsked) {

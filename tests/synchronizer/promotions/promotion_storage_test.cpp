@@ -199,7 +199,7 @@ TEST_F(PromotionStorageTest, AnUnknownTypeNoQuantityOrAnEmptySideStoreWhatCanBeS
 TEST_F(PromotionStorageTest, AnErrorAnswerIsKeptAndTheStorageAfterItWritesNothing) {
     serve({promocao(1)});
     ASSERT_EQ(run(), "");
-    EXPECT_EQ(read_file(folder.path() / "ult_get_promo.txt"), resposta({promocao(1)}) + "\r\n");  // UTF-8
+    EXPECT_EQ(read_file(log_file("ult_get_promo.txt")), resposta({promocao(1)}) + "\r\n");  // UTF-8
 
     AnswerRule error;
     error.status = 500;
@@ -208,7 +208,7 @@ TEST_F(PromotionStorageTest, AnErrorAnswerIsKeptAndTheStorageAfterItWritesNothin
     EXPECT_EQ(run(), "Resposta de promoções sem o formato esperado: promoção sem id");
 
     EXPECT_EQ(state.mmoResult, "HTTP/1.1 500 Internal Server Error");
-    EXPECT_EQ(read_file(folder.path() / "ult_get_promo.txt"), "HTTP/1.1 500 Internal Server Error\r\n");
+    EXPECT_EQ(read_file(log_file("ult_get_promo.txt")), "HTTP/1.1 500 Internal Server Error\r\n");
     EXPECT_EQ(entries().back(), "Erro na operação | HTTP/1.1 500 Internal Server Error");  // no storage entry
     const auto stored = promotion(1);
     EXPECT_EQ(stored->atv_prom, "T");

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "common/errors.h"
@@ -194,6 +196,61 @@ TEST_F(DailyClosingTest, TheServiceGoingDownStopsTheWalkAndKeepsTheDaysAccepted)
     settings.LoadConfig();
     closing.Envia_fechamento_dia_anterior("Pendente", "");
     EXPECT_EQ(file_last_closing(), "09/11/2020");
+}
+
+// A computer whose clock is a day fast takes today for yesterday and would
+// close it with half its sales, for good. While the service's answers show
+// the clocks apart, no closing goes out and the last closing date stays; it
+// is said once a day, and once when the clocks agree again.
+TEST_F(DailyClosingTest, NoClosingGoesOutWhileTheComputersClockDisagreesWithTheServices) {
+    a_receipt_a_day_on_two_registers();
+    set_last_closing(kToday.add_days(-3));
+    const auto service_date = [&](long long computer_ahead) {
+        return testing_support::http_date(clock.utc_seconds() - computer_ahead);
+    };
+    const std::string said = "Relógio do computador errado | Relógio deste computador adiantado 1 dia 0 h 00 min "
+                             "em relação ao serviço; fechamentos suspensos";
+    const auto times_said = [&] {
+        const std::vector<std::string> all = entries();
+        return std::count(all.begin(), all.end(), said);
+    };
+
+    // Nothing was known before the first closing went out; its answer tells,
+    // and its day is not taken as closed.
+    AnswerRule day_behind;
+    day_behind.path = "*/cierresDiarios";
+    day_behind.headers = {{"Date", service_date(86400)}};
+    service.set_rules({day_behind});
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    EXPECT_THAT(closings_posted(), ElementsAre("2020-11-08/1"));
+    EXPECT_EQ(settings.controls().edtDataUltFecha, kToday.add_days(-3));
+    EXPECT_EQ(file_last_closing(), "07/11/2020");
+    EXPECT_EQ(entries().back(), said);
+
+    // Known now: nothing goes out, a given day neither; said once a day.
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    closing.Envia_fechamento_dia_anterior("05/11/2020", "");
+    EXPECT_EQ(closings_posted().size(), 1u);
+    EXPECT_EQ(times_said(), 1);
+    clock.advance(86400);
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    EXPECT_EQ(closings_posted().size(), 1u);
+    EXPECT_EQ(times_said(), 2);
+    EXPECT_EQ(file_last_closing(), "07/11/2020");
+
+    // Another answer shows the clocks agreeing: the walk goes on from the
+    // last closing date.
+    context().service_clock.observe(service_date(60));
+    service.set_rules({});
+    const std::size_t before = entries().size();
+    closing.Envia_fechamento_dia_anterior("Pendente", "");
+    EXPECT_EQ(entries().at(before),
+              "Relógio do computador certo | Relógio deste computador de acordo com o do serviço de novo");
+    const auto posted = closings_posted();
+    EXPECT_THAT(std::vector<std::string>(posted.begin() + 1, posted.end()),
+                ElementsAre("2020-11-08/1", "2020-11-08/2", "2020-11-09/1", "2020-11-09/2", "2020-11-10/1",
+                            "2020-11-10/2"));
+    EXPECT_EQ(file_last_closing(), "10/11/2020");
 }
 
 }  // namespace

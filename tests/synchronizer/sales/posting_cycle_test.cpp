@@ -104,8 +104,8 @@ TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndWrittenBackOnlyOnceItsSale
     // Operations are cut after 40 characters, as the activity list keeps them.
     EXPECT_THAT(entries(), ElementsAre("Erro cancelamento p.1: 1 - 2935 - 03/11/ | HTTP/1.1 500 Internal Server Error",
                                        "Venda cancelada p.2 (-): 1 - 2935 - 03/1 | 200: Ok"));
-    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Dlt p.12935_1.txt"));
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Dlt p.22935_1.txt"));
+    EXPECT_TRUE(std::filesystem::exists(log_file("Dlt p.12935_1.txt")));
+    EXPECT_FALSE(std::filesystem::exists(log_file("Dlt p.22935_1.txt")));
     // The carrier row of the same receipt keeps its state.
     const auto carrier = db.select("SELECT sinc_quil FROM QUILMORA_DELETE WHERE memo_quil LIKE 'Dinheiro%'");
     EXPECT_EQ(carrier->integer("SINC_QUIL"), 99);
@@ -188,9 +188,9 @@ TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedMarkedRefusedAndThe
     EXPECT_EQ(cancellation_state(db, 4), 2);
     const auto all = entries();
     EXPECT_THAT(all[0], testing::StartsWith("Erro documento: 1 - 1 - 03/11/2020 | "));
-    const std::string log = testing_support::read_file(folder.path() / "Vda1_1.txt");
+    const std::string log = testing_support::read_file(log_file("Vda1_1.txt"));
     EXPECT_NE(log.find("dez reais"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Dlt p.13_1.txt"));
+    EXPECT_TRUE(std::filesystem::exists(log_file("Dlt p.13_1.txt")));
 }
 
 TEST_F(PostingCycleTest, APaymentTextComesFromTheCarrierOfTheReceiptsCompanyWhenTheOptionIsOn) {

@@ -28,7 +28,9 @@ protected:
         list.set_listener([this](const ActivityEntry& e) { shown.push_back(e.Operacao); });
     }
 
-    std::filesystem::path file_of(const zel::Date& day) const { return folder.path() / journal_file_name(day); }
+    std::filesystem::path file_of(const zel::Date& day) const {
+        return std::filesystem::u8path(log_folder.of_month(day) + journal_file_name(day));
+    }
     std::vector<std::string> lines_of(const zel::Date& day) const {
         std::vector<std::string> lines;
         std::istringstream in(read_file(file_of(day)));
@@ -37,8 +39,8 @@ protected:
     }
 
     TempFolder folder;
-    std::string log_folder = folder.with_separator();
     ManualClock clock{at(2023, 4, 14, 23, 59, 58)};
+    LogFolder log_folder{folder.with_separator(), clock};
     ActivityList list{clock};
     ActivityJournal journal{log_folder};
     std::vector<std::string> shown;
@@ -110,11 +112,14 @@ TEST_F(ActivityJournalTest, AFileThatCannotBeWrittenIsSaidOnceAndTheListGoesOn) 
     EXPECT_THAT(shown, ElementsAre("primeira", said, "segunda", "terceira", "quarta", "quinta", said, "sexta"));
 }
 
-TEST_F(ActivityJournalTest, NothingIsWrittenBeforeTheLogFolderIsKnown) {
-    log_folder.clear();
-    list.addList("antes da partida", "");
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
-    EXPECT_THAT(shown, ElementsAre("antes da partida"));
+TEST_F(ActivityJournalTest, AnEntryGoesIntoTheFolderOfItsOwnMonth) {
+    clock.set(at(2026, 12, 31, 23, 59, 59));
+    list.addList("dezembro", "");
+    clock.advance(2);
+    list.addList("janeiro", "");
+    const std::filesystem::path log = folder.path() / "Quilmora" / "log";
+    EXPECT_EQ(read_file(log / "Ano2026_12" / "Atividade_20261231.txt"), "31/12/2026\t23:59:59\tdezembro\t\r\n");
+    EXPECT_EQ(read_file(log / "Ano2027_1" / "Atividade_20270101.txt"), "01/01/2027\t00:00:01\tjaneiro\t\r\n");
 }
 
 TEST(ActivityJournalFiles, OnlyTheJournalsNamesAndLinesAreTakenForIt) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -25,6 +26,8 @@ class RecordingJobs final : public Jobs {
 public:
     std::vector<std::string> calls;
     std::string failing;
+    // Runs inside every job, after the call is recorded.
+    std::function<void()> during;
 
     void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) override {
         record("PostVendas(" + qualVenda + "," + nCaixaIn + ")");
@@ -41,17 +44,23 @@ private:
     void record(const std::string& call) {
         calls.push_back(call);
         if (!failing.empty() && call.rfind(failing, 0) == 0) throw std::runtime_error("falha de teste em " + call);
+        if (during) during();
     }
 };
 
 class RecordingTimers final : public TimerControl {
 public:
     bool enabled = false;
+    bool ping = false;
     int interval = 0;
     std::vector<std::string> switches;
     void habilTimer(bool on) override {
-        enabled = on;
+        enabled = ping = on;
         switches.push_back(on ? "on" : "off");
+    }
+    void habilPing(bool on) override {
+        ping = on;
+        switches.push_back(on ? "ping on" : "ping off");
     }
     void set_tick_interval(int ms) override { interval = ms; }
 };
@@ -80,8 +89,15 @@ protected:
     SharedState state;
     RecordingTimers timers;
     RecordingJobs jobs;
+    LogFolder log_folder{folder.with_separator(), clock};
     zel::SchedulerClock scheduler_clock{clock};
-    Synchronizer sync{settings, activity, state, scheduler_clock, timers, jobs, folder.with_separator()};
+    JobProgress progress;
+    // The front end's loop, run once: what it delivers meanwhile.
+    std::function<void()> pending_events;
+    Synchronizer sync{settings, activity, state,  log_folder, scheduler_clock, timers,
+                      jobs,     folder.with_separator(), progress, [this] {
+                          if (pending_events) pending_events();
+                      }};
 };
 
 TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
@@ -99,9 +115,7 @@ TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     EXPECT_EQ(timers.interval, kFirstTickMilliseconds);
     EXPECT_EQ(state.caption, "API de comunicação - Quilmora - Versão 2020.1104");
     EXPECT_EQ(state.versaoPdv, "2020.1104");
-    const std::string expected = folder.with_separator() + "Quilmora/log/Ano2021_3/";
-    EXPECT_EQ(state.patLogErro, expected);
-    EXPECT_TRUE(std::filesystem::is_directory(expected));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Quilmora" / "log" / "Ano2021_3"));
     EXPECT_FALSE(state.btnguiaTesteVisible);
 }
 
@@ -127,16 +141,15 @@ TEST_F(SynchronizerTest, AJobRunsOnlyWhileNoOtherSynchronizerWorksInTheFolder) {
 
 TEST_F(SynchronizerTest, EveryJobMakesTheLogFolderAgainWhenItWasRemoved) {
     start();
-    // A month later the folder of the start-up month is still the one in use.
+    // A month later the folder in use is the new month's.
     clock.set(at(2021, 4, 2));
     for (const auto& job : std::vector<std::function<bool()>>{[&] { return sync.timerGeralTimer(); },
                                                               [&] { return sync.btnEnviaClick(); }}) {
         std::filesystem::remove_all(folder.path() / "Quilmora");
         jobs.failing = "PostVendas";  // the folder is there even for a job that fails at once
         job();
-        EXPECT_TRUE(std::filesystem::is_directory(state.patLogErro));
+        EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Quilmora" / "log" / "Ano2021_4"));
     }
-    EXPECT_EQ(state.patLogErro, folder.with_separator() + "Quilmora/log/Ano2021_3/");
 }
 
 TEST_F(SynchronizerTest, CaptionNamesTheCompanyWhenTheCompanyCodeIsOn) {
@@ -185,6 +198,29 @@ TEST_F(SynchronizerTest, JobsKeepTheirRhythmAcrossMidnight) {
     EXPECT_EQ(take_calls().front(), "PostVendas(Pendentes-1,)");
 }
 
+// The computer's clock set back or forward an hour or a day, across midnight:
+// the due times move with the seconds that really pass, so no job stalls for
+// as long as the step and none runs early.
+TEST_F(SynchronizerTest, AStepOfTheComputersClockNeitherStallsNorHurriesTheJobs) {
+    for (const long long step : {-3600LL, 3600LL, -86400LL, 86400LL}) {
+        clock.set(at(2021, 3, 5, 23, 59, 30));
+        start();
+        sync.timerGeralTimer();
+        take_calls();
+        clock.advance(10);
+        clock.step(step);
+        clock.advance(79);  // 89 s after the posting
+        sync.timerGeralTimer();
+        EXPECT_TRUE(take_calls().empty()) << step;
+        clock.advance(2);
+        sync.timerGeralTimer();
+        EXPECT_EQ(take_calls(), std::vector<std::string>{"PostVendas(Pendentes-1,)"}) << step;
+        // Dates still come from the wall clock.
+        sync.FormActivate();
+        EXPECT_EQ(state.edtData, clock.now().date) << step;
+    }
+}
+
 TEST_F(SynchronizerTest, PromotionsSwitchedOffStillAdvanceTheirDueTime) {
     write_file(folder.path() / kSettingsFileName, "[CONF]\r\nchkGetPromo=NAO\r\n");
     start();
@@ -198,18 +234,39 @@ TEST_F(SynchronizerTest, PromotionsSwitchedOffStillAdvanceTheirDueTime) {
     EXPECT_EQ(timers.switches, (std::vector<std::string>{"off", "on"}));
 }
 
-TEST_F(SynchronizerTest, AJobThatThrowsEndsTheTickIsRecordedAndTimersComeBack) {
+// A job that ends on an error of its own is recorded and the tick goes on
+// with the next: a promotion download that times out must not keep the
+// resend requests waiting. Only the storage after a download that failed is
+// left out, having nothing to store.
+TEST_F(SynchronizerTest, EachJobOfATickRunsWhateverThePreviousOneDid) {
+    const std::vector<std::string> every{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json",
+                                         "GetReenvio_Vendas", "GetReenvio_Fecha"};
+    const struct {
+        const char* failing;
+        std::vector<std::string> errors;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"PostVendas", {"falha de teste em PostVendas(Pendentes-1,)"}, every},
+        {"GetPromocoes", {"falha de teste em GetPromocoes"},
+         {"PostVendas(Pendentes-1,)", "GetPromocoes", "GetReenvio_Vendas", "GetReenvio_Fecha"}},
+        {"Trata_leitura_Json", {"falha de teste em Trata_leitura_Json"}, every},
+        {"GetReenvio", {"falha de teste em GetReenvio_Vendas", "falha de teste em GetReenvio_Fecha"}, every},
+    };
     start();
-    jobs.failing = "GetPromocoes";
-    EXPECT_FALSE(tick_at(1000));
-    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes"}));
-    EXPECT_EQ(activity.entries().back().Operacao, "Erro na operação");
-    EXPECT_EQ(activity.entries().back().Mensagem, "falha de teste em GetPromocoes");
-    EXPECT_TRUE(timers.enabled);
-    // The resend job was due but did not run; the next tick runs it.
-    jobs.failing.clear();
-    EXPECT_TRUE(tick_at(1001));
-    EXPECT_EQ(take_calls(), (std::vector<std::string>{"GetReenvio_Vendas", "GetReenvio_Fecha"}));
+    std::int64_t when = 1000;
+    for (const auto& c : cases) {
+        jobs.failing = c.failing;
+        state.uPostVenda = state.uGetPromo = state.uGetReenvio = 0;
+        const std::size_t before = activity.entries().size();
+        EXPECT_FALSE(tick_at(when++)) << c.failing;
+        EXPECT_EQ(take_calls(), c.calls) << c.failing;
+        std::vector<std::string> errors;
+        for (std::size_t i = before; i < activity.entries().size(); ++i) {
+            if (activity.entries()[i].Operacao == "Erro na operação") errors.push_back(activity.entries()[i].Mensagem);
+        }
+        EXPECT_EQ(errors, c.errors) << c.failing;
+        EXPECT_TRUE(timers.enabled);
+    }
 }
 
 TEST_F(SynchronizerTest, ManualActionsFollowTheSendModeAndLeaveDueTimesAlone) {
@@ -288,6 +345,81 @@ TEST(MostraGuiaTeste, OnlyTheExactComputerName) {
     EXPECT_FALSE(mostra_guia_teste("kestrin"));
     EXPECT_FALSE(mostra_guia_teste("KESTRIN2"));
     EXPECT_FALSE(mostra_guia_teste(""));
+}
+
+// A job reports between two units of work: the guardian's ping is answered,
+// the front end's loop runs and the progress shows, so a long job that makes
+// progress is alive; when it ends the text goes.
+TEST_F(SynchronizerTest, AJobsProgressAnswersThePingRunsTheLoopAndShowsHowFarItIs) {
+    start();
+    std::vector<std::string> shown;
+    sync.set_progress_listener([&](const std::string& texto) { shown.push_back(texto); });
+    int loop_runs = 0;
+    pending_events = [&] { ++loop_runs; };
+    jobs.during = [&] {
+        for (int n = 1; n <= 2; ++n) {
+            write_file(folder.path() / "test-ping.txt", "teste de sincronizador... \r\n");
+            progress("Enviando vendas: " + std::to_string(n) + " de 2");
+            EXPECT_FALSE(std::filesystem::exists(folder.path() / "test-ping.txt"));
+            EXPECT_TRUE(std::filesystem::exists(folder.path() / "resp-ping.txt"));
+            std::filesystem::remove(folder.path() / "resp-ping.txt");
+            EXPECT_EQ(state.progresso, "Enviando vendas: " + std::to_string(n) + " de 2");
+        }
+        jobs.during = nullptr;
+    };
+    EXPECT_TRUE(sync.btnEnviaClick());
+    EXPECT_EQ(loop_runs, 2);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Enviando vendas: 1 de 2", "Enviando vendas: 2 de 2", ""}));
+    EXPECT_EQ(state.progresso, "");
+    const auto pings = std::count_if(activity.entries().begin(), activity.entries().end(),
+                                     [](const ActivityEntry& e) { return e.Operacao == "Resp-Ping.txt"; });
+    EXPECT_EQ(pings, 2);
+}
+
+// What the loop delivers while a job runs (a tick, a click, the settings
+// form, an activation) starts nothing inside it and switches no timer on; an
+// activation is taken up when the job has ended.
+TEST_F(SynchronizerTest, WhatArrivesWhileAJobRunsWaitsForItsEnd) {
+    start();
+    tick_at(1000);
+    take_calls();
+    bool form_shown = false;
+    pending_events = [&] {
+        EXPECT_TRUE(sync.timerGeralTimer());
+        EXPECT_TRUE(sync.btnEnviaFechaClick());
+        EXPECT_TRUE(sync.btnConfigClick([&] { form_shown = true; }));
+        write_file(folder.path() / kSettingsFileName, "[CONF]\r\nIDLOCAL=9\r\n");
+        sync.FormActivate();
+        EXPECT_FALSE(timers.enabled);
+        EXPECT_EQ(state.edtidLocal, "1");  // the job keeps the settings it began with
+    };
+    jobs.during = [&] {
+        jobs.during = nullptr;
+        progress("Enviando vendas: 1 de 1");
+    };
+    state.uPostVenda = state.uGetPromo = state.uGetReenvio = 5000;
+    EXPECT_TRUE(sync.btnEnviaClick());
+    EXPECT_EQ(take_calls(), std::vector<std::string>{"PostVendas(Pendentes-1,)"});
+    EXPECT_FALSE(form_shown);
+    EXPECT_EQ(state.uPostVenda, 5000);
+    EXPECT_TRUE(timers.enabled);
+    EXPECT_EQ(state.edtidLocal, "9");  // the activation, after the job
+}
+
+// The settings form keeps the scheduler's timer off but answers the ping, so
+// a form left open is not taken for a dead program.
+TEST_F(SynchronizerTest, WhileTheSettingsFormIsOpenOnlyThePingTimerRuns) {
+    start();
+    timers.switches.clear();
+    bool ping_while_open = false;
+    bool tick_while_open = true;
+    EXPECT_TRUE(sync.btnConfigClick([&] {
+        ping_while_open = timers.ping;
+        tick_while_open = timers.enabled;
+    }));
+    EXPECT_TRUE(ping_while_open);
+    EXPECT_FALSE(tick_while_open);
+    EXPECT_TRUE(timers.enabled && timers.ping);
 }
 
 }  // namespace

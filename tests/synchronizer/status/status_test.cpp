@@ -26,6 +26,7 @@ namespace {
 using nlohmann::json;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using testing_support::read_file;
 using testing_support::write_file;
 
@@ -325,6 +326,28 @@ TEST_F(StatusTest, TheJournalGivesTheLastAcceptedPostAndTheLastErrorUpToToday) {
     const json older = run_json(24, kSemAtraso);
     EXPECT_EQ(older["ultimo_envio_aceito"]["momento"], "2020-10-31T23:00:00");
     EXPECT_EQ(older["ultimo_erro"]["momento"], "2020-10-31T22:00:00");
+}
+
+// A computer whose clock disagrees with the service's sends no closing; the
+// status says so until a later entry says the clocks agree again.
+TEST_F(StatusTest, AClockThatDisagreesWithTheServicesIsShownUntilItAgreesAgain) {
+    const std::filesystem::path day_file =
+        folder.path() / "Quilmora" / "log" / "Ano2020_11" / "Atividade_20201110.txt";
+    std::filesystem::create_directories(day_file.parent_path());
+    const std::string errado = "10/11/2020\t08:00:00\tRelógio do computador errado\tRelógio deste computador "
+                               "adiantado 1 dia 0 h 00 min em relação ao serviço; fechamentos suspensos\r\n";
+    write_file(folder.path() / "Quilmora" / "log" / "Ano2020_11" / "Atividade_20201109.txt",
+               zel::utf8_to_cp1252(errado.substr(0, 1) + "9" + errado.substr(2)));
+    write_file(day_file, zel::utf8_to_cp1252(errado));
+    const json status = run_json(24, kSemAtraso);
+    EXPECT_EQ(status["relogio_errado"]["momento"], "2020-11-10T08:00:00");
+    EXPECT_THAT(run(false).out, HasSubstr("ATENÇÃO: relógio do computador errado (dito em 10/11/2020 08:00:00): "
+                                          "Relógio deste computador adiantado 1 dia 0 h 00 min"));
+
+    write_file(day_file, zel::utf8_to_cp1252(errado + "10/11/2020\t09:00:00\tRelógio do computador certo\t"
+                                                      "Relógio deste computador de acordo com o do serviço de novo\r\n"));
+    EXPECT_TRUE(run_json(24, kSemAtraso)["relogio_errado"].is_null());
+    EXPECT_THAT(run(false).out, Not(HasSubstr("relógio do computador errado")));
 }
 
 }  // namespace

@@ -234,16 +234,18 @@ TEST_F(MainWindowTest, ThePingTimerAnswersARequestWithTheDiagnosticText) {
               "Resp-Ping.txt");
 }
 
-TEST_F(MainWindowTest, TheSettingsFormRunsWithTheTimersOffAndReloadsTheWindowAfter) {
+// A form left open keeps the scheduler off but answers the guardian's ping,
+// so the program is not taken for dead with the person's edits in it.
+TEST_F(MainWindowTest, TheSettingsFormRunsWithTheTickOffAndThePingOnAndReloadsTheWindowAfter) {
     start();
-    bool ping_off_while_open = false;
+    bool only_ping_while_open = false;
     testing_support::when_modal_opens([&](QWidget& form) {
-        ping_off_while_open = !timer("timerPing").isActive() && !timer("timerGeral").isActive();
+        only_ping_while_open = timer("timerPing").isActive() && !timer("timerGeral").isActive();
         control<QLineEdit>(form, "idLocal").setText("77");
         control<QToolButton>(form, "btnSalvar").click();
     });
     find<QToolButton>("btnConfig").click();
-    EXPECT_TRUE(ping_off_while_open);
+    EXPECT_TRUE(only_ping_while_open);
     EXPECT_TRUE(window.frmConfig().isHidden());
     EXPECT_EQ(control<QLineEdit>(window, "edtidLocal").text(), "77");
     EXPECT_TRUE(timer("timerPing").isActive());
