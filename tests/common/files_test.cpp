@@ -45,6 +45,13 @@ TEST(ReplaceFile, KeepsTheFilesPermissionsAndWritesTheNewContent) {
     ASSERT_EQ(chmod((file.string() + ".tmp").c_str(), 0666), 0);
     ASSERT_TRUE(replace_file(file.string(), "depois"));
     EXPECT_EQ(status_of(file).st_mode & 0777, 0600u);
+    // Nor is a link left in its place written through.
+    const fs::path elsewhere = folder.path() / "outro.txt";
+    testing_support::write_file(elsewhere, "intacto");
+    fs::create_symlink(elsewhere, file.string() + ".tmp");
+    ASSERT_TRUE(replace_file(file.string(), "de novo"));
+    EXPECT_EQ(testing_support::read_file(elsewhere), "intacto");
+    EXPECT_EQ(testing_support::read_file(file), "de novo");
     // A new file gets the default permissions.
     const fs::path fresh = folder.path() / "novo.ini";
     ASSERT_TRUE(replace_file(fresh.string(), "novo"));
