@@ -2,7 +2,8 @@
 // a Firebird server killed in the middle of a cycle, promotion storage and
 // resend requests killed in the middle, two synchronizers on one folder. Each
 // case prints its figures on a line starting with "FAULT"; docs/reliability.md
-// tabulates them.
+// tabulates them. The cases of hostile answers, copied folders and resend
+// requests that cannot be honoured have files of their own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
