@@ -17,10 +17,13 @@ BUILD="${1:-$ROOT/build}"
 shift || true
 STEPS="${*:-copy window cycles guardian}"
 WORK="$(mktemp -d /tmp/quilmora-memory-XXXXXX)"
-SERVICE_PID=""
+# However the script ends, the processes it started in the background and
+# that still run are ended by their ids (the shell's own list of its jobs):
+# on a shared machine a name or a pattern may match someone else's.
 cleanup() {
-    [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
-    pkill -9 -f "$WORK/" 2>/dev/null || true
+    for pid in $(jobs -pr); do
+        kill -9 "$pid" 2>/dev/null || true
+    done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -28,7 +31,6 @@ trap cleanup EXIT
 # The local test service, on a free port.
 mkdir -p "$WORK/service"
 "$BUILD/bin/quilmora-testservice" 0 "$WORK/service" > "$WORK/service/port.txt" 2>/dev/null &
-SERVICE_PID=$!
 for _ in $(seq 1 50); do [ -s "$WORK/service/port.txt" ] && break; sleep 0.1; done
 URL="http://127.0.0.1:$(head -n 1 "$WORK/service/port.txt")/"
 
@@ -83,7 +85,8 @@ step_window() {
     echo "after start-up: $(resident $WINDOW_PID)"
     sleep 10
     echo "after its first scheduler tick: $(resident $WINDOW_PID)"
-    kill -9 $WINDOW_PID
+    kill -9 "$WINDOW_PID"
+    wait "$WINDOW_PID" || true
 }
 
 step_cycles() {
@@ -98,6 +101,8 @@ step_guardian() {
     settings "$WORK/guardian" "127.0.0.1:$WORK/erp.fdb" quilmora_test quilmora_test_pw
     # In a PID namespace of its own the guardian sees, and may end, only the
     # QuilmoraAPI it starts itself, none running elsewhere on the machine.
+    # unshare runs in the background so that its id is known: ending it
+    # ends the namespace with all in it (--kill-child).
     export -f resident
     unshare --pid --fork --mount-proc --kill-child bash -c '
         cd "$1"
@@ -110,7 +115,8 @@ step_guardian() {
         sleep 900
         echo "after 100 ticks: $(resident $pid)"
         echo "QuilmoraAPI processes: $(pgrep -c -x QuilmoraAPI); restarts: $(ls Restart_em_* 2>/dev/null | wc -l)"
-    ' guardian "$WORK/guardian"
+    ' guardian "$WORK/guardian" &
+    wait $!
 }
 
 # The guardian's step supervises a QuilmoraAPI on the same ERP database.

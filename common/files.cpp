@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/platform/platform.h"
+
 namespace zel {
 namespace {
 
@@ -43,11 +45,20 @@ bool append_to_file(const std::string& path, std::string_view bytes) {
 bool replace_file(const std::string& path, std::string_view bytes, std::string* reason) {
     const std::string temp = path + ".tmp";
     std::error_code ec;
-    if (!write_file(temp, bytes)) {
+    // A temporary file (or link) left by a write that was cut short goes
+    // first: the new one is made afresh, private and with the owner of the
+    // file it replaces, and given that file's permissions once written (a
+    // settings file readable by its owner alone stays so, a read-only one is
+    // written all the same). A folder in its place stays, and the file cannot
+    // be replaced.
+    if (!fs::is_directory(fs::symlink_status(native(temp), ec))) fs::remove(native(temp), ec);
+    if (!platform::create_file_like(temp, path) || !write_file(temp, bytes)) {
         fs::remove(native(temp), ec);
         if (reason) reason->clear();
         return false;
     }
+    const fs::file_status replaced = fs::status(native(path), ec);
+    if (fs::exists(replaced)) fs::permissions(native(temp), replaced.permissions(), ec);
     fs::rename(native(temp), native(path), ec);
     if (ec) {
         std::error_code ignored;

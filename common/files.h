@@ -24,8 +24,10 @@ bool write_file(const std::string& path, std::string_view bytes);
 bool append_to_file(const std::string& path, std::string_view bytes);
 
 // Replaces the file through a temporary file beside it and a rename, so it is
-// never left half written. False when it cannot be replaced (the file is then
-// as it was), with the system's reason in `reason` when it gave one.
+// never left half written. The new file keeps the permission bits, owner and
+// group of the old one as far as the system lets (platform::create_file_like).
+// False when it cannot be replaced (the file is then as it was), with the
+// system's reason in `reason` when it gave one.
 bool replace_file(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
 
 bool file_exists(const std::string& path);

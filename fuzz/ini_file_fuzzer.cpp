@@ -1,6 +1,7 @@
 // The settings file (configAPI.ini) as the installer or another program may
 // have left it, read, changed by one key and written back the way the
-// settings store does: Windows-1252 bytes on disk, UTF-8 inside.
+// settings store does: Windows-1252 bytes on disk (UTF-8 after a byte-order
+// mark, kept when written), UTF-8 inside.
 //
 // Input, texts separated by "\f": the file's bytes, the value to set, and a
 // byte choosing the key and section among the program's own. Properties: a
@@ -42,9 +43,7 @@ std::string trim(std::string text) {
 std::string name_of(const std::string& text) { return zel::upper_ascii(trim(text)); }
 
 // The file as the settings store writes it and reads it back.
-IniFile written_and_read(const IniFile& ini) {
-    return IniFile::parse(zel::cp1252_to_utf8(zel::utf8_to_cp1252(ini.render())));
-}
+IniFile written_and_read(const IniFile& ini) { return IniFile::from_bytes(ini.to_bytes()); }
 
 // Every section and key name the text spells, paired: the names whose values
 // must survive.
@@ -74,17 +73,18 @@ std::vector<std::pair<std::string, std::string>> names_in(const std::string& tex
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzzing::Texts texts(data, size);
-    const std::string text = zel::cp1252_to_utf8(texts[0]);
+    const bool utf8 = texts[0].rfind("\xEF\xBB\xBF", 0) == 0;
     const unsigned choice = texts[2].empty() ? 0u : static_cast<unsigned char>(texts[2][0]);
     const std::string key = kKeys[choice % std::size(kKeys)];
     const std::string section = kSections[(choice / std::size(kKeys)) % std::size(kSections)];
     // What the settings form hands over is UTF-8.
     const std::string value = fuzzing::as_json_reads(texts[1]);
 
-    IniFile ini = IniFile::parse(text);
-    const std::string rendered = ini.render();
-    require(written_and_read(ini).render() == rendered, "writing and reading the file again changed its lines",
-            rendered);
+    IniFile ini = IniFile::from_bytes(texts[0]);
+    const std::string text = ini.render();
+    require(written_and_read(ini).render() == text, "writing and reading the file again changed its lines", text);
+    require((ini.to_bytes().rfind("\xEF\xBB\xBF", 0) == 0) == utf8, "writing the file changed its byte-order mark",
+            text);
 
     const auto names = names_in(text);
     std::vector<std::optional<std::string>> before;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected = trim(expected);
     require(ini.get(section, key) == expected, "a value set does not read back", ini.render());
     const IniFile again = written_and_read(ini);
-    require(again.get(section, key) == zel::cp1252_substitute(expected),
+    require(again.get(section, key) == (utf8 ? expected : zel::cp1252_substitute(expected)),
             "a value set does not read back from the written file", ini.render());
 
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -7,6 +7,7 @@
 // records; a row's day is taken only when its "fecha" is that very day
 // written AAAA-MM-DD.
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string fecha = tblJson5.text("fecha");
         const std::string codigoCaja = tblJson5.text("codigoCaja");
         require(zel::is_valid_utf8(codigoCaja), "codigoCaja is not UTF-8", codigoCaja);
+        // A register taken is one the closing reads as a whole number.
+        if (sales::caixa_solicitada(codigoCaja) && !codigoCaja.empty()) {
+            std::size_t read = 0;
+            const long caixa = std::stol(codigoCaja, &read);
+            require(read == codigoCaja.size() && caixa >= 0 && caixa <= INT_MAX, "a register taken is no int",
+                    codigoCaja);
+        }
         if (const auto day = sales::dia_solicitado(fecha)) {
             require(zel::is_valid_date(day->year, day->month, day->day), "a day that does not exist", fecha);
             require(zel::Formata_Data(zel::DateTime{*day, {}}, "AAAA-MM-DD") == fecha,

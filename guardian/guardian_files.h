@@ -1,7 +1,8 @@
 #pragma once
 // The files the guardian leaves in its folder: the ping request it writes, the
-// synchronizer's answer it looks for, and the note of every restart. All are
-// Windows-1252 text with CR LF line ends, as the store's machines read them.
+// synchronizer's answer it looks for, the note of every restart (all
+// Windows-1252 text with CR LF line ends, as the store's machines read them),
+// and the lock file it holds while it runs.
 
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,9 @@ namespace guardian {
 using zel::kPingAnswerFile;
 using zel::kPingRequestFile;
 inline constexpr char kPingRequestLine[] = "teste de sincronizador... ";
+// The lock file a running guardian holds in its folder: one guardian per
+// folder, since two would take each other's ping answers.
+inline constexpr char kGuardianLockFile[] = "GuardianQuilmora.lock";
 
 // A file the guardian could not write.
 class GuardianError : public std::runtime_error {

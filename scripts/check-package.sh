@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds the Debian package in BUILD_DIR, installs it on this machine, checks
-# the service's unit and runs the installed quilmora-sync --status as the
-# service's user against a fresh ERP database on the local Firebird test
-# server, then purges the package again.
+# the service's unit and how closely it confines the service, installs it again
+# over a settings file with plain passwords (which the post-install protects
+# in place), and runs the installed quilmora-sync --status as the service's
+# user, without privileges, against a fresh ERP database on the local Firebird
+# test server; then purges the package again.
 #   QUILMORA_FB_TEST_USER=... QUILMORA_FB_TEST_PASSWORD=... scripts/check-package.sh BUILD_DIR
 # Runs as root (dpkg). Part of the test command (CTest test debian_package).
 set -eu
@@ -28,18 +30,45 @@ done
 getent passwd quilmora > /dev/null || { echo "check-package: no user quilmora" >&2; exit 1; }
 [ "$(stat -c %U /var/lib/quilmora)" = quilmora ] || { echo "check-package: /var/lib/quilmora not the service's" >&2; exit 1; }
 
-systemd-analyze verify /lib/systemd/system/quilmora-sync.service
+UNIT=/lib/systemd/system/quilmora-sync.service
+systemd-analyze verify "$UNIT"
+# The exposure systemd sees in the unit's confinement: 2.5 at most.
+systemd-analyze security --offline=true "$UNIT" | tail -n 1
+systemd-analyze security --offline=true --threshold=25 "$UNIT" > /dev/null ||
+    { echo "check-package: the service's exposure is above 2.5" >&2; exit 1; }
 
-# The installed program, as the service runs it: its folder, its user.
-printf '[CONF]\r\nPATH ARDEVA=%s\r\nUSUARIOBD=%s\r\nSENHABD=%s\r\nchkGetPromo=NAO\r\n' \
-    "$DATABASE" "$DB_USER" "$DB_PASSWORD" > /var/lib/quilmora/configAPI.ini
-chown quilmora:quilmora /var/lib/quilmora/configAPI.ini
+# The settings an installer writes, passwords in plain text, readable by the
+# service's user and group only; the package installed again over them.
+SETTINGS=/var/lib/quilmora/configAPI.ini
+printf '[CONF]\r\nPATH ARDEVA=%s\r\nUSUARIOBD=%s\r\nSENHABD=%s\r\nUSUARIO=loja\r\nSENHA=segredo-da-loja\r\nchkGetPromo=NAO\r\n' \
+    "$DATABASE" "$DB_USER" "$DB_PASSWORD" > "$SETTINGS"
+chown quilmora:quilmora "$SETTINGS"
+chmod 0640 "$SETTINGS"
+dpkg -i "$PACKAGE"
+if grep -q -e "segredo-da-loja" -e "SENHABD=$DB_PASSWORD" "$SETTINGS"; then
+    echo "check-package: the post-install left a plain password in $SETTINGS" >&2
+    exit 1
+fi
+for key in SENHA SENHABD; do
+    grep -q "^$key=AESGCM2:" "$SETTINGS" || { echo "check-package: $key is not protected" >&2; exit 1; }
+done
+[ "$(stat -c '%U:%G %a' "$SETTINGS")" = "quilmora:quilmora 640" ] ||
+    { echo "check-package: $SETTINGS lost its owner or mode: $(stat -c '%U:%G %a' "$SETTINGS")" >&2; exit 1; }
+[ "$(stat -c '%U %a %s' /var/lib/quilmora/configAPI.key)" = "quilmora 600 32" ] ||
+    { echo "check-package: the password key is not the service's alone" >&2; exit 1; }
+
+# The installed program, as the service runs it: its folder, its user, no
+# capability to hold or gain, files its own; the database password is the
+# protected one.
 status=0
-runuser -u quilmora -- /opt/quilmora/bin/quilmora-sync --folder /var/lib/quilmora --status > status.txt 2>&1 || status=$?
+setpriv --reuid=quilmora --regid=quilmora --init-groups --no-new-privs --inh-caps=-all --bounding-set=-all \
+    sh -c 'umask 0077; exec /opt/quilmora/bin/quilmora-sync --folder /var/lib/quilmora --status' > status.txt 2>&1 ||
+    status=$?
 cat status.txt
 if [ "$status" -ne 0 ]; then
     echo "check-package: the installed quilmora-sync --status exited $status" >&2
     exit 1
 fi
 grep -q "Vendas por caixa" status.txt
-echo "check-package: $PACKAGE installs, its unit verifies and the installed quilmora-sync --status runs"
+echo "check-package: $PACKAGE installs, its unit verifies and confines the service, the post-install protects the" \
+     "passwords, and the installed quilmora-sync --status runs"

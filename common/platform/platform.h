@@ -115,6 +115,27 @@ enum class TcpProbe { Accepted, TimedOut, Failed };
 // refused connections give Failed.
 TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms);
 
+// Prepares `path`, which must not exist yet, to be written and renamed in
+// place of the file `model`, so that the file keeps its owner and nobody else
+// reads it while it is written. On POSIX `path` is made empty, readable and
+// writable by this program's user alone, with the owner and group of `model`
+// as far as the system lets this program (giving a file away takes root's
+// rights); the caller gives it `model`'s permissions once it is written.
+// Nothing is made when `model` does not exist (a new file gets the default
+// permissions), nor on Windows, where a file takes the permissions of its
+// folder. False when `path` cannot be made.
+bool create_file_like(const std::string& path, const std::string& model);
+
+#ifndef _WIN32
+// Makes the file `path`, which must not exist yet, holding `bytes` and
+// readable and writable by its owner alone (mode 0600), whole or not at all:
+// no other process ever finds it half written. Its owner and group are those
+// of the file `owner_model` where it exists and the system lets this program
+// give the file away (root), otherwise this program's. False when `path`
+// exists already or cannot be made. POSIX only: Windows keeps no such file.
+bool create_private_file(const std::string& path, std::string_view bytes, const std::string& owner_model);
+#endif
+
 // An exclusive lock on a file, held by one process at a time until it is
 // released or its process ends in any way, a kill included.
 class FileLock {

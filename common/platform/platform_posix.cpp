@@ -284,6 +284,58 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
     return outcome;
 }
 
+namespace {
+
+// Gives the open file the owner and group of `model`, where they differ and
+// the system lets this program; a file it may not give away stays its own.
+void take_owner_of(int fd, const struct stat& model) {
+    struct stat own {};
+    if (fstat(fd, &own) != 0) return;
+    if (own.st_uid == model.st_uid && own.st_gid == model.st_gid) return;
+    if (fchown(fd, model.st_uid, model.st_gid) != 0) {
+        // Without root's rights the group may still go to one of this user's.
+        [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+    }
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool create_file_like(const std::string& path, const std::string& model) {
+    struct stat model_status {};
+    if (stat(model.c_str(), &model_status) != 0) return true;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return false;
+    take_owner_of(fd, model_status);
+    close(fd);
+    return true;
+}
+
+bool create_private_file(const std::string& path, std::string_view bytes, const std::string& owner_model) {
+    // Written whole under a name of its own (mode 0600), then linked to its
+    // name, which fails when the name exists: of two processes making the
+    // file at once, one wins and the other reads what the winner wrote.
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat model_status {};
+    if (stat(owner_model.c_str(), &model_status) == 0) take_owner_of(fd, model_status);
+    const bool written = write_all(fd, bytes) && fsync(fd) == 0;
+    close(fd);
+    const bool made = written && link(temp.c_str(), path.c_str()) == 0;
+    unlink(temp.c_str());
+    return made;
+}
+
 FileLock::Outcome FileLock::try_acquire(const std::string& path) {
     release();
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

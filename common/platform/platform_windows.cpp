@@ -315,6 +315,10 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
     return outcome;
 }
 
+// A file written and renamed on Windows takes the permissions of its folder;
+// nothing to prepare.
+bool create_file_like(const std::string&, const std::string&) { return true; }
+
 FileLock::Outcome FileLock::try_acquire(const std::string& path) {
     release();
     HANDLE file = CreateFileW(utf8_to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,

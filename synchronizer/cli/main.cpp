@@ -5,6 +5,7 @@
 //
 //   quilmora-sync [--folder DIR] [--once]
 //   quilmora-sync [--folder DIR] --status [--json] [--max-age HOURS]
+//   quilmora-sync [--folder DIR] --protect-passwords
 //
 // --folder DIR     the program folder (configAPI.ini, the log folder);
 //                  default: the executable's folder
@@ -16,6 +17,11 @@
 // --json           the status as one JSON object
 // --max-age HOURS  the age above which a waiting record counts as late
 //                  (default 24)
+// --protect-passwords
+//                  protects the plain passwords SENHA and SENHABD of
+//                  configAPI.ini in place (as the settings form's save does),
+//                  and exits; the Debian package runs it, as the service's
+//                  user, when it is installed over a configAPI.ini
 //
 // Without --once or --status it runs the scheduler until SIGINT or SIGTERM,
 // and answers the guardian's ping ("test-ping.txt" in the program folder) as
@@ -25,7 +31,8 @@
 // Exit status: 0 when every job ran to its end, 1 when one ended on an error
 // it does not handle, 2 for a usage error. With --status: 0 when nothing waits
 // longer than the maximum age, 3 when something does, 1 when the ERP cannot
-// be read.
+// be read. With --protect-passwords: 0 when nothing is left plain, 1 when a
+// password could not be protected.
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +49,7 @@
 #include "synchronizer/cli/console_progress.h"
 #include "synchronizer/cli/console_runner.h"
 #include "synchronizer/cli/console_timers.h"
+#include "synchronizer/cli/protect_passwords_command.h"
 #include "synchronizer/cli/status_command.h"
 
 namespace {
@@ -56,13 +64,15 @@ struct Options {
     bool once = false;
     bool status = false;
     bool status_option = false;  // --json or --max-age given
+    bool protect_passwords = false;
     cli::StatusOptions status_options;
 };
 
 int usage(const std::string& problem) {
     std::cerr << "quilmora-sync: " << problem << "\n"
               << "usage: quilmora-sync [--folder DIR] [--once]\n"
-              << "       quilmora-sync [--folder DIR] --status [--json] [--max-age HOURS]\n";
+              << "       quilmora-sync [--folder DIR] --status [--json] [--max-age HOURS]\n"
+              << "       quilmora-sync [--folder DIR] --protect-passwords\n";
     return 2;
 }
 
@@ -86,6 +96,8 @@ int main(int argc, char** argv) {
             options.folder = args[++i];
         } else if (arg == "--status") {
             options.status = true;
+        } else if (arg == "--protect-passwords") {
+            options.protect_passwords = true;
         } else if (arg == "--json") {
             options.status_option = options.status_options.json = true;
         } else if (arg == "--max-age" && i + 1 < args.size()) {
@@ -97,7 +109,9 @@ int main(int argc, char** argv) {
             return usage("unknown argument " + arg);
         }
     }
-    if (options.status && options.once) return usage("--status and --once exclude each other");
+    if (options.status + options.once + options.protect_passwords > 1) {
+        return usage("--status, --once and --protect-passwords exclude each other");
+    }
     if (options.status_option && !options.status) return usage("--json and --max-age go with --status");
     std::string folder = zel::Path_Do_Executavel();
     if (!options.folder.empty()) {
@@ -108,6 +122,7 @@ int main(int argc, char** argv) {
     if (options.status) {
         return cli::run_status(folder, options.status_options, zel::SystemClock(), std::cout, std::cerr);
     }
+    if (options.protect_passwords) return cli::run_protect_passwords(folder, std::cout, std::cerr);
 
     // SIGTERM and SIGINT (a console's Ctrl+C and close on Windows) end the
     // loop below; the request is let go only when everything has ended in

@@ -1,6 +1,7 @@
 #include "synchronizer/jobs/job_context.h"
 
 #include "common/files.h"
+#include "synchronizer/service/http_answer.h"
 
 namespace jobs {
 
@@ -10,11 +11,31 @@ void exige_banco_configurado(const std::string& pathBancoArdeva, const std::stri
                              (zel::file_exists(settingsFile) ? "" : " (arquivo não encontrado)"));
 }
 
+namespace {
+
+// Short enough for the activity list, which keeps 100 characters.
+std::string de_outro_computador(const char* senha, const char* chave) {
+    return std::string("A senha ") + senha + " (" + chave +
+           ") foi protegida em outro computador: digite-a de novo nas configurações";
+}
+
+}  // namespace
+
+const std::string& senha_do_servico(const shell::SharedState& state) {
+    if (state.senhaDeOutroComputador) throw service::ServiceError(de_outro_computador("do serviço", "SENHA"));
+    return state.edtSenha;
+}
+
+const std::string& senha_do_banco(const shell::SharedState& state) {
+    if (state.senhaBDDeOutroComputador) throw erp::DatabaseError(de_outro_computador("do banco", "SENHABD"));
+    return state.senhaBD;
+}
+
 void conecta_erp(JobContext& context) {
     exige_banco_configurado(context.state.pathBancoArdeva, context.settings.file_path());
     context.dtm.pathBancoArdeva = context.state.pathBancoArdeva;
     context.dtm.database_user = context.state.usuarioBD;
-    context.dtm.database_password = context.state.senhaBD;
+    context.dtm.database_password = senha_do_banco(context.state);
     context.dtm.dtmConectArdeva(true);
 }
 

@@ -31,6 +31,14 @@ struct JobContext {
 // file "".
 void exige_banco_configurado(const std::string& pathBancoArdeva, const std::string& settingsFile);
 
+// The passwords of the settings last loaded, for a request or a connection.
+// A password protected on another computer (a program folder copied to a new
+// one) cannot be opened here: rather than send the sealed text in its place,
+// the job stops on an error saying it must be typed again (service::ServiceError
+// for the service's, erp::DatabaseError for the database's).
+const std::string& senha_do_servico(const shell::SharedState& state);
+const std::string& senha_do_banco(const shell::SharedState& state);
+
 // Opens the ERP connection afresh with the database path and credentials of
 // the settings last loaded; an empty path is refused naming the settings file.
 void conecta_erp(JobContext& context);

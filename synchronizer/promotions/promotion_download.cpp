@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "synchronizer/jobs/job_guards.h"
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/request_paths.h"
 
@@ -31,8 +32,8 @@ void PromotionDownload::GetPromocoes() {
     const jobs::BusyFlags busy(state);
     const std::string query = service::promociones_path(state.edtidEmpresa, state.edtidLocal);
     try {
-        client_.set_authorization(service::Autentica(state.edtUsuario, state.edtSenha));
-        state.mmoResult = client_.get(state.URL_BASE + query).body;
+        client_.set_authorization(service::Autentica(state.edtUsuario, jobs::senha_do_servico(state)));
+        state.mmoResult = client_.get(state.URL_BASE + query, service::kPromotionAnswerLimit).body;
         context_.activity.addList("Leitura de promoções", "Ok");
     } catch (const std::exception& e) {
         state.mmoResult = e.what();

@@ -152,7 +152,8 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
     Resposta resposta = Resposta::Recusado;
     try {
         service::PostClient client =
-            service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
+            service::config_ftp_json(session, state.edtUsuario, jobs::senha_do_servico(state), state.versaoPdv,
+                                     state.VersaoRetaguarda);
         status = client.post(state.URL_BASE + state.Query, document.body()).status_code;
         if (status == 200) {
             context_.activity.addList(kFechamento + onde, "200: ok");

@@ -13,6 +13,7 @@
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/sale_document.h"
 #include "synchronizer/sales/selection.h"
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
@@ -223,7 +224,8 @@ int PostingCycle::posta(service::PostSession& session, Document document, const 
     const std::string OqueFoi = rotulo(textos, row);
     try {
         service::PostClient client =
-            service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda);
+            service::config_ftp_json(session, state.edtUsuario, jobs::senha_do_servico(state), state.versaoPdv,
+                                     state.VersaoRetaguarda);
         const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, state.mmoRequest);
         const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
         if (julgamento.aceito) {
@@ -245,7 +247,10 @@ int PostingCycle::posta(service::PostSession& session, Document document, const 
 PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, int status,
                                                    const std::string& statusLine, const std::string& body) {
     shell::SharedState& state = context_.state;
-    state.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine + body + kEndOfLine;
+    // The diagnostic text goes into the log file and the ping answer: of a
+    // long answer it keeps the beginning only.
+    state.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine + service::answer_excerpt(body) +
+                    kEndOfLine;
     state.codigoErro = status;
     const auto [aceito, texto] = tabela_de_respostas(status);
     const Julgamento julgamento{aceito, std::to_string(status) + texto};

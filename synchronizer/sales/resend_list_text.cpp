@@ -27,4 +27,11 @@ std::optional<zel::Date> dia_solicitado(const std::string& fecha) {
     return zel::Date{partes[0], partes[1], partes[2]};
 }
 
+bool caixa_solicitada(const std::string& codigoCaja) {
+    for (const char c : codigoCaja) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
 }  // namespace sales

@@ -5,6 +5,7 @@
 #include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/promotions/json_to_dataset.h"
 #include "synchronizer/sales/resend_list_text.h"
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/request_paths.h"
 
@@ -34,8 +35,8 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
     if (!state.podeGetPromo) return;  // another job is running
     const jobs::BusyFlags busy(state);
     try {
-        client_.set_authorization(service::Autentica(state.edtUsuario, state.edtSenha));
-        state.mmoResult = client_.get(state.URL_BASE + query).body;
+        client_.set_authorization(service::Autentica(state.edtUsuario, jobs::senha_do_servico(state)));
+        state.mmoResult = client_.get(state.URL_BASE + query, service::kResendListLimit).body;
         context_.activity.addList(operacao, "Ok");
         reduz_resposta(state.mmoResult);
         tblJson5_.close();
@@ -46,9 +47,15 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
             const std::string fecha = tblJson5_.text("fecha");
             const std::string codigoCaja = tblJson5_.text("codigoCaja");
             const std::optional<zel::Date> day = dia_solicitado(fecha);
-            if (!day) {
-                context_.activity.addList(shell::kErroNaOperacao, "Solicitação de reenvio sem data válida: fecha=\"" +
-                                                                      fecha + "\" codigoCaja=\"" + codigoCaja + "\"");
+            // A request that cannot be honoured is recorded and passed over,
+            // so the valid ones after it are still honoured.
+            const char* problema = !day                          ? "sem data válida"
+                                   : !caixa_solicitada(codigoCaja) ? "sem caixa válido"
+                                                                   : nullptr;
+            if (problema) {
+                context_.activity.addList(shell::kErroNaOperacao, std::string("Solicitação de reenvio ") + problema +
+                                                                      ": fecha=\"" + fecha + "\" codigoCaja=\"" +
+                                                                      codigoCaja + "\"");
                 continue;
             }
             state.edtData = *day;

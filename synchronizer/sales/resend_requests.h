@@ -43,7 +43,7 @@ private:
     // `operacao` / "Ok" recorded), keeps the text between the answer's first
     // "{" and its last "}", reads it into tblJson5 and, row by row, puts the
     // requested day into edtData and runs `acao`. A row without a valid day
-    // is recorded and passed over. Any failure ends the poll: its text goes
+    // or register is recorded and passed over. Any failure ends the poll: its text goes
     // into mmoResult and is recorded as "Erro na operação".
     void le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao);
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/encoding.h"
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/service_clock.h"
 
 namespace service::detail {
@@ -44,12 +45,22 @@ HeaderList make_header_list(const std::vector<std::string>& headers) {
     return list;
 }
 
-// What the callbacks collect while the answer arrives.
+std::string body_beyond_limit(std::size_t limit) {
+    return "A resposta do serviço passa do limite de " + size_text(limit) + " e não foi lida";
+}
+
+// What the callbacks collect while the answer arrives, each part up to its
+// limit. A part that would pass it ends the transfer (a callback that takes
+// fewer bytes than it was handed makes libcurl stop), and `beyond_limit` says
+// why.
 struct Received {
+    std::size_t body_limit = 0;
+    std::size_t header_bytes = 0;
     std::string status_line;
     std::string content_type;
     std::string date;
     std::string body;
+    std::string beyond_limit;
 };
 
 // The body still to send. libcurl reads it through on_read and, with no way
@@ -70,8 +81,14 @@ size_t on_read(char* buffer, size_t size, size_t count, void* user) {
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-    static_cast<Received*>(user)->body.append(data, size * count);
-    return size * count;
+    Received& received = *static_cast<Received*>(user);
+    const std::size_t n = size * count;
+    if (n > received.body_limit - received.body.size()) {
+        received.beyond_limit = body_beyond_limit(received.body_limit);
+        return 0;
+    }
+    received.body.append(data, n);
+    return n;
 }
 
 // The value of a header line named `name` (lower case, with its colon), or
@@ -88,6 +105,12 @@ std::optional<std::string> header_value(const std::string& line, const std::stri
 // and Date kept are the final answer's.
 size_t on_header(char* data, size_t size, size_t count, void* user) {
     Received& received = *static_cast<Received*>(user);
+    received.header_bytes += size * count;
+    if (received.header_bytes > kAnswerHeadersLimit) {
+        received.beyond_limit = "Os cabeçalhos da resposta do serviço passam do limite de " +
+                                size_text(kAnswerHeadersLimit) + " e não foram lidos";
+        return 0;
+    }
     std::string line(data, size * count);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     if (line.compare(0, 5, "HTTP/") == 0) {
@@ -154,10 +177,11 @@ void CurlTransfer::keep_cookies() {
 }
 
 RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::string>& headers,
-                                 const std::string* post_body, Timeouts timeouts) {
+                                 const std::string* post_body, Timeouts timeouts, std::size_t body_limit) {
     CURL* curl = static_cast<CURL*>(handle_);
     const HeaderList header_list = make_header_list(headers);
     Received received;
+    received.body_limit = body_limit;
     Outgoing outgoing{post_body};
     char error_text[CURL_ERROR_SIZE] = {};
     // The handle outlives this call (the GET client keeps it); libcurl may
@@ -180,6 +204,9 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
     // servers. Elsewhere libcurl's default bundle already is the system's
     // store, and OpenSSL makes no such check.
     set(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA | CURLSSLOPT_REVOKE_BEST_EFFORT));
+    // An answer that announces a length beyond the limit is refused before
+    // its body is read; one without a length is cut off by on_body.
+    set_large(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body_limit));
     set(curl, CURLOPT_ERRORBUFFER, error_text);
     set(curl, CURLOPT_WRITEFUNCTION, on_body);
     set(curl, CURLOPT_WRITEDATA, &received);
@@ -195,6 +222,10 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
     }
 
     const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_FILESIZE_EXCEEDED) {
+        throw TransportError(body_beyond_limit(body_limit));
+    }
+    if (!received.beyond_limit.empty()) throw TransportError(received.beyond_limit);
     if (result != CURLE_OK) {
         throw TransportError(error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(result)));
     }

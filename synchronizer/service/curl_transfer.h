@@ -2,6 +2,7 @@
 // One libcurl handle and the request set-up both service clients share.
 // Internal to this folder: callers use PostClient and GetClient.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,14 @@ public:
     // Content-Length for a POST, and the kept cookies). `post_body` null
     // makes it a GET. Returns an answer with a status from 200 to 299; throws
     // HttpError for any other status and TransportError when no answer came.
+    // An answer whose body would pass `body_limit` bytes, or whose header
+    // lines pass kAnswerHeadersLimit, is not read further: TransportError,
+    // naming the limit.
     // A body that has left, even in part, is never sent again by libcurl
     // itself: a kept connection found dead after the body went out ends the
     // request with TransportError, since the service may have taken it.
     RawAnswer perform(const std::string& url, const std::vector<std::string>& headers,
-                      const std::string* post_body, Timeouts timeouts);
+                      const std::string* post_body, Timeouts timeouts, std::size_t body_limit);
 
 private:
     void* handle_;

@@ -13,10 +13,10 @@ GetClient::GetClient(ServiceClock* clock) : transfer_(std::make_unique<detail::C
 
 GetClient::~GetClient() = default;
 
-HttpAnswer GetClient::get(const std::string& url) {
+HttpAnswer GetClient::get(const std::string& url, std::size_t body_limit) {
     std::vector<std::string> headers{"Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"};
     if (!authorization_.empty()) headers.push_back("Authorization: " + authorization_);
-    detail::RawAnswer answer = transfer_->perform(url, headers, nullptr, timeouts_);
+    detail::RawAnswer answer = transfer_->perform(url, headers, nullptr, timeouts_, body_limit);
     return HttpAnswer{answer.status_code, std::move(answer.status_line),
                       decode_answer_body(answer.bytes, answer.content_type)};
 }

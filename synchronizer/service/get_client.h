@@ -3,6 +3,7 @@
 // keeps its connection and the cookies the service sets from one request to
 // the next, and carries exactly one Authorization header, the latest set.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,10 @@ public:
 
     // Same outcomes as PostClient::post, except for the body: it is decoded by
     // the charset the answer's Content-Type names, UTF-8 when it names none,
-    // and an answer in a charset not known here throws ServiceError.
-    HttpAnswer get(const std::string& url);
+    // and an answer in a charset not known here throws ServiceError. An
+    // answer body beyond `body_limit` bytes (answer_limits.h names the limit
+    // of each list) is not read: TransportError.
+    HttpAnswer get(const std::string& url, std::size_t body_limit);
 
     // Replaces kGetTimeouts, for a test that must not wait a minute.
     void set_timeouts(Timeouts timeouts) { timeouts_ = timeouts; }

@@ -1,6 +1,7 @@
 #include "synchronizer/service/post_client.h"
 
 #include "common/encoding.h"
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/curl_transfer.h"
 
@@ -15,7 +16,7 @@ PostClient::PostClient(PostClient&&) noexcept = default;
 PostClient& PostClient::operator=(PostClient&&) noexcept = default;
 
 HttpAnswer PostClient::post(const std::string& url, const std::string& body) {
-    detail::RawAnswer answer = transfer_->perform(url, headers_, &body, timeouts_);
+    detail::RawAnswer answer = transfer_->perform(url, headers_, &body, timeouts_, kPostAnswerLimit);
     return HttpAnswer{answer.status_code, std::move(answer.status_line), zel::cp1252_to_utf8(answer.bytes)};
 }
 

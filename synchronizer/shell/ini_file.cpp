@@ -5,6 +5,8 @@
 namespace shell {
 namespace {
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -41,6 +43,19 @@ IniFile IniFile::parse(std::string_view text) {
         start = end + 1;
     }
     return ini;
+}
+
+IniFile IniFile::from_bytes(std::string_view bytes) {
+    const bool utf8 = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark;
+    // A byte that is no UTF-8 in a file marked as UTF-8 reads as U+FFFD.
+    IniFile ini = parse(utf8 ? zel::utf8_encode(zel::utf8_decode(bytes.substr(kUtf8Mark.size())))
+                             : zel::cp1252_to_utf8(bytes));
+    ini.utf8_with_mark_ = utf8;
+    return ini;
+}
+
+std::string IniFile::to_bytes() const {
+    return utf8_with_mark_ ? std::string(kUtf8Mark) + render() : zel::utf8_to_cp1252(render());
 }
 
 std::optional<std::string> IniFile::get(std::string_view section, std::string_view key) const {

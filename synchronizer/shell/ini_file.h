@@ -15,6 +15,13 @@ public:
     // Lines may end in CR LF or LF.
     static IniFile parse(std::string_view text);
 
+    // The file's bytes: Windows-1252 text, or UTF-8 text when they start with
+    // the UTF-8 byte-order mark (Notepad writes one when it saves as UTF-8).
+    static IniFile from_bytes(std::string_view bytes);
+    // The lines as bytes of the same form the file was read in: the mark and
+    // UTF-8 when it had one, Windows-1252 otherwise.
+    std::string to_bytes() const;
+
     // Section and key names are matched without regard to letter case (a to z);
     // the value is returned without the blanks around it. The first match wins.
     std::optional<std::string> get(std::string_view section, std::string_view key) const;
@@ -30,6 +37,7 @@ public:
 
 private:
     std::vector<std::string> lines_;
+    bool utf8_with_mark_ = false;
 };
 
 }  // namespace shell

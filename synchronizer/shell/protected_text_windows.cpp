@@ -1,5 +1,6 @@
 // Passwords are sealed with the data-protection service for the local machine
-// (DPAPI, machine scope): the file can be copied, but it opens only here.
+// (DPAPI, machine scope): the file can be copied, but it opens only here. The
+// key folder is not used: Windows keeps the key.
 
 #include <windows.h>
 #include <wincrypt.h>
@@ -11,13 +12,8 @@
 #include "synchronizer/shell/protected_text.h"
 
 namespace shell {
-namespace {
 
-constexpr const char* kPrefix = "DPAPI1:";
-
-}  // namespace
-
-std::string protect_text(const std::string& plain) {
+std::string protect_text(const std::string& plain, const std::string&) {
     DATA_BLOB in{static_cast<DWORD>(plain.size()), reinterpret_cast<BYTE*>(const_cast<char*>(plain.data()))};
     DATA_BLOB out{};
     if (!CryptProtectData(&in, L"QuilmoraAPI", nullptr, nullptr, nullptr,
@@ -26,23 +22,25 @@ std::string protect_text(const std::string& plain) {
     }
     const std::string sealed(reinterpret_cast<const char*>(out.pbData), out.cbData);
     LocalFree(out.pbData);
-    return kPrefix + zel::base64_encode(sealed);
+    return kDpapiForm + zel::base64_encode(sealed);
 }
 
-std::optional<std::string> unprotect_text(const std::string& stored) {
-    const std::string prefix = kPrefix;
-    if (stored.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    auto raw = zel::base64_decode(stored.substr(prefix.size()));
-    if (!raw) return std::nullopt;
+OpenedText unprotect_text(const std::string& stored, const std::string&) {
+    if (stored.rfind(kDpapiForm, 0) != 0) {
+        if (is_protected_form(stored)) return {SealState::SealedElsewhere, {}};
+        return {SealState::Plain, stored};
+    }
+    auto raw = zel::base64_decode(stored.substr(std::string(kDpapiForm).size()));
+    if (!raw) return {SealState::SealedElsewhere, {}};
     DATA_BLOB in{static_cast<DWORD>(raw->size()), reinterpret_cast<BYTE*>(raw->data())};
     DATA_BLOB out{};
     if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-        return std::nullopt;
+        return {SealState::SealedElsewhere, {}};
     }
     std::string plain(reinterpret_cast<const char*>(out.pbData), out.cbData);
     SecureZeroMemory(out.pbData, out.cbData);
     LocalFree(out.pbData);
-    return plain;
+    return {SealState::Sealed, plain};
 }
 
 }  // namespace shell

@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "common/encoding.h"
 #include "common/errors.h"
 #include "common/files.h"
 #include "synchronizer/shell/ini_file.h"
@@ -11,16 +10,15 @@
 namespace shell {
 namespace {
 
-// The file is Windows-1252 text; the program works in UTF-8.
-IniFile read_ini(const std::string& path) {
-    return IniFile::parse(zel::cp1252_to_utf8(zel::read_file(path).value_or("")));
-}
+// The file is Windows-1252 text, or UTF-8 after a byte-order mark; the
+// program works in UTF-8, and a rewrite keeps the file's form.
+IniFile read_ini(const std::string& path) { return IniFile::from_bytes(zel::read_file(path).value_or("")); }
 
 // Writes through a temporary file and a rename, so the settings file is never
 // left half written.
 void write_ini(const std::string& path, const IniFile& ini) {
     std::string reason;
-    if (!zel::replace_file(path, zel::utf8_to_cp1252(ini.render()), &reason)) {
+    if (!zel::replace_file(path, ini.to_bytes(), &reason)) {
         throw SettingsError("Não foi possível gravar o arquivo de configuração " + path +
                             (reason.empty() ? "" : ": " + reason));
     }
@@ -49,19 +47,17 @@ const char* check_text(bool checked) { return checked ? "SIM" : "NAO"; }
 
 }  // namespace
 
-SettingsStore::SettingsStore(const std::string& programFolder) : path_(programFolder + kSettingsFileName) {}
+SettingsStore::SettingsStore(const std::string& programFolder)
+    : folder_(programFolder), path_(programFolder + kSettingsFileName) {}
+
+SettingsStore::StoredPassword SettingsStore::read_password(const std::string& stored) const {
+    return {stored, unprotect_text(stored, folder_)};
+}
 
 void SettingsStore::LoadConfig() {
     const IniFile ini = read_ini(path_);
     const auto read = [&](const char* key) { return ini.get(kSettingsSection, key).value_or(""); };
-    const auto password = [&](const char* key) {
-        StoredPassword p;
-        p.stored = read(key);
-        const auto plain = unprotect_text(p.stored);
-        p.is_protected = plain.has_value();
-        p.plain = plain.value_or(p.stored);
-        return p;
-    };
+    const auto password = [&](const char* key) { return read_password(read(key)); };
 
     Settings s;
     s.pathBDArdva = read("PATH ARDEVA");
@@ -69,7 +65,8 @@ void SettingsStore::LoadConfig() {
     s.idLocal = read("IDLOCAL");
     s.usuario = read("USUARIO");
     loaded_senha_ = password("SENHA");
-    s.senha = loaded_senha_.plain;
+    s.senha = loaded_senha_.opened.plain;
+    s.senhaDeOutroComputador = loaded_senha_.opened.state == SealState::SealedElsewhere;
     s.urlBase = read("URLBASE");
     s.urlBase2 = read("URLBASE2");
     s.urlBase3 = read("URLBASE3");
@@ -88,16 +85,21 @@ void SettingsStore::LoadConfig() {
     s.edtDataUltFecha = zel::parse_short_date(read("DataUltFecha")).value_or(kDefaultDataUltFecha);
     s.usuarioBD = read("USUARIOBD");
     loaded_senhabd_ = password("SENHABD");
-    s.senhaBD = loaded_senhabd_.plain;
+    s.senhaBD = loaded_senhabd_.opened.plain;
+    s.senhaBDDeOutroComputador = loaded_senhabd_.opened.state == SealState::SealedElsewhere;
     controls_ = s;
 }
 
 std::string SettingsStore::stored_form(const StoredPassword& loaded, const std::string& current) const {
-    if (current.empty()) return {};
+    // A password of another computer reads as empty: a save of the other
+    // settings keeps it (it opens again should the folder go back) until
+    // one is typed.
+    if (current.empty()) return loaded.opened.state == SealState::SealedElsewhere ? loaded.stored : std::string();
     // An unchanged protected password is written back as it was read, so a
-    // save that changes nothing leaves the file as it was.
-    if (loaded.is_protected && loaded.plain == current) return loaded.stored;
-    return protect_text(current);
+    // save that changes nothing leaves the file as it was; one of an older
+    // form is sealed anew.
+    if (loaded.opened.state == SealState::Sealed && loaded.opened.plain == current) return loaded.stored;
+    return protect_text(current, folder_);
 }
 
 void SettingsStore::btnSalvarClick() {
@@ -136,8 +138,29 @@ void SettingsStore::btnSalvarClick() {
     write("SENHABD", senhabd);
     write_ini(path_, ini);
 
-    loaded_senha_ = {senha, s.senha, !senha.empty()};
-    loaded_senhabd_ = {senhabd, s.senhaBD, !senhabd.empty()};
+    loaded_senha_ = read_password(senha);
+    loaded_senhabd_ = read_password(senhabd);
+    controls_.senhaDeOutroComputador = loaded_senha_.opened.state == SealState::SealedElsewhere;
+    controls_.senhaBDDeOutroComputador = loaded_senhabd_.opened.state == SealState::SealedElsewhere;
+}
+
+std::vector<std::string> SettingsStore::protege_senhas() {
+    IniFile ini = read_ini(path_);
+    std::vector<std::string> protegidas;
+    for (const char* key : {"SENHA", "SENHABD"}) {
+        const std::string stored = ini.get(kSettingsSection, key).value_or("");
+        const OpenedText opened = unprotect_text(stored, folder_);
+        const bool plain = opened.state == SealState::Plain && !stored.empty();
+        if (!plain && opened.state != SealState::SealedOldForm) continue;
+        try {
+            ini.set(kSettingsSection, key, protect_text(opened.plain, folder_));
+        } catch (const std::exception& e) {
+            throw SettingsError(std::string("Não foi possível proteger a senha: ") + e.what());
+        }
+        protegidas.push_back(key);
+    }
+    if (!protegidas.empty()) write_ini(path_, ini);
+    return protegidas;
 }
 
 void SettingsStore::SalvaUltFecha(const std::string& DataIn) {

@@ -4,8 +4,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/dates.h"
+#include "synchronizer/shell/protected_text.h"
 
 namespace shell {
 
@@ -40,6 +42,11 @@ struct Settings {
     zel::Date edtDataUltFecha = kDefaultDataUltFecha;
     std::string usuarioBD;
     std::string senhaBD;
+    // The password in the file was protected on another computer (a program
+    // folder copied to a new one): it cannot be opened here, reads as empty
+    // and must be typed again; nothing may be sent with it.
+    bool senhaDeOutroComputador = false;
+    bool senhaBDDeOutroComputador = false;
 };
 
 // The settings file cannot be written; the in-memory settings are unchanged.
@@ -54,13 +61,22 @@ public:
     explicit SettingsStore(const std::string& programFolder);
 
     // Reads every key into the controls: a missing file or key gives the
-    // defaults, an interval of 0 its default (in memory only), a password that
-    // is not in this machine's protected form is taken as the plain password.
+    // defaults, an interval of 0 its default (in memory only), a password in
+    // no protected form is taken as the plain password, and one protected on
+    // another computer reads as empty with its flag set.
     void LoadConfig();
 
     // Writes every key from the controls, passwords protected, replacing keys
-    // in place and keeping every other line of the file. Throws SettingsError.
+    // in place and keeping every other line of the file. A password protected
+    // on another computer and left empty is kept as it is in the file, until
+    // one is typed. Throws SettingsError.
     void btnSalvarClick();
+
+    // Protects, in place, the passwords of the file that are plain (as an
+    // installer writes them) or protected in an older form; no other key is
+    // touched and the file is written only when one of them changed. Returns
+    // the keys protected. Throws SettingsError.
+    std::vector<std::string> protege_senhas();
 
     // Moves the last closing date to `DataIn` ("DD/MM/AAAA") and writes that
     // key alone. Throws zel::ConversionError for a text that is not a date and
@@ -75,12 +91,13 @@ private:
     // A password as read from the file: its stored text and what it stands for.
     struct StoredPassword {
         std::string stored;
-        std::string plain;
-        bool is_protected = false;
+        OpenedText opened;
     };
 
+    StoredPassword read_password(const std::string& stored) const;
     std::string stored_form(const StoredPassword& loaded, const std::string& current) const;
 
+    std::string folder_;
     std::string path_;
     Settings controls_;
     StoredPassword loaded_senha_;

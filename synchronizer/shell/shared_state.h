@@ -39,6 +39,10 @@ struct SharedState {
     std::string pathBancoArdeva;
     std::string usuarioBD;
     std::string senhaBD;
+    // A password protected on another computer: nothing is sent with it
+    // (jobs::senha_do_servico, jobs::senha_do_banco).
+    bool senhaDeOutroComputador = false;
+    bool senhaBDDeOutroComputador = false;
 
     // The service connection.
     std::string URL_BASE;

@@ -22,10 +22,12 @@ void copia_configuracao(const Settings& s, SharedState& state) {
     state.pathBancoArdeva = s.pathBDArdva;
     state.usuarioBD = s.usuarioBD;
     state.senhaBD = s.senhaBD;
+    state.senhaBDDeOutroComputador = s.senhaBDDeOutroComputador;
     state.edtidEmpresa = s.idEmpresa;
     state.edtidLocal = s.idLocal;
     state.edtUsuario = s.usuario;
     state.edtSenha = s.senha;
+    state.senhaDeOutroComputador = s.senhaDeOutroComputador;
     state.chkgetPromo = s.chkGetPromo;
     state.chkpostVendas = s.chkPostVenda;
     state.chkCodEmpArdeva = s.chkCodEmpArdeva;

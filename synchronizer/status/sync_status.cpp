@@ -54,7 +54,8 @@ SyncStatus le_status(const std::string& programFolder, const zel::Clock& clock, 
     try {
         jobs::exige_banco_configurado(state.pathBancoArdeva, settings.file_path());
         erp::Connection connection;
-        connection.connect(state.pathBancoArdeva, state.usuarioBD, state.senhaBD, erp::Connection::Access::ReadOnly);
+        connection.connect(state.pathBancoArdeva, state.usuarioBD, jobs::senha_do_banco(state),
+                           erp::Connection::Access::ReadOnly);
         s.pendencias = le_pendencias(connection, state);
     } catch (const erp::DatabaseError& e) {
         s.erro_erp = state.pathBancoArdeva.empty() ? e.what()

@@ -2,7 +2,8 @@
 // a Firebird server killed in the middle of a cycle, promotion storage and
 // resend requests killed in the middle, two synchronizers on one folder. Each
 // case prints its figures on a line starting with "FAULT"; docs/reliability.md
-// tabulates them.
+// tabulates them. The cases of hostile answers, copied folders and resend
+// requests that cannot be honoured have files of their own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,12 +15,11 @@
 #include <thread>
 
 #include "common/clock.h"
-#include "common/encoding.h"
 #include "synchronizer/app/synchronizer_app.h"
 #include "synchronizer/cli/console_runner.h"
 #include "synchronizer/cli/console_timers.h"
-#include "synchronizer/erp/query.h"
 #include "tests/faults/fault_audit.h"
+#include "tests/faults/fault_suite.h"
 #include "tests/faults/private_firebird.h"
 #include "tests/support/firebird_test_db.h"
 #include "tests/support/manual_clock.h"
@@ -30,85 +30,15 @@
 namespace {
 
 using namespace std::chrono_literals;
+using fault_suite::backlog_sql;
+using fault_suite::execute_on;
+using fault_suite::FaultSuite;
+using fault_suite::kDay;
 using testing_support::AnswerRule;
 using testing_support::FaultAudit;
 using testing_support::FirebirdTestDb;
 using testing_support::run_sync;
 using testing_support::SyncProcess;
-
-constexpr const char* kDay = "2020-11-03";
-constexpr int kRegisters = 4;
-// Receipts are numbered from 1, cancellations from here, so they never share a number.
-constexpr int kFirstCancellation = 100000;
-
-// Pending receipts (one item and a payment text each) and cancellation
-// records (a valid receipt copy each) on kDay, spread over the registers,
-// written by the server itself so that a backlog of thousands is seeded in a
-// second.
-std::string backlog_sql(int first_receipt, int receipts, int cancellations) {
-    const std::string crlf = " || ASCII_CHAR(13) || ASCII_CHAR(10) || ";
-    return "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE n INTEGER; DECLARE cx INTEGER; BEGIN "
-           "WHILE (i < " + std::to_string(receipts) + ") DO BEGIN n = " + std::to_string(first_receipt) +
-           " + i; cx = MOD(n, " + std::to_string(kRegisters) + ") + 1; "
-           "INSERT INTO cupom_fiscal (nro_cupom, nro_cx, data_cupom, hora, sub_tot, vlr_des, vlr_acr, vlr_tro, "
-           "forma_pag, sinc_quilmora, cod_emp, tip_ven) "
-           "VALUES (:n, :cx, '" + kDay + "', '10:00:00', 10, 0, 0, 0, 'Dinheiro', 1, 0, 'V'); "
-           "INSERT INTO itensCupom (nro_cupom, nro_cx, data_cupom, nro_item, cod_mer, qtd_ven, vlr_uni, sub_tot) "
-           "VALUES (:n, :cx, '" + kDay + "', 1, 1, 1, 10, 10); "
-           "INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, memo_quil, sinc_quil, cod_emp) "
-           "VALUES (:n, :cx, '" + kDay + "', 'Dinheiro^10.00', 99, 0); i = i + 1; END "
-           "i = 0; WHILE (i < " + std::to_string(cancellations) + ") DO BEGIN n = " +
-           std::to_string(kFirstCancellation + first_receipt) + " + i; cx = MOD(n, " + std::to_string(kRegisters) +
-           ") + 1; INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, memo_quil, sinc_quil, sub_tot, "
-           "cod_emp) VALUES (:n, :cx, '" + kDay + "', '" + kDay + "T10:00:00.000-0300'" + crlf + "'CUPOM'" + crlf +
-           "'----'" + crlf + "'1^789100000001^Produto^1^10^10^0'" + crlf + "'FIMITENS'" + crlf + "'----'" + crlf +
-           "'0^0^10^^Dinheiro', 1, 10, 0); i = i + 1; END END";
-}
-
-// Runs one statement on `database` and commits it.
-void execute_on(const std::string& database, const std::string& user, const std::string& password,
-                const std::string& sql) {
-    erp::Connection connection;
-    connection.connect(database, user, password);
-    erp::Query(connection).execute(sql);
-    connection.commit_retaining();
-}
-
-class FaultSuite : public ::testing::Test {
-protected:
-    // configAPI.ini for `database`: the closing up to date, promotions off
-    // unless `extra` (which comes first, so its keys win) says otherwise.
-    void write_settings(const std::string& database, const std::string& user, const std::string& password,
-                        const std::string& extra = "") {
-        const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
-        testing_support::write_file(
-            folder.path() / "configAPI.ini",
-            zel::utf8_to_cp1252("[CONF]\r\n" + extra + "PATH ARDEVA=" + database + "\r\nUSUARIOBD=" + user +
-                                "\r\nSENHABD=" + password +
-                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                service.base_url() + "\r\nchkGetPromo=NAO\r\nDataUltFecha=" +
-                                zel::short_date(yesterday) + "\r\n"));
-    }
-    FaultAudit audit_of(const FirebirdTestDb& db) const {
-        return testing_support::audit(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(),
-                                      service.journal());
-    }
-    // Plain runs until nothing is left to post; how many it took.
-    int drain(const FirebirdTestDb& db, int most_runs) {
-        int runs = 0;
-        while (audit_of(db).unfinished > 0 && runs < most_runs) {
-            run_sync(folder.path());
-            ++runs;
-        }
-        return runs;
-    }
-    static void report(const std::string& name, const FaultAudit& audit, const std::string& more) {
-        std::cout << "FAULT " << name << ": " << audit << " " << more << std::endl;
-    }
-
-    testing_support::TestService service;
-    testing_support::TempFolder folder;
-};
 
 TEST_F(FaultSuite, KilledAtRandomMomentsItNeverMarksARowTheServiceDidNotAnswer) {
     FirebirdTestDb db;

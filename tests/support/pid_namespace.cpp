@@ -93,14 +93,16 @@ std::vector<pid_t> running_copies(const fs::path& executable) {
     return found;
 }
 
-NamespacedProgram::NamespacedProgram(const fs::path& program, const std::map<std::string, std::string>& environment) {
+NamespacedProgram::NamespacedProgram(const fs::path& program, const std::map<std::string, std::string>& environment,
+                                     const fs::path& error_file) {
     const std::string status_file = (status_folder_.path() / "status").string();
     // The first process: a shell that runs the program, reaps whatever ends
     // in the namespace while it waits, records the program's status and then
     // holds the namespace open.
-    const std::string init = "\"$0\" & wait $!; echo $? > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 3600";
+    const std::string init = std::string("\"$0\"") + (error_file.empty() ? "" : " 2> \"$2\"") +
+                             " & wait $!; echo $? > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 3600";
     std::vector<std::string> args = unshare_command();
-    args.insert(args.end(), {"/bin/sh", "-c", init, program.string(), status_file});
+    args.insert(args.end(), {"/bin/sh", "-c", init, program.string(), status_file, error_file.string()});
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry(*e);

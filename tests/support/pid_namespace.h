@@ -47,8 +47,10 @@ std::vector<pid_t> running_copies(const std::filesystem::path& executable);
 class NamespacedProgram {
 public:
     // Starts `program` without arguments, its environment this process's
-    // plus `environment`.
-    NamespacedProgram(const std::filesystem::path& program, const std::map<std::string, std::string>& environment);
+    // plus `environment`; its standard error goes to `error_file` when one is
+    // given.
+    NamespacedProgram(const std::filesystem::path& program, const std::map<std::string, std::string>& environment,
+                      const std::filesystem::path& error_file = {});
     ~NamespacedProgram();
     NamespacedProgram(const NamespacedProgram&) = delete;
     NamespacedProgram& operator=(const NamespacedProgram&) = delete;

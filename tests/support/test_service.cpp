@@ -133,6 +133,7 @@ void TestService::set_rules(const std::vector<AnswerRule>& rules) {
         if (!rule.calls.empty()) item["calls"] = rule.calls;
         if (rule.body) item["body"] = *rule.body;
         if (rule.drop) item["drop"] = true;
+        if (rule.endless) item["endless"] = true;
         if (rule.delay.count() > 0) item["delay_ms"] = rule.delay.count();
         if (!rule.headers.empty()) {
             item["headers"] = nlohmann::json::object();

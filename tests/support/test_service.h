@@ -45,6 +45,7 @@ struct AnswerRule {
     std::optional<std::string> body;  // nothing: the path's usual body
     HeaderList headers;
     bool drop = false;  // the connection is closed without an answer
+    bool endless = false;  // the body is repeated without end, until the client hangs up
     std::chrono::milliseconds delay{0};  // the answer waits this long first
 };
 

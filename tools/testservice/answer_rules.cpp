@@ -47,6 +47,7 @@ std::vector<AnswerRules::Rule> AnswerRules::parse(const std::string& text) {
             if (item.contains("calls")) rule.calls = item.at("calls").get<std::vector<long long>>();
             rule.answer.status = item.value("status", 200);
             rule.answer.drop = item.value("drop", false);
+            rule.answer.endless = item.value("endless", false);
             rule.answer.delay_ms = item.value("delay_ms", 0LL);
             if (item.contains("body")) rule.answer.body = item.at("body").get<std::string>();
             if (item.contains("headers")) {

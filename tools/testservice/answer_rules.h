@@ -18,6 +18,7 @@ struct RuleAnswer {
     std::optional<std::string> body;  // nothing: the path's usual body
     std::vector<std::pair<std::string, std::string>> headers;
     bool drop = false;  // close the connection without an answer
+    bool endless = false;  // the body repeated without end, until the client hangs up
     long long delay_ms = 0;  // the answer waits this long first
 };
 

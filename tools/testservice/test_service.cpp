@@ -104,7 +104,8 @@ TestService::Reply TestService::reply_for(const httplib::Request& request) {
 
     const auto rule = rules_.answer_for(key);
     if (!rule) return {200, usual_body, {}, ""};
-    return {rule->status, rule->body.value_or(usual_body), rule->headers, "", rule->drop, rule->delay_ms};
+    return {rule->status, rule->body.value_or(usual_body), rule->headers, "", rule->drop, rule->endless,
+            rule->delay_ms};
 }
 
 TestService::Mode TestService::read_mode() const {
@@ -177,7 +178,25 @@ void TestService::handle(const httplib::Request& request, httplib::Response& res
             response.set_header(name, value);
         }
     }
-    response.set_content(reply.body, content_type);
+    if (reply.endless) {
+        send_without_end(reply.body, content_type, response);
+    } else {
+        response.set_content(reply.body, content_type);
+    }
+}
+
+void TestService::send_without_end(const std::string& body, const std::string& content_type,
+                                   httplib::Response& response) {
+    // Chunks of about 64 KB, so that the answer comes at the network's pace.
+    std::string chunk = body.empty() ? std::string(" ") : body;
+    while (chunk.size() < (std::size_t{64} << 10)) chunk += chunk;
+    response.set_chunked_content_provider(content_type, [this, chunk](std::size_t, httplib::DataSink& sink) {
+        {
+            const std::lock_guard<std::mutex> lock(stop_mutex_);
+            if (stopping_) return false;
+        }
+        return sink.write(chunk.data(), chunk.size());
+    });
 }
 
 }  // namespace testservice

@@ -31,6 +31,7 @@ private:
         std::vector<std::pair<std::string, std::string>> headers;
         std::string reason;  // why a body was refused
         bool drop = false;   // a rule asks for the connection to be dropped
+        bool endless = false;  // a rule asks for a body without end
         long long delay_ms = 0;  // a rule asks the answer to wait
     };
     struct Mode {
@@ -40,6 +41,9 @@ private:
 
     Reply reply_for(const httplib::Request& request);
     Mode read_mode() const;
+    // Sends `body` again and again in chunks, until the client hangs up or
+    // the service stops.
+    void send_without_end(const std::string& body, const std::string& content_type, httplib::Response& response);
     // Waits up to `delay_ms`; false when the service is stopping.
     bool wait(long long delay_ms);
 

@@ -40,6 +40,11 @@ protected:
         return "Erro na operação | Solicitação de reenvio sem data válida: fecha=\"" + fecha + "\" codigoCaja=\"" +
                codigoCaja + "\"";
     }
+    // The entry of a request passed over for want of a register number.
+    static std::string sem_caixa(const std::string& fecha, const std::string& codigoCaja) {
+        return "Erro na operação | Solicitação de reenvio sem caixa válido: fecha=\"" + fecha + "\" codigoCaja=\"" +
+               codigoCaja + "\"";
+    }
     bool flags_set() const { return state.podeGetPromo && state.podePostVenda; }
 
     service::GetClient client;
@@ -185,6 +190,37 @@ TEST_F(ResendRequestsTest, ARowWithoutAValidDayIsRecordedAndTheNextRowIsTaken) {
     resend.GetReenvio_Fecha();
     EXPECT_EQ(entries(), expected);
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-03/2"));
+}
+
+// A register that is no number would end the posting or the closing on a
+// database error, and with it the poll: the valid requests after it were
+// never honoured while the service listed it.
+TEST_F(ResendRequestsTest, ARowWhoseRegisterIsNoNumberIsRecordedAndTheNextRowIsTaken) {
+    receipt(1, 2);
+    receipt(2, 3);
+    std::vector<ResendRequest> requests;
+    std::vector<std::string> passed_over;
+    for (const char* codigoCaja : {"x", "2a", " 2", "-1", "1.5"}) {
+        requests.push_back({"2020-11-03", codigoCaja});
+        passed_over.push_back(sem_caixa("2020-11-03", codigoCaja));
+    }
+    requests.push_back({"2020-11-03", "2"});
+    service.set_resend_requests(ResendList::Sales, requests);
+    service.set_resend_requests(ResendList::Closings, requests);
+
+    std::vector<std::string> expected{"Leitura de reenvio-venda | Ok"};
+    expected.insert(expected.end(), passed_over.begin(), passed_over.end());
+    expected.push_back("Gravação venda: 2 - 1 - 03/11/2020 | 200: Ok");
+    expected.push_back("Leitura de reenvio-fecha | Ok");
+    expected.insert(expected.end(), passed_over.begin(), passed_over.end());
+    expected.push_back("Fechamento: 03/11/2020 / Cx: 2 | 200: ok");
+
+    resend.GetReenvio_Vendas();
+    resend.GetReenvio_Fecha();
+    EXPECT_EQ(entries(), expected);
+    EXPECT_THAT(movements_posted(), ElementsAre("2:1"));
+    EXPECT_THAT(closings_posted(), ElementsAre("2020-11-03/2"));
+    EXPECT_TRUE(flags_set());
 }
 
 TEST_F(ResendRequestsTest, AnAnswerThatIsNotJsonRunsNoPosting) {

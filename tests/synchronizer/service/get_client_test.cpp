@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "synchronizer/service/answer_limits.h"
 #include "tests/support/test_service.h"
 
 namespace service {
@@ -24,6 +25,7 @@ AnswerRule on_call(long long call, int status, testing_support::HeaderList heade
 class GetClientTest : public ::testing::Test {
 protected:
     std::string url() const { return service_.base_url() + kPromotionsPath; }
+    HttpAnswer get() { return client_.get(url(), kPromotionAnswerLimit); }
 
     testing_support::TestService service_;
     GetClient client_;
@@ -32,9 +34,9 @@ protected:
 TEST_F(GetClientTest, EachRequestCarriesOneAuthorizationTheLatestAndNoVersionHeaders) {
     service_.set_promotion_answer(R"({"cantidad":0,"promociones":[]})");
     client_.set_authorization("Basic primeiro");
-    EXPECT_EQ(client_.get(url()).body, R"({"cantidad":0,"promociones":[]})");
+    EXPECT_EQ(get().body, R"({"cantidad":0,"promociones":[]})");
     client_.set_authorization("Basic segundo");
-    client_.get(url());
+    get();
 
     const auto journal = service_.journal();
     ASSERT_EQ(journal.size(), 2u);
@@ -51,8 +53,8 @@ TEST_F(GetClientTest, EachRequestCarriesOneAuthorizationTheLatestAndNoVersionHea
 
 TEST_F(GetClientTest, CookieSetByOneAnswerComesBackOnTheNextRequest) {
     service_.set_rules({on_call(1, 200, {{"Set-Cookie", "sessao=abc123; Path=/"}})});
-    client_.get(url());
-    client_.get(url());
+    get();
+    get();
     const auto journal = service_.journal();
     ASSERT_EQ(journal.size(), 2u);
     EXPECT_TRUE(journal[0].header_values("Cookie").empty());
@@ -61,9 +63,9 @@ TEST_F(GetClientTest, CookieSetByOneAnswerComesBackOnTheNextRequest) {
 
 TEST_F(GetClientTest, ErrorAnswerAndRedirectAreErrors) {
     service_.set_rules({on_call(1, 500), on_call(2, 302, {{"Location", url()}})});
-    EXPECT_THROW(client_.get(url()), HttpError);
-    EXPECT_THROW(client_.get(url()), HttpError);
-    EXPECT_EQ(client_.get(url()).status_code, 200);
+    EXPECT_THROW(get(), HttpError);
+    EXPECT_THROW(get(), HttpError);
+    EXPECT_EQ(get().status_code, 200);
     EXPECT_EQ(service_.journal().size(), 3u);
 }
 
@@ -89,12 +91,12 @@ TEST_F(GetClientTest, BodyIsDecodedByTheCharsetItsContentTypeNames) {
         AnswerRule rule;
         if (c.content_type) rule.headers = {{"Content-Type", c.content_type}};
         service_.set_rules({rule});
-        EXPECT_EQ(client_.get(url()).body, c.text) << (c.content_type ? c.content_type : "no charset");
+        EXPECT_EQ(get().body, c.text) << (c.content_type ? c.content_type : "no charset");
     }
 
     service_.set_rules({on_call(1, 200, {{"Content-Type", "application/json; charset=koi8-r"}})});
     try {
-        client_.get(url());
+        get();
         ADD_FAILURE() << "an unknown charset was decoded";
     } catch (const ServiceError& e) {
         EXPECT_STREQ(e.what(), "Resposta em codificação não suportada: koi8-r");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/get_client.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/test_service.h"
@@ -61,7 +62,7 @@ TEST(ServiceClock, LearnsFromTheDateOfTheServicesAnswers) {
     refused.headers = {{"Date", testing_support::http_date(clock.utc_seconds() - 7200)}};
     test_service.set_rules({refused});
     const std::string list = "api-minoristas/api/v2/minoristas/5/locales/1/solicitudes/movimientos";
-    EXPECT_THROW(client.get(test_service.base_url() + list), HttpError);
+    EXPECT_THROW(client.get(test_service.base_url() + list, kResendListLimit), HttpError);
     EXPECT_EQ(relogio.computer_ahead(), 7200);
 }
 

@@ -1,8 +1,10 @@
-// Requests that get no answer fail as TransportError, never as an answer or
-// an HttpError, and a silent server does not hold the client past its time-out.
+// Requests that get no answer, or one beyond its limit, fail as
+// TransportError, never as an answer or an HttpError, and a silent server does
+// not hold the client past its time-out.
 
 #include <gtest/gtest.h>
 
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/service/post_client.h"
 #include "tests/support/loopback_ports.h"
@@ -25,7 +27,7 @@ void expect_transport_error(const std::string& base_url) {
 
     GetClient get_client;
     get_client.set_timeouts({1s, 300ms});
-    EXPECT_THROW(get_client.get(base_url + kResendPath), TransportError);
+    EXPECT_THROW(get_client.get(base_url + kResendPath, kResendListLimit), TransportError);
 }
 
 TEST(TransportFailure, RefusedConnection) {
@@ -51,6 +53,69 @@ TEST(TransportFailure, ConnectionDroppedWithoutAnAnswer) {
 TEST(TransportFailure, TlsHandshakeWithAPlainHttpServer) {
     testing_support::TestService service;
     expect_transport_error("https://127.0.0.1:" + std::to_string(service.port()) + "/");
+}
+
+// A movement the test service takes, so that its rules answer it.
+const char* const kMovement =
+    R"({"fecha":"2020-11-03T10:00:00.000-0300","numero":"1","detalles":[],"descuentoTotal":0,"recargoTotal":0,)"
+    R"("codigoMoneda":"986","cotizacion":1,"total":0,"documentoCliente":null,"cancelacion":false,"pagos":[]})";
+
+// An answer beyond its limit is not read: the request fails as a transport
+// failure naming the limit, whether the answer announces its length or
+// streams without end, and whether the body or the headers pass it.
+TEST(TransportFailure, AnswerBeyondItsLimit) {
+    testing_support::TestService service;
+    testing_support::AnswerRule endless;
+    endless.endless = true;
+    testing_support::AnswerRule long_body;
+    long_body.body = std::string(kPostAnswerLimit + 1, 'x');
+    testing_support::AnswerRule many_headers;
+    for (int i = 0; i < 80; ++i) {
+        many_headers.headers.emplace_back("X-Extra-" + std::to_string(i), std::string(1000, 'h'));
+    }
+    const struct {
+        const char* name;
+        testing_support::AnswerRule rule;
+        const char* message;
+    } cases[] = {
+        {"endless body", endless, "A resposta do serviço passa do limite de 1 MB e não foi lida"},
+        {"announced length", long_body, "A resposta do serviço passa do limite de 1 MB e não foi lida"},
+        {"headers", many_headers, "Os cabeçalhos da resposta do serviço passam do limite de 64 KB e não foram lidos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.set_rules({c.rule});
+        PostSession session;
+        PostClient post_client = config_ftp_json(session, "usuario", "senha", "2020.1104", "2020.1104");
+        try {
+            post_client.post(service.base_url() + kMovementPath, kMovement);
+            ADD_FAILURE() << "answer read";
+        } catch (const TransportError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        GetClient get_client;
+        try {
+            get_client.get(service.base_url() + kResendPath, kResendListLimit);
+            ADD_FAILURE() << "answer read";
+        } catch (const TransportError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    // An answer of exactly the limit is read whole.
+    service.set_rules({});
+    service.set_resend_answer(testing_support::ResendList::Sales, std::string(kResendListLimit, ' '));
+    EXPECT_EQ(GetClient().get(service.base_url() + kResendPath, kResendListLimit).body.size(), kResendListLimit);
+}
+
+TEST(AnswerExcerpt, KeepsTheFirst64KbWholeCharactersAndSaysItWasCut) {
+    EXPECT_EQ(answer_excerpt("curta"), "curta");
+    const std::string exact(kAnswerExcerptLimit, 'a');
+    EXPECT_EQ(answer_excerpt(exact), exact);
+    // "ç" is two bytes, the second one just past the limit.
+    const std::string crossing = std::string(kAnswerExcerptLimit - 1, 'a') + "ç" + std::string(100, 'b');
+    EXPECT_EQ(answer_excerpt(crossing), std::string(kAnswerExcerptLimit - 1, 'a') +
+                                            "\r\n[resposta cortada: os primeiros 64 KB de " +
+                                            std::to_string(crossing.size()) + " bytes]");
 }
 
 }  // namespace

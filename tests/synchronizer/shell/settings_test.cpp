@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/encoding.h"
 #include "common/errors.h"
@@ -152,13 +154,96 @@ TEST_F(SettingsTest, AnUnchangedFileRoundTripsByteForByte) {
     EXPECT_EQ(read_file(file()), bytes);
 }
 
-TEST_F(SettingsTest, AProtectedPasswordThatCannotBeOpenedIsTakenAsTyped) {
-    std::string sealed = protect_text("x");
-    sealed[sealed.size() - 3] = sealed[sealed.size() - 3] == 'A' ? 'B' : 'A';
-    write_conf("[CONF]\r\nSENHA=" + sealed + "\r\nSENHABD=AESGCM1:not base64\r\n");
+// A folder copied to a new computer brings passwords this one cannot open.
+// Taken as typed, the sealed text itself used to go out as the password; now
+// it reads as empty with its flag set, survives a save of the other settings,
+// and goes once a password is typed.
+TEST_F(SettingsTest, APasswordProtectedOnAnotherComputerReadsAsEmptyAndIsKeptUntilTypedAgain) {
+    const TempFolder other_computer;
+    std::string damaged = protect_text("x", folder.with_separator());
+    damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == 'A' ? 'B' : 'A';
+    const std::string cases[] = {
+        protect_text("senha", other_computer.with_separator()),  // another key file
+        damaged,
+        "DPAPI1:AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAA",  // Windows' form
+        "AESGCM1:not base64",
+    };
+    for (const std::string& sealed : cases) {
+        SCOPED_TRACE(sealed);
+        write_conf("[CONF]\r\nSENHA=" + sealed + "\r\nSENHABD=" + sealed + "\r\nIDLOCAL=1\r\n");
+        SettingsStore store = load();
+        EXPECT_EQ(store.controls().senha, "");
+        EXPECT_EQ(store.controls().senhaBD, "");
+        EXPECT_TRUE(store.controls().senhaDeOutroComputador);
+        EXPECT_TRUE(store.controls().senhaBDDeOutroComputador);
+
+        store.controls().idLocal = "2";
+        store.btnSalvarClick();
+        const std::string saved = zel::cp1252_to_utf8(read_file(file()));
+        EXPECT_NE(saved.find("\r\nSENHA=" + sealed + "\r\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\r\nSENHABD=" + sealed + "\r\n"), std::string::npos) << saved;
+        EXPECT_TRUE(store.controls().senhaDeOutroComputador);
+
+        store.controls().senha = "digitada";
+        store.btnSalvarClick();
+        EXPECT_FALSE(store.controls().senhaDeOutroComputador);
+        EXPECT_TRUE(store.controls().senhaBDDeOutroComputador);
+        const Settings reloaded = load().controls();
+        EXPECT_EQ(reloaded.senha, "digitada");
+        EXPECT_FALSE(reloaded.senhaDeOutroComputador);
+        EXPECT_TRUE(reloaded.senhaBDDeOutroComputador);
+    }
+}
+
+TEST_F(SettingsTest, ProtegeSenhasProtectsPlainPasswordsInPlaceAndTouchesNothingElse) {
+    write_file(file(), "; instalador\r\n[CONF]\r\nSENHA=segredo\r\nIDLOCAL=1\r\nSENHABD=masterkey\r\nOutra=\xE7\r\n");
+    SettingsStore store(folder.with_separator());
+    EXPECT_EQ(store.protege_senhas(), (std::vector<std::string>{"SENHA", "SENHABD"}));
+    const std::string saved = read_file(file());
+    EXPECT_EQ(saved.find("segredo"), std::string::npos);
+    EXPECT_EQ(saved.find("masterkey"), std::string::npos);
+    EXPECT_EQ(saved.rfind("; instalador\r\n[CONF]\r\nSENHA=AESGCM2:", 0), 0u) << saved;
+    EXPECT_NE(saved.find("\r\nIDLOCAL=1\r\nSENHABD=AESGCM2:"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nOutra=\xE7\r\n"), std::string::npos) << saved;
     const Settings s = load().controls();
-    EXPECT_EQ(s.senha, sealed);
-    EXPECT_EQ(s.senhaBD, "AESGCM1:not base64");
+    EXPECT_EQ(s.senha, "segredo");
+    EXPECT_EQ(s.senhaBD, "masterkey");
+
+    // Nothing left to protect: the file is not written again.
+    EXPECT_TRUE(store.protege_senhas().empty());
+    EXPECT_EQ(read_file(file()), saved);
+    // Neither is a file without passwords, nor a folder without a file.
+    write_conf("[CONF]\r\nIDLOCAL=1\r\n");
+    EXPECT_TRUE(store.protege_senhas().empty());
+    std::filesystem::remove(file());
+    EXPECT_TRUE(store.protege_senhas().empty());
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+// Notepad writes a byte-order mark when it saves as UTF-8; read as
+// Windows-1252, the mark glued to "[CONF]" hid the whole section.
+TEST_F(SettingsTest, AFileSavedAsUtf8WithAByteOrderMarkIsReadAsUtf8AndKeepsItsForm) {
+    const std::string bom = "\xEF\xBB\xBF";
+    write_file(file(), bom + "[CONF]\r\nPATH ARDEVA=C:\\Dados\\ardeva.fdb\r\nURLBASE=https://api.exemplo/\r\n"
+                             "edtApelidoEmp=Padaria São João\r\nOutra=Łódź\r\nDataUltFecha=01/12/2020\r\n");
+    SettingsStore store = load();
+    EXPECT_EQ(store.controls().pathBDArdva, "C:\\Dados\\ardeva.fdb");
+    EXPECT_EQ(store.controls().urlBase, "https://api.exemplo/");
+    EXPECT_EQ(store.controls().edtApelidoEmp, "Padaria São João");
+
+    store.SalvaUltFecha("14/12/2020");
+    EXPECT_EQ(read_file(file()), bom + "[CONF]\r\nPATH ARDEVA=C:\\Dados\\ardeva.fdb\r\nURLBASE=https://api.exemplo/\r\n"
+                                       "edtApelidoEmp=Padaria São João\r\nOutra=Łódź\r\nDataUltFecha=14/12/2020\r\n");
+    store.controls().edtApelidoEmp = "Café Ωmega";
+    store.controls().senha = "ção";
+    store.btnSalvarClick();
+    const std::string saved = read_file(file());
+    EXPECT_EQ(saved.rfind(bom + "[CONF]\r\n", 0), 0u);
+    EXPECT_NE(saved.find("\r\nedtApelidoEmp=Café Ωmega\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nOutra=Łódź\r\n"), std::string::npos) << saved;
+    const Settings reloaded = load().controls();
+    EXPECT_EQ(reloaded.edtApelidoEmp, "Café Ωmega");
+    EXPECT_EQ(reloaded.senha, "ção");
 }
 
 TEST_F(SettingsTest, SalvaUltFechaTouchesOneKeyOnly) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/service/post_client.h"
 #include "tests/support/test_service.h"
@@ -152,7 +153,9 @@ TEST_F(TestServiceTest, ChangedRulesTakeEffectAtOnceWithFreshCounts) {
 
 TEST_F(TestServiceTest, ServesTheResendListsAndThePromotionAnswerFromFiles) {
     service::GetClient client;
-    const auto body_of = [&](const std::string& path) { return client.get(service_.base_url() + path).body; };
+    const auto body_of = [&](const std::string& path) {
+        return client.get(service_.base_url() + path, service::kPromotionAnswerLimit).body;
+    };
     EXPECT_EQ(body_of(kStore + "solicitudes/movimientos"), "{[]}");
     EXPECT_EQ(body_of(kStore + "solicitudes/cierresDiarios"), "{[]}");
 
@@ -168,7 +171,7 @@ TEST_F(TestServiceTest, ServesTheResendListsAndThePromotionAnswerFromFiles) {
 TEST_F(TestServiceTest, UnknownPathOrMethodIsNotFound) {
     service::GetClient client;
     try {
-        client.get(service_.base_url() + kMovements);
+        client.get(service_.base_url() + kMovements, service::kPostAnswerLimit);
         ADD_FAILURE() << "a GET of the movements path was answered";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.status_code(), 404);
@@ -182,7 +185,7 @@ TEST_F(TestServiceTest, StopsCleanlyOnSigtermDroppingAnAnswerStillWaiting) {
     bool transport_error = false;
     std::thread waiting_client([&] {
         try {
-            service::GetClient().get(service_.base_url() + kPromotions);
+            service::GetClient().get(service_.base_url() + kPromotions, service::kPromotionAnswerLimit);
         } catch (const service::TransportError&) {
             transport_error = true;
         } catch (const std::exception&) {

@@ -1,0 +1,22 @@
+#include "synchronizer/service/answer_limits.h"
+
+namespace service {
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t kKilo = std::size_t{1} << 10;
+    constexpr std::size_t kMega = std::size_t{1} << 20;
+    if (bytes >= kMega && bytes % kMega == 0) return std::to_string(bytes / kMega) + " MB";
+    if (bytes >= kKilo && bytes % kKilo == 0) return std::to_string(bytes / kKilo) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string answer_excerpt(const std::string& body) {
+    if (body.size() <= kAnswerExcerptLimit) return body;
+    std::size_t end = kAnswerExcerptLimit;
+    // A UTF-8 continuation byte (10xxxxxx) belongs to the character before it.
+    while (end > 0 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) --end;
+    return body.substr(0, end) + "\r\n[resposta cortada: os primeiros " + size_text(kAnswerExcerptLimit) + " de " +
+           std::to_string(body.size()) + " bytes]";
+}
+
+}  // namespace service
