@@ -6,110 +6,63 @@
 // right click opens the menu, and the close box hides the window again.
 #include "guardian/ui/main_window.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include <cstdlib>
+#include <memory>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "tests/guardian/ui/guardian_window_fixture.h"
-#include "tests/support/posix_exec.h"
 #include "tests/support/pid_namespace.h"
 #include "tests/support/widget_test_support.h"
-
-extern char** environ;
+#include "tests/support/x_session.h"
 
 namespace guardian::ui {
 namespace {
 
-pid_t spawn(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<char*> argv = testing_support::argv_of(args);
-    pid_t pid = -1;
-    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
-// Xvfb on a display it picks itself, then openbox and trayer on it; DISPLAY
-// names it for the rest of the program. Empty when Xvfb did not come up.
-// `started` gets their process ids.
-std::string start_x_session(std::vector<pid_t>& started) {
-    int number[2];
-    if (pipe(number) != 0) return {};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&quiet, number[0]);
-    started.push_back(spawn(
-        {"Xvfb", "-displayfd", std::to_string(number[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, &quiet));
-    close(number[1]);
-    std::string display;
-    char c = 0;
-    while (read(number[0], &c, 1) == 1 && c != '\n') display += c;
-    close(number[0]);
-    if (display.empty()) return {};
-    display = ":" + display;
-    setenv("DISPLAY", display.c_str(), 1);
-    started.push_back(spawn({"openbox"}, &quiet));
-    started.push_back(spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "28",
-           "--SetDockType", "true", "--transparent", "false", "--tint", "0x404040"},
-          &quiet));
-    posix_spawn_file_actions_destroy(&quiet);
-    return display;
-}
-
 // Runs an xdotool command line on the icon, which sits alone in trayer:
 // $X and $Y are the middle of the notification area.
-bool on_the_icon(const QString& xdotool) {
-    QProcess run;
-    run.start("/bin/sh", {"-c", "eval \"$(xdotool getwindowgeometry --shell "
-                                "\"$(xdotool search --onlyvisible --class trayer | head -n 1)\")\"; "
-                                "X=$((X + WIDTH / 2)); Y=$((Y + HEIGHT / 2)); " + xdotool});
-    return run.waitForFinished(10000) && run.exitCode() == 0;
+bool on_the_icon(const std::string& xdotool) {
+    return testing_support::shell_output("eval \"$(xdotool getwindowgeometry --shell "
+                                         "\"$(xdotool search --onlyvisible --class trayer | head -n 1)\")\"; "
+                                         "X=$((X + WIDTH / 2)); Y=$((Y + HEIGHT / 2)); " +
+                                         xdotool)
+        .has_value();
 }
 
 class TrayTest : public GuardianWindowTest {
 protected:
     static void SetUpTestSuite() {
         // Qt's X platform from here on, on a display of the test's own.
-        if (testing_support::in_own_pid_namespace()) display_ = start_x_session(session_);
-        qputenv("QT_QPA_PLATFORM", display_.empty() ? "offscreen" : "xcb");
+        if (testing_support::in_own_pid_namespace()) {
+            try {
+                session_ = std::make_unique<testing_support::XSession>();
+            } catch (const std::runtime_error&) {
+            }
+        }
+        qputenv("QT_QPA_PLATFORM", session_ ? "xcb" : "offscreen");
     }
 
-    // Ended in order, so that Xvfb removes its lock file and socket.
-    static void TearDownTestSuite() {
-        for (auto p = session_.rbegin(); p != session_.rend(); ++p) {
-            if (*p <= 0) continue;
-            kill(*p, SIGTERM);
-            waitpid(*p, nullptr, 0);
-        }
-    }
+    static void TearDownTestSuite() { session_.reset(); }
 
     void SetUp() override {
         GuardianWindowTest::SetUp();
         if (IsSkipped()) return;
-        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+        ASSERT_TRUE(session_) << "Xvfb did not start";
         ASSERT_TRUE(within(std::chrono::seconds(10), [] { return QSystemTrayIcon::isSystemTrayAvailable(); }))
             << "trayer offers no notification area";
     }
 
-    static std::string display_;
-    static std::vector<pid_t> session_;
+    static std::unique_ptr<testing_support::XSession> session_;
 };
 
-std::string TrayTest::display_;
-std::vector<pid_t> TrayTest::session_;
+std::unique_ptr<testing_support::XSession> TrayTest::session_;
 
 TEST_F(TrayTest, TheWindowStaysHiddenUntilTheIconOpensItAndTheCloseBoxHidesItAgain) {
     auto w = new_window();
