@@ -29,7 +29,7 @@ public:
     // no answer came, or when the answer body passes kPostAnswerLimit.
     HttpAnswer post(const std::string& url, const std::string& body);
 
-    // Replaces kPostTimeouts, for a test that must not wait 30 seconds.
+    // Replaces post_timeouts(), for a test that must not wait 30 seconds.
     void set_timeouts(Timeouts timeouts) { timeouts_ = timeouts; }
 
 private:
@@ -39,7 +39,7 @@ private:
 
     std::unique_ptr<detail::CurlTransfer> transfer_;
     std::vector<std::string> headers_;
-    Timeouts timeouts_ = kPostTimeouts;
+    Timeouts timeouts_ = post_timeouts();
 };
 
 // A fresh POST client carrying "Authorization" (Autentica of the user and
