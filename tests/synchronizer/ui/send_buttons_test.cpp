@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
+#include <QLabel>
+#include <QSystemTrayIcon>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <set>
+#include <string>
+#include <vector>
 
 #include "common/encoding.h"
 #include "synchronizer/ui/main_window.h"
@@ -97,6 +103,36 @@ TEST_F(SendButtonsTest, EnviarFechamentoSendsTheDayOfTheDateEditWithRdData) {
     const auto sent = closings();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].body.find("\"fechaVentas\":\"2020-11-05\""), std::string::npos) << sent[0].body;
+}
+
+// While a cycle runs, the icon's tip and the main window say how far it has
+// come; when it ends they say the program's name again.
+TEST_F(SendButtonsTest, TheTipShowsTheCyclesProgressAndThenTheProgramsNameAgain) {
+    for (long long nro = 1; nro <= 3; ++nro) receipt(nro, {2020, 11, 3}, 1);
+    QSystemTrayIcon& tray = window.trayIcon();
+    const QLabel& label = control<QLabel>(window, "lblProgresso");
+    // The cycle lets the window's loop run between two documents: a timer
+    // that fires at every such turn sees what a person would see.
+    std::vector<std::string> tips;
+    bool label_follows_tip = true;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const std::string tip = tray.toolTip().toStdString();
+        if (tips.empty() || tips.back() != tip) tips.push_back(tip);
+        label_follows_tip = label_follows_tip && label.text() == tray.toolTip();
+    });
+    watch.start();
+    click("btnEnvia");
+    watch.stop();
+
+    const std::set<std::string> seen(tips.begin(), tips.end());
+    for (const char* shown : {"Enviando vendas: 1 de 3", "Enviando vendas: 2 de 3", "Enviando vendas: 3 de 3"}) {
+        EXPECT_EQ(seen.count(shown), 1u) << shown;
+    }
+    EXPECT_TRUE(label_follows_tip);
+    EXPECT_EQ(tray.toolTip(), "QuilmoraAPI");
+    EXPECT_EQ(label.text(), "QuilmoraAPI");
 }
 
 }  // namespace
