@@ -147,9 +147,7 @@ int main(int argc, char** argv) {
     cli::ConsoleRunner runner(app);
 
     if (options.once) {
-        // Every job due now, whatever the time of day.
-        shell::SharedState& state = app.state();
-        state.uPostVenda = state.uGetPromo = state.uGetReenvio = state.uPostFecha = -1;
+        app.core().make_every_job_due();
         return runner.tick() ? 0 : 1;
     }
     // The timers are looked at in short steps, so a stop or reload request is

@@ -66,6 +66,10 @@ void Synchronizer::start(const std::string& computerName) {
     state_.edtData = clock_.now().date;
 }
 
+void Synchronizer::make_every_job_due() {
+    state_.uPostVenda = state_.uGetPromo = state_.uGetReenvio = state_.uPostFecha = -1;
+}
+
 void Synchronizer::Habilita_inicial() {
     timers_.habilTimer(false);
     settings_.LoadConfig();

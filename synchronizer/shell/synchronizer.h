@@ -65,6 +65,9 @@ public:
     // and the timers are switched on again in every case. Returns false when a
     // job ended on such an error.
     bool timerGeralTimer();
+    // Makes every job due at the next tick, whatever the time of day: a run
+    // of one tick does all its work.
+    void make_every_job_due();
 
     // A tick, button or settings form that arrives while a job or the
     // settings form is under way does nothing and returns true: no job runs

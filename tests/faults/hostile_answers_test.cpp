@@ -69,7 +69,7 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
     app.core().start("SERVIDOR");
     cli::ConsoleRunner runner(app);
     shell::SharedState& state = app.state();
-    state.uPostVenda = state.uGetPromo = state.uGetReenvio = state.uPostFecha = -1;
+    app.core().make_every_job_due();
 
     // The endless answer ends the cycle as a transport failure does.
     EXPECT_FALSE(runner.tick());
