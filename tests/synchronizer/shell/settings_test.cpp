@@ -15,6 +15,8 @@ namespace shell {
 namespace {
 
 using testing_support::read_file;
+using testing_support::settings_text;
+using testing_support::SettingsLines;
 using testing_support::TempFolder;
 using testing_support::write_file;
 
@@ -23,6 +25,7 @@ protected:
     std::filesystem::path file() const { return folder.path() / kSettingsFileName; }
     // Writes the file as the store's Windows machines do: Windows-1252, CR LF.
     void write_conf(const std::string& utf8Lines) const { write_file(file(), zel::utf8_to_cp1252(utf8Lines)); }
+    void write_settings(const SettingsLines& keys) const { testing_support::write_settings(folder.path(), keys); }
     SettingsStore load() const {
         SettingsStore store(folder.with_separator());
         store.LoadConfig();
@@ -63,10 +66,9 @@ TEST_F(SettingsTest, CheckBoxesReadAsymmetricallyAndCaseSensitively) {
     for (const auto& c : cases) {
         const std::string line = c.value ? std::string(c.value) : "";
         if (c.value) {
-            write_conf("[CONF]\r\nchkGetPromo=" + line + "\r\nchkPostVenda=" + line + "\r\nchkCodEmpArdeva=" + line +
-                       "\r\n");
+            write_settings({{"chkGetPromo", line}, {"chkPostVenda", line}, {"chkCodEmpArdeva", line}});
         } else {
-            write_conf("[CONF]\r\n");
+            write_settings({});
         }
         const Settings s = load().controls();
         const std::string label = c.value ? c.value : "(missing)";
@@ -77,7 +79,7 @@ TEST_F(SettingsTest, CheckBoxesReadAsymmetricallyAndCaseSensitively) {
 }
 
 TEST_F(SettingsTest, IntervalsDefaultInMemoryOnlyAndKeepTheirDigits) {
-    write_conf("[CONF]\r\ntimerVenda=0\r\ntimerProm=45\r\ntimerReenvio=4a5\r\ntimerFecha=abc\r\n");
+    write_settings({{"timerVenda", "0"}, {"timerProm", "45"}, {"timerReenvio", "4a5"}, {"timerFecha", "abc"}});
     SettingsStore store = load();
     EXPECT_EQ(store.controls().timerVenda, 90);
     EXPECT_EQ(store.controls().timerProm, 45);
@@ -170,7 +172,7 @@ TEST_F(SettingsTest, APasswordProtectedOnAnotherComputerReadsAsEmptyAndIsKeptUnt
     };
     for (const std::string& sealed : cases) {
         SCOPED_TRACE(sealed);
-        write_conf("[CONF]\r\nSENHA=" + sealed + "\r\nSENHABD=" + sealed + "\r\nIDLOCAL=1\r\n");
+        write_settings({{"SENHA", sealed}, {"SENHABD", sealed}, {"IDLOCAL", "1"}});
         SettingsStore store = load();
         EXPECT_EQ(store.controls().senha, "");
         EXPECT_EQ(store.controls().senhaBD, "");
@@ -213,7 +215,7 @@ TEST_F(SettingsTest, ProtegeSenhasProtectsPlainPasswordsInPlaceAndTouchesNothing
     EXPECT_TRUE(store.protege_senhas().empty());
     EXPECT_EQ(read_file(file()), saved);
     // Neither is a file without passwords, nor a folder without a file.
-    write_conf("[CONF]\r\nIDLOCAL=1\r\n");
+    write_settings({{"IDLOCAL", "1"}});
     EXPECT_TRUE(store.protege_senhas().empty());
     std::filesystem::remove(file());
     EXPECT_TRUE(store.protege_senhas().empty());
@@ -247,11 +249,12 @@ TEST_F(SettingsTest, AFileSavedAsUtf8WithAByteOrderMarkIsReadAsUtf8AndKeepsItsFo
 }
 
 TEST_F(SettingsTest, SalvaUltFechaTouchesOneKeyOnly) {
-    write_conf("[CONF]\r\nIDLOCAL=3\r\nDataUltFecha=01/11/2020\r\ntimerVenda=0\r\n");
+    write_settings({{"IDLOCAL", "3"}, {"DataUltFecha", "01/11/2020"}, {"timerVenda", "0"}});
     SettingsStore store = load();
     store.controls().idLocal = "changed in the form, not saved";
     store.SalvaUltFecha("14/11/2020");
-    EXPECT_EQ(read_file(file()), "[CONF]\r\nIDLOCAL=3\r\nDataUltFecha=14/11/2020\r\ntimerVenda=0\r\n");
+    EXPECT_EQ(read_file(file()),
+              settings_text({{"IDLOCAL", "3"}, {"DataUltFecha", "14/11/2020"}, {"timerVenda", "0"}}));
     EXPECT_EQ(store.controls().edtDataUltFecha, (zel::Date{2020, 11, 14}));
     EXPECT_THROW(store.SalvaUltFecha("31/02/2020"), zel::ConversionError);
 }
