@@ -138,6 +138,71 @@ TEST_F(SettingsTest, SaveWritesEveryKeyKeepsForeignLinesAndNeverAPlainPassword) 
     EXPECT_TRUE(reloaded.chkCodEmpArdeva);
 }
 
+// A save into a folder without the file writes every key, in this order,
+// in Windows-1252 with CR LF; the passwords left empty stay empty.
+TEST_F(SettingsTest, ASaveIntoAFreshFolderWritesEveryKeyInItsOrder) {
+    SettingsStore store(folder.with_separator());
+    store.LoadConfig();
+    Settings& s = store.controls();
+    s.pathBDArdva = "127.0.0.1:/dados/ardeva.fdb";
+    s.idEmpresa = "5";
+    s.idLocal = "1";
+    s.usuario = "loja";
+    s.urlBase = "http://primeira/";
+    s.urlBase3 = "http://terceira/";
+    s.chkCodEmpArdeva = true;
+    s.chkPostVenda = false;
+    s.edtcodempardeva = "1a2";
+    s.edtApelidoEmp = "São João";
+    s.timerProm = 45;
+    s.timerVenda = 30;
+    s.edtDataUltFecha = {2020, 11, 14};
+    s.usuarioBD = "SYNC";
+    store.btnSalvarClick();
+    EXPECT_EQ(read_file(file()),
+              "[CONF]\r\nPATH ARDEVA=127.0.0.1:/dados/ardeva.fdb\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\n"
+              "SENHA=\r\nURLBASE=http://primeira/\r\nURLBASE2=\r\nURLBASE3=http://terceira/\r\nURLBASE4=\r\n"
+              "chkCodEmpArdeva=SIM\r\nchkPostVenda=NAO\r\nchkGetPromo=SIM\r\nedtcodempardeva=12\r\n"
+              "edtApelidoEmp=S\xE3o Jo\xE3o\r\ntimerProm=45\r\ntimerReenvio=600\r\ntimerFecha=660\r\ntimerVenda=30\r\n"
+              "DataUltFecha=14/11/2020\r\nUSUARIOBD=SYNC\r\nSENHABD=\r\n");
+}
+
+// Each key of the table, alone in the file, reaches its own member and no
+// other: saved again, only its own line differs from a save of the defaults.
+TEST_F(SettingsTest, EachKeyReachesItsOwnMemberAlone) {
+    const auto saved_lines = [](const Settings& s) {
+        const TempFolder elsewhere;
+        SettingsStore store(elsewhere.with_separator());
+        store.controls() = s;
+        store.btnSalvarClick();
+        const std::string bytes = read_file(elsewhere.path() / kSettingsFileName);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            lines.push_back(bytes.substr(at, end - at));
+        }
+        return lines;
+    };
+    const std::vector<std::string> defaults = saved_lines(Settings{});
+    ASSERT_EQ(defaults.size(), settings_keys().size() + 1);  // and the section's line
+    for (const SettingKey& key : settings_keys()) {
+        SCOPED_TRACE(key.name);
+        const char* value = key.form == SettingForm::CheckedBySim     ? "SIM"
+                            : key.form == SettingForm::UncheckedByNao ? "NAO"
+                            : key.form == SettingForm::Date           ? "14/11/2020"
+                                                                      : "7";
+        write_settings({{key.name, value}});
+        const std::vector<std::string> lines = saved_lines(load().controls());
+        ASSERT_EQ(lines.size(), defaults.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind(std::string(key.name) + "=", 0) == 0) {
+                EXPECT_NE(lines[i], defaults[i]);
+            } else {
+                EXPECT_EQ(lines[i], defaults[i]);
+            }
+        }
+    }
+}
+
 TEST_F(SettingsTest, AnUnchangedFileRoundTripsByteForByte) {
     SettingsStore first(folder.with_separator());
     first.LoadConfig();
