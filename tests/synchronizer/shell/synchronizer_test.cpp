@@ -106,14 +106,14 @@ protected:
 
 TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     start();
-    EXPECT_EQ(state.edtidEmpresa, "5");
-    EXPECT_EQ(state.edtUsuario, "loja");
-    EXPECT_EQ(state.pathBancoArdeva, "/dados/erp.fdb");
+    EXPECT_EQ(state.settings.idEmpresa, "5");
+    EXPECT_EQ(state.settings.usuario, "loja");
+    EXPECT_EQ(state.settings.pathBDArdva, "/dados/erp.fdb");
     EXPECT_EQ(state.URL_BASE, "http://primeira/");
     EXPECT_EQ(state.qualUrlColeta, 1);
     EXPECT_TRUE(state.podePostVenda);
     EXPECT_TRUE(state.podeGetPromo);
-    EXPECT_TRUE(state.chkpostVendas);
+    EXPECT_TRUE(state.settings.chkPostVenda);
     EXPECT_TRUE(activity.is_open());
     EXPECT_TRUE(timers.enabled);
     EXPECT_EQ(timers.interval, kFirstTickMilliseconds);
@@ -306,7 +306,7 @@ TEST_F(SynchronizerTest, ActivationReloadsSettingsResetsFlagsAndKeepsTheUrlSelec
     clock.set(at(2021, 3, 6, 10, 0, 0));
     sync.btnConfigClick([&] { settings.controls().idLocal = "not saved"; });
     EXPECT_EQ(state.URL_BASE, "http://terceira/");
-    EXPECT_EQ(state.edtidLocal, "1");
+    EXPECT_EQ(state.settings.idLocal, "1");
     EXPECT_TRUE(state.podePostVenda);
     EXPECT_EQ(state.edtData, (zel::Date{2021, 3, 6}));
     EXPECT_TRUE(timers.enabled);
@@ -395,7 +395,7 @@ TEST_F(SynchronizerTest, WhatArrivesWhileAJobRunsWaitsForItsEnd) {
         write_settings(folder.path(), {{"IDLOCAL", "9"}});
         sync.FormActivate();
         EXPECT_FALSE(timers.enabled);
-        EXPECT_EQ(state.edtidLocal, "1");  // the job keeps the settings it began with
+        EXPECT_EQ(state.settings.idLocal, "1");  // the job keeps the settings it began with
     };
     jobs.during = [&] {
         jobs.during = nullptr;
@@ -407,7 +407,7 @@ TEST_F(SynchronizerTest, WhatArrivesWhileAJobRunsWaitsForItsEnd) {
     EXPECT_FALSE(form_shown);
     EXPECT_EQ(state.uPostVenda, 5000);
     EXPECT_TRUE(timers.enabled);
-    EXPECT_EQ(state.edtidLocal, "9");  // the activation, after the job
+    EXPECT_EQ(state.settings.idLocal, "9");  // the activation, after the job
 }
 
 // The settings form keeps the scheduler's timer off but answers the ping, so

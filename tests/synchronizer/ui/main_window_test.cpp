@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, ActivationReloadsTheSettingsAndPutsTodayIntoTheDateEdit) 
     QApplication::processEvents();
     ASSERT_TRUE(window.isActiveWindow());
     EXPECT_EQ(control<QLineEdit>(window, "edtidLocal").text(), "9");
-    EXPECT_EQ(window.app().state().edtidLocal, "9");
+    EXPECT_EQ(window.app().state().settings.idLocal, "9");
     EXPECT_EQ(find<QDateEdit>("edtData").date(), QDate(2020, 11, 11));
     EXPECT_TRUE(timer("timerGeral").isActive());
 }
