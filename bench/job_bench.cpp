@@ -65,14 +65,14 @@ JobBench::JobBench(zel::DateTime now)
       settings(program_folder.with_separator()),
       activity(clock),
       log_folder(program_folder.with_separator(), clock) {
-    state.podePostVenda = state.podeGetPromo = state.chkpostVendas = true;
-    state.pathBancoArdeva = db.path();
-    state.usuarioBD = testing_support::FirebirdTestDb::user();
-    state.senhaBD = testing_support::FirebirdTestDb::password();
-    state.edtidEmpresa = "7";
-    state.edtidLocal = "1";
-    state.edtUsuario = "loja";
-    state.edtSenha = "senha";
+    state.podePostVenda = state.podeGetPromo = state.settings.chkPostVenda = true;
+    state.settings.pathBDArdva = db.path();
+    state.settings.usuarioBD = testing_support::FirebirdTestDb::user();
+    state.settings.senhaBD = testing_support::FirebirdTestDb::password();
+    state.settings.idEmpresa = "7";
+    state.settings.idLocal = "1";
+    state.settings.usuario = "loja";
+    state.settings.senha = "senha";
     state.URL_BASE = service.base_url();
     state.uPostFecha = std::numeric_limits<std::int64_t>::max();
     activity.open();
@@ -127,7 +127,8 @@ void JobBench::post_all(const std::vector<FloorPost>& posts) {
                    "AND nro_cupom = ?");
     service::PostSession session;
     for (const FloorPost& post : posts) {
-        service::config_ftp_json(session, state.edtUsuario, state.edtSenha, state.versaoPdv, state.VersaoRetaguarda)
+        service::config_ftp_json(session, state.settings.usuario, state.settings.senha, state.versaoPdv,
+                                 state.VersaoRetaguarda)
             .post(state.URL_BASE + post.path, post.body);
         if (!post.receipt) continue;
         const testing_support::ReceiptRow& r = *post.receipt;

@@ -142,8 +142,8 @@ public:
                 totals.day = kToday.add_days(-back);
                 totals.vendas = kWalkReceiptsPerRegisterAndDay * bench::kSeededTotal;
                 totals.nroVendas = kWalkReceiptsPerRegisterAndDay;
-                posts.push_back({service::cierres_diarios_path(jobs_.state.edtidEmpresa, jobs_.state.edtidLocal,
-                                                               std::to_string(cx)),
+                posts.push_back({service::cierres_diarios_path(jobs_.state.settings.idEmpresa,
+                                                               jobs_.state.settings.idLocal, std::to_string(cx)),
                                  sales::closing_document(totals).body(), std::nullopt});
             }
         }
@@ -162,7 +162,8 @@ public:
         std::vector<bench::FloorPost> posts;
         for (int n = 0; n < kResentDayReceipts; ++n) {
             testing_support::ReceiptRow row = testing_support::receipt_row(1 + n, 1, kResentDay);
-            posts.push_back({service::movimientos_path(jobs_.state.edtidEmpresa, jobs_.state.edtidLocal, "1"),
+            posts.push_back({service::movimientos_path(jobs_.state.settings.idEmpresa,
+                                                       jobs_.state.settings.idLocal, "1"),
                              bench::seeded_document(row.nro_cupom, row.nro_cx, row.data_cupom), row});
         }
         return timed([&] { jobs_.post_all(posts); });

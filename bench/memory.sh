@@ -13,6 +13,7 @@
 #   bench/memory.sh [BUILD_DIR] [STEP...]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/scripts/lib/settings.sh"
 BUILD="${1:-$ROOT/build}"
 shift || true
 STEPS="${*:-copy window cycles guardian}"
@@ -35,8 +36,8 @@ for _ in $(seq 1 50); do [ -s "$WORK/service/port.txt" ] && break; sleep 0.1; do
 URL="http://127.0.0.1:$(head -n 1 "$WORK/service/port.txt")/"
 
 settings() {  # folder database user password
-    printf '[CONF]\r\nPATH ARDEVA=%s\r\nUSUARIOBD=%s\r\nSENHABD=%s\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nURLBASE=%s\r\nchkGetPromo=NAO\r\nDataUltFecha=%s\r\n' \
-        "$2" "$3" "$4" "$URL" "$(date -d yesterday +%d/%m/%Y)" > "$1/configAPI.ini"
+    write_settings "$1/configAPI.ini" "PATH ARDEVA=$2" "USUARIOBD=$3" "SENHABD=$4" "IDEMRPESA=5" "IDLOCAL=1" \
+        "URLBASE=$URL" "chkGetPromo=NAO" "DataUltFecha=$(date -d yesterday +%d/%m/%Y)"
 }
 
 resident() {  # pid -> "total kB (private kB + shared kB)"

@@ -132,7 +132,7 @@ private:
             row.sub_tot = bench::kSeededTotal;
             testing_support::insert_receipt(jobs_.db, row, items);
             testing_support::insert_payment_text(jobs_.db, row.nro_cupom, row.nro_cx, kDay, bench::kSeededPaymentText);
-            receipts_.push_back({service::movimientos_path(jobs_.state.edtidEmpresa, jobs_.state.edtidLocal,
+            receipts_.push_back({service::movimientos_path(jobs_.state.settings.idEmpresa, jobs_.state.settings.idLocal,
                                                            std::to_string(row.nro_cx)),
                                  bench::seeded_document(row.nro_cupom, row.nro_cx, kDay), row});
         }

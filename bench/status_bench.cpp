@@ -79,11 +79,11 @@ private:
     }
 
     void write_settings() {
-        testing_support::write_file(program_folder_.path() / "configAPI.ini",
-                                    "[CONF]\r\nPATH ARDEVA=" + db_.path() + "\r\nUSUARIOBD=" +
-                                        testing_support::FirebirdTestDb::user() + "\r\nSENHABD=" +
-                                        testing_support::FirebirdTestDb::password() +
-                                        "\r\nURLBASE=http://127.0.0.1:1/\r\n");
+        testing_support::write_settings(program_folder_.path(),
+                                        {{"PATH ARDEVA", db_.path()},
+                                         {"USUARIOBD", testing_support::FirebirdTestDb::user()},
+                                         {"SENHABD", testing_support::FirebirdTestDb::password()},
+                                         {"URLBASE", "http://127.0.0.1:1/"}});
     }
 
     // The journal of a busy store: sales accepted all day, an "Abriu

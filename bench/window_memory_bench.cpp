@@ -19,7 +19,6 @@
 #include <iostream>
 #include <string>
 
-#include "common/encoding.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/firebird_test_db.h"
 #include "tests/support/manual_clock.h"
@@ -64,13 +63,15 @@ int main(int argc, char** argv) {
         service.set_promotion_answer(promotion_answer());
         service.set_resend_requests(testing_support::ResendList::Sales, {{"2020-11-03", "1"}});
         testing_support::ManualClock clock{testing_support::at(2020, 11, 10, 8, 0, 0)};
-        testing_support::write_file(
-            folder.path() / "configAPI.ini",
-            zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" +
-                                testing_support::FirebirdTestDb::user() + "\r\nSENHABD=" +
-                                testing_support::FirebirdTestDb::password() +
-                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                service.base_url() + "\r\nDataUltFecha=09/11/2020\r\n"));
+        testing_support::write_settings(folder.path(), {{"PATH ARDEVA", db.path()},
+                                                        {"USUARIOBD", testing_support::FirebirdTestDb::user()},
+                                                        {"SENHABD", testing_support::FirebirdTestDb::password()},
+                                                        {"IDEMRPESA", "5"},
+                                                        {"IDLOCAL", "1"},
+                                                        {"USUARIO", "loja"},
+                                                        {"SENHA", "senha"},
+                                                        {"URLBASE", service.base_url()},
+                                                        {"DataUltFecha", "09/11/2020"}});
 
         ui::TfrmPrincipal window(folder.with_separator(), clock);
         window.FormCreate("BENCH");

@@ -9,6 +9,7 @@
 # Runs as root (dpkg). Part of the test command (CTest test debian_package).
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/scripts/lib/settings.sh"
 BUILD_DIR="$1"
 DB_USER="$QUILMORA_FB_TEST_USER"
 DB_PASSWORD="$QUILMORA_FB_TEST_PASSWORD"
@@ -40,8 +41,8 @@ systemd-analyze security --offline=true --threshold=25 "$UNIT" > /dev/null ||
 # The settings an installer writes, passwords in plain text, readable by the
 # service's user and group only; the package installed again over them.
 SETTINGS=/var/lib/quilmora/configAPI.ini
-printf '[CONF]\r\nPATH ARDEVA=%s\r\nUSUARIOBD=%s\r\nSENHABD=%s\r\nUSUARIO=loja\r\nSENHA=segredo-da-loja\r\nchkGetPromo=NAO\r\n' \
-    "$DATABASE" "$DB_USER" "$DB_PASSWORD" > "$SETTINGS"
+write_settings "$SETTINGS" "PATH ARDEVA=$DATABASE" "USUARIOBD=$DB_USER" "SENHABD=$DB_PASSWORD" "USUARIO=loja" \
+    "SENHA=segredo-da-loja" "chkGetPromo=NAO"
 chown quilmora:quilmora "$SETTINGS"
 chmod 0640 "$SETTINGS"
 dpkg -i "$PACKAGE"

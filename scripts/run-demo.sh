@@ -21,6 +21,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/scripts/lib/settings.sh"
 export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 DEMO="$BUILD_DIR/demo"
 DB="$DEMO/erp.fdb"
@@ -97,27 +98,12 @@ start_service() {
     return 1
 }
 
-# Windows-1252 text with CR LF line ends, as the synchronizer's settings file
-# is kept. The passwords are written plain; the program protects them when it
-# saves its settings.
-write_settings() {
-    {
-        printf '[CONF]\r\n'
-        printf '%s\r\n' \
-            "PATH ARDEVA=$DB" \
-            "USUARIOBD=SYSDBA" \
-            "SENHABD=masterkey" \
-            "IDEMRPESA=7" \
-            "IDLOCAL=1" \
-            "USUARIO=loja-demo" \
-            "SENHA=senha-demo" \
-            "URLBASE=http://127.0.0.1:$PORT/" \
-            "chkCodEmpArdeva=NAO" \
-            "chkPostVenda=SIM" \
-            "chkGetPromo=SIM" \
-            "edtApelidoEmp=Loja Demonstração" \
-            "DataUltFecha=$(date -d "$LAST_CLOSING_DAYS_BACK days ago" +%d/%m/%Y)"
-    } | iconv -f UTF-8 -t WINDOWS-1252 >"$DEMO/configAPI.ini"
+# The demo store's settings (scripts/lib/settings.sh), with every job on.
+write_settings_of_demo() {
+    write_demo_settings "$DEMO/configAPI.ini" "$DB" "$PORT" "$LAST_CLOSING_DAYS_BACK" \
+        "chkCodEmpArdeva=NAO" \
+        "chkPostVenda=SIM" \
+        "chkGetPromo=SIM"
 }
 
 summarise_journal() {
@@ -186,7 +172,7 @@ printf '{[{"fecha":"%s","codigoCaja":"%s"}]}\n' "$(date -d "$RESEND_CLOSING_DAYS
     "$RESEND_CLOSING_REGISTER" >"$SERVICE_DIR/solicitudes-cierresDiarios.txt"
 start_service
 echo "  listening on 127.0.0.1:$PORT, data folder $SERVICE_DIR"
-write_settings
+write_settings_of_demo
 CLOSING_BEFORE="$(last_closing_date)"
 
 # quilmora-sync --status with a maximum age of one hour: 3 while something

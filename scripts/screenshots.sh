@@ -30,6 +30,7 @@ fi
 hostname KESTRIN
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/scripts/lib/settings.sh"
 export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 WORK="$BUILD_DIR/screenshots"
 DOCS="$ROOT/docs"
@@ -131,22 +132,10 @@ for _ in $(seq 1 100); do
 done
 [ -n "$PORT" ] || { echo "screenshots: the test service did not start" >&2; exit 1; }
 
-{
-    printf '[CONF]\r\n'
-    printf '%s\r\n' \
-        "PATH ARDEVA=$WORK/erp.fdb" \
-        "USUARIOBD=SYSDBA" \
-        "SENHABD=masterkey" \
-        "IDEMRPESA=7" \
-        "IDLOCAL=1" \
-        "USUARIO=loja-demo" \
-        "SENHA=senha-demo" \
-        "URLBASE=http://127.0.0.1:$PORT/" \
-        "chkCodEmpArdeva=SIM" \
-        "edtcodempardeva=0" \
-        "edtApelidoEmp=Loja Demonstração" \
-        "DataUltFecha=$(date -d "4 days ago" +%d/%m/%Y)"
-} | iconv -f UTF-8 -t WINDOWS-1252 >"$WORK/configAPI.ini"
+# The demo store's settings, the company code on so the caption names it.
+write_demo_settings "$WORK/configAPI.ini" "$WORK/erp.fdb" "$PORT" 4 \
+    "chkCodEmpArdeva=SIM" \
+    "edtcodempardeva=0"
 
 # The windows' font, Tahoma, is the one fonts-wine ships in its own folder.
 cat >"$WORK/fonts.conf" <<'CONF'

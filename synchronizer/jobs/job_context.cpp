@@ -22,19 +22,19 @@ std::string de_outro_computador(const char* senha, const char* chave) {
 }  // namespace
 
 const std::string& senha_do_servico(const shell::SharedState& state) {
-    if (state.senhaDeOutroComputador) throw service::ServiceError(de_outro_computador("do serviço", "SENHA"));
-    return state.edtSenha;
+    if (state.settings.senhaDeOutroComputador) throw service::ServiceError(de_outro_computador("do serviço", "SENHA"));
+    return state.settings.senha;
 }
 
 const std::string& senha_do_banco(const shell::SharedState& state) {
-    if (state.senhaBDDeOutroComputador) throw erp::DatabaseError(de_outro_computador("do banco", "SENHABD"));
-    return state.senhaBD;
+    if (state.settings.senhaBDDeOutroComputador) throw erp::DatabaseError(de_outro_computador("do banco", "SENHABD"));
+    return state.settings.senhaBD;
 }
 
 void conecta_erp(JobContext& context) {
-    exige_banco_configurado(context.state.pathBancoArdeva, context.settings.file_path());
-    context.dtm.pathBancoArdeva = context.state.pathBancoArdeva;
-    context.dtm.database_user = context.state.usuarioBD;
+    exige_banco_configurado(context.state.settings.pathBDArdva, context.settings.file_path());
+    context.dtm.pathBancoArdeva = context.state.settings.pathBDArdva;
+    context.dtm.database_user = context.state.settings.usuarioBD;
     context.dtm.database_password = senha_do_banco(context.state);
     context.dtm.dtmConectArdeva(true);
 }

@@ -30,9 +30,9 @@ void PromotionDownload::GetPromocoes() {
     shell::SharedState& state = context_.state;
     if (!state.podeGetPromo) return;
     const jobs::BusyFlags busy(state);
-    const std::string query = service::promociones_path(state.edtidEmpresa, state.edtidLocal);
+    const std::string query = service::promociones_path(state.settings.idEmpresa, state.settings.idLocal);
     try {
-        client_.set_authorization(service::Autentica(state.edtUsuario, jobs::senha_do_servico(state)));
+        client_.set_authorization(service::Autentica(state.settings.usuario, jobs::senha_do_servico(state)));
         state.mmoResult = client_.get(state.URL_BASE + query, service::kPromotionAnswerLimit).body;
         context_.activity.addList("Leitura de promoções", "Ok");
     } catch (const std::exception& e) {

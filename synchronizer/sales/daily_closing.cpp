@@ -76,7 +76,7 @@ erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::string&
     erp::Condition condition;
     condition.at_least("data_cupom", sql_date(dias.primeiro)).at_most("data_cupom", sql_date(dias.ultimo));
     if (!qualCx.empty()) condition.equal("nro_cx", qualCx);
-    if (context_.state.chkCodEmpArdeva) condition.equal("cod_emp", codigo_empresa(context_.state));
+    if (context_.state.settings.chkCodEmpArdeva) condition.equal("cod_emp", codigo_empresa(context_.state));
     return condition;
 }
 
@@ -138,7 +138,7 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
     const std::string caixa = std::to_string(totals.nro_cx);
     const std::string dia = zel::short_date(totals.day);
     const std::string onde = dia + " / Cx: " + caixa;
-    state.Query = service::cierres_diarios_path(state.edtidEmpresa, state.edtidLocal, caixa);
+    state.Query = service::cierres_diarios_path(state.settings.idEmpresa, state.settings.idLocal, caixa);
     Document document;
     try {
         document = closing_document(totals);
@@ -152,7 +152,7 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
     Resposta resposta = Resposta::Recusado;
     try {
         service::PostClient client =
-            service::config_ftp_json(session, state.edtUsuario, jobs::senha_do_servico(state), state.versaoPdv,
+            service::config_ftp_json(session, state.settings.usuario, jobs::senha_do_servico(state), state.versaoPdv,
                                      state.VersaoRetaguarda);
         status = client.post(state.URL_BASE + state.Query, document.body()).status_code;
         if (status == 200) {

@@ -3,7 +3,7 @@
 namespace sales {
 
 std::string codigo_empresa(const shell::SharedState& state) {
-    return state.codEmpArdeva.empty() ? "0" : state.codEmpArdeva;
+    return state.settings.edtcodempardeva.empty() ? "0" : state.settings.edtcodempardeva;
 }
 
 void salva_ult_fecha(JobContext& context, const zel::Date& day, bool& avisado) {

@@ -86,7 +86,7 @@ PostingCycle::PostingCycle(JobContext context, const zel::SchedulerClock& schedu
 
 void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) {
     shell::SharedState& state = context_.state;
-    if (!state.podePostVenda || !state.chkpostVendas) return;
+    if (!state.podePostVenda || !state.settings.chkPostVenda) return;
     const erp::Condition vendas = condicao(qualVenda, Tabela::Vendas, nCaixaIn, state);
     const erp::Condition cancelamentos = condicao(qualVenda, Tabela::Cancelamentos, nCaixaIn, state);
 
@@ -123,7 +123,8 @@ void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const
 }
 
 std::string PostingCycle::movimientos_path(long long caixa) const {
-    return service::movimientos_path(context_.state.edtidEmpresa, context_.state.edtidLocal, std::to_string(caixa));
+    const shell::Settings& settings = context_.state.settings;
+    return service::movimientos_path(settings.idEmpresa, settings.idLocal, std::to_string(caixa));
 }
 
 // Committed at once, so a later stop of the cycle loses nothing accepted. A
@@ -144,8 +145,8 @@ void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condit
     abre_vendas(context_.dtm, condicao, limite - contaNro_de_Envios);
     std::size_t lidos = 0;
     int feitos = 0;
-    for (std::vector<PendingSale> lote = le_vendas(context_.dtm, state.chkCodEmpArdeva, kMostDocuments);
-         !lote.empty(); lote = le_vendas(context_.dtm, state.chkCodEmpArdeva, kMostDocuments)) {
+    for (std::vector<PendingSale> lote = le_vendas(context_.dtm, state.settings.chkCodEmpArdeva, kMostDocuments);
+         !lote.empty(); lote = le_vendas(context_.dtm, state.settings.chkCodEmpArdeva, kMostDocuments)) {
         lidos += lote.size();
         for (const PendingSale& venda : lote) {
             progresso(kEnviandoVendas, ++feitos, lidos);
@@ -171,8 +172,9 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
     abre_cancelamentos(context_.dtm, condicao, limite - contaNro_de_Envios);
     std::size_t lidos = 0;
     int feitos = 0;
-    for (std::vector<PendingCancellation> lote = le_cancelamentos(context_.dtm, state.chkCodEmpArdeva, kMostDocuments);
-         !lote.empty(); lote = le_cancelamentos(context_.dtm, state.chkCodEmpArdeva, kMostDocuments)) {
+    for (std::vector<PendingCancellation> lote =
+             le_cancelamentos(context_.dtm, state.settings.chkCodEmpArdeva, kMostDocuments);
+         !lote.empty(); lote = le_cancelamentos(context_.dtm, state.settings.chkCodEmpArdeva, kMostDocuments)) {
         lidos += lote.size();
         for (PendingCancellation& c : lote) {
             progresso(kEnviandoCancelamentos, ++feitos, lidos);
@@ -224,7 +226,7 @@ int PostingCycle::posta(service::PostSession& session, Document document, const 
     const std::string OqueFoi = rotulo(textos, row);
     try {
         service::PostClient client =
-            service::config_ftp_json(session, state.edtUsuario, jobs::senha_do_servico(state), state.versaoPdv,
+            service::config_ftp_json(session, state.settings.usuario, jobs::senha_do_servico(state), state.versaoPdv,
                                      state.VersaoRetaguarda);
         const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, state.mmoRequest);
         const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);

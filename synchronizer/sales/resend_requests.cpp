@@ -13,7 +13,7 @@ namespace sales {
 
 void ResendRequests::GetReenvio_Vendas() {
     const shell::SharedState& state = context_.state;
-    le_solicitacoes(service::solicitudes_movimientos_path(state.edtidEmpresa, state.edtidLocal),
+    le_solicitacoes(service::solicitudes_movimientos_path(state.settings.idEmpresa, state.settings.idLocal),
                     kLeituraReenvioVenda, [this](const zel::Date&, const std::string& codigoCaja) {
                         // The poll holds the flags; the posting starts only while its own is set.
                         context_.state.podePostVenda = true;
@@ -23,8 +23,8 @@ void ResendRequests::GetReenvio_Vendas() {
 
 void ResendRequests::GetReenvio_Fecha() {
     const shell::SharedState& state = context_.state;
-    le_solicitacoes(service::solicitudes_cierres_path(state.edtidEmpresa, state.edtidLocal), kLeituraReenvioFecha,
-                    [this](const zel::Date& day, const std::string& codigoCaja) {
+    le_solicitacoes(service::solicitudes_cierres_path(state.settings.idEmpresa, state.settings.idLocal),
+                    kLeituraReenvioFecha, [this](const zel::Date& day, const std::string& codigoCaja) {
                         const jobs::ConnectionGuard connection(context_.dtm);
                         closing_.Envia_fechamento_dia_anterior(zel::short_date(day), codigoCaja);
                     });
@@ -35,7 +35,7 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
     if (!state.podeGetPromo) return;  // another job is running
     const jobs::BusyFlags busy(state);
     try {
-        client_.set_authorization(service::Autentica(state.edtUsuario, jobs::senha_do_servico(state)));
+        client_.set_authorization(service::Autentica(state.settings.usuario, jobs::senha_do_servico(state)));
         state.mmoResult = client_.get(state.URL_BASE + query, service::kResendListLimit).body;
         context_.activity.addList(operacao, "Ok");
         reduz_resposta(state.mmoResult);

@@ -9,7 +9,7 @@ namespace {
 
 erp::Condition da_empresa(const shell::SharedState& state) {
     erp::Condition c;
-    if (state.chkCodEmpArdeva) c.equal("c.cod_emp", codigo_empresa(state));
+    if (state.settings.chkCodEmpArdeva) c.equal("c.cod_emp", codigo_empresa(state));
     return c;
 }
 

@@ -1,6 +1,9 @@
 #include "synchronizer/shell/settings.h"
 
 #include <climits>
+#include <map>
+#include <stdexcept>
+#include <variant>
 
 #include "common/errors.h"
 #include "common/files.h"
@@ -45,7 +48,96 @@ int interval_of(const std::string& text, int fallback) {
 
 const char* check_text(bool checked) { return checked ? "SIM" : "NAO"; }
 
+template <class T>
+using Member = T Settings::*;
+
+SettingKey text(const char* name, Member<std::string> member) { return {name, SettingForm::Text, member}; }
+SettingKey digits(const char* name, Member<std::string> member) { return {name, SettingForm::Digits, member}; }
+SettingKey interval(const char* name, Member<int> member) { return {name, SettingForm::Interval, member}; }
+SettingKey checked_by_sim(const char* name, Member<bool> member) { return {name, SettingForm::CheckedBySim, member}; }
+SettingKey unchecked_by_nao(const char* name, Member<bool> member) {
+    return {name, SettingForm::UncheckedByNao, member};
+}
+SettingKey date(const char* name, Member<zel::Date> member) { return {name, SettingForm::Date, member}; }
+SettingKey password(const char* name, Member<std::string> member, Member<bool> sealedElsewhere) {
+    return {name, SettingForm::Password, member, sealedElsewhere};
+}
+
+template <class T>
+T& member_of(const SettingKey& key, Settings& s) {
+    return s.*std::get<Member<T>>(key.member);
+}
+template <class T>
+const T& member_of(const SettingKey& key, const Settings& s) {
+    return s.*std::get<Member<T>>(key.member);
+}
+
+// Sets the member of `key` from the file's text; not for passwords.
+void read_key(const SettingKey& key, const std::string& text, Settings& s) {
+    static const Settings defaults;
+    switch (key.form) {
+    case SettingForm::Text: member_of<std::string>(key, s) = text; break;
+    case SettingForm::Digits: member_of<std::string>(key, s) = digits_of(text); break;
+    case SettingForm::Interval: member_of<int>(key, s) = interval_of(text, member_of<int>(key, defaults)); break;
+    case SettingForm::CheckedBySim: member_of<bool>(key, s) = text == "SIM"; break;
+    case SettingForm::UncheckedByNao: member_of<bool>(key, s) = text != "NAO"; break;
+    case SettingForm::Date:
+        member_of<zel::Date>(key, s) = zel::parse_short_date(text).value_or(member_of<zel::Date>(key, defaults));
+        break;
+    case SettingForm::Password: break;
+    }
+}
+
+// The text a save writes for the member of `key`; not for passwords.
+std::string written_text(const SettingKey& key, const Settings& s) {
+    switch (key.form) {
+    case SettingForm::Text: return member_of<std::string>(key, s);
+    case SettingForm::Digits: return digits_of(member_of<std::string>(key, s));
+    case SettingForm::Interval: return std::to_string(member_of<int>(key, s));
+    case SettingForm::CheckedBySim:
+    case SettingForm::UncheckedByNao: return check_text(member_of<bool>(key, s));
+    case SettingForm::Date: return zel::short_date(member_of<zel::Date>(key, s));
+    case SettingForm::Password: break;
+    }
+    return {};
+}
+
+const SettingKey& key_of(Member<zel::Date> member) {
+    for (const SettingKey& key : settings_keys()) {
+        const auto* date_member = std::get_if<Member<zel::Date>>(&key.member);
+        if (date_member && *date_member == member) return key;
+    }
+    throw std::logic_error("no settings key for the member");
+}
+
 }  // namespace
+
+const std::vector<SettingKey>& settings_keys() {
+    static const std::vector<SettingKey> keys{
+        text("PATH ARDEVA", &Settings::pathBDArdva),
+        text("IDEMRPESA", &Settings::idEmpresa),
+        text("IDLOCAL", &Settings::idLocal),
+        text("USUARIO", &Settings::usuario),
+        password("SENHA", &Settings::senha, &Settings::senhaDeOutroComputador),
+        text("URLBASE", &Settings::urlBase),
+        text("URLBASE2", &Settings::urlBase2),
+        text("URLBASE3", &Settings::urlBase3),
+        text("URLBASE4", &Settings::urlBase4),
+        checked_by_sim("chkCodEmpArdeva", &Settings::chkCodEmpArdeva),
+        unchecked_by_nao("chkPostVenda", &Settings::chkPostVenda),
+        unchecked_by_nao("chkGetPromo", &Settings::chkGetPromo),
+        digits("edtcodempardeva", &Settings::edtcodempardeva),
+        text("edtApelidoEmp", &Settings::edtApelidoEmp),
+        interval("timerProm", &Settings::timerProm),
+        interval("timerReenvio", &Settings::timerReenvio),
+        interval("timerFecha", &Settings::timerFecha),
+        interval("timerVenda", &Settings::timerVenda),
+        date("DataUltFecha", &Settings::edtDataUltFecha),
+        text("USUARIOBD", &Settings::usuarioBD),
+        password("SENHABD", &Settings::senhaBD, &Settings::senhaBDDeOutroComputador),
+    };
+    return keys;
+}
 
 SettingsStore::SettingsStore(const std::string& programFolder)
     : folder_(programFolder), path_(programFolder + kSettingsFileName) {}
@@ -56,37 +148,17 @@ SettingsStore::StoredPassword SettingsStore::read_password(const std::string& st
 
 void SettingsStore::LoadConfig() {
     const IniFile ini = read_ini(path_);
-    const auto read = [&](const char* key) { return ini.get(kSettingsSection, key).value_or(""); };
-    const auto password = [&](const char* key) { return read_password(read(key)); };
-
     Settings s;
-    s.pathBDArdva = read("PATH ARDEVA");
-    s.idEmpresa = read("IDEMRPESA");
-    s.idLocal = read("IDLOCAL");
-    s.usuario = read("USUARIO");
-    loaded_senha_ = password("SENHA");
-    s.senha = loaded_senha_.opened.plain;
-    s.senhaDeOutroComputador = loaded_senha_.opened.state == SealState::SealedElsewhere;
-    s.urlBase = read("URLBASE");
-    s.urlBase2 = read("URLBASE2");
-    s.urlBase3 = read("URLBASE3");
-    s.urlBase4 = read("URLBASE4");
-    s.timerProm = interval_of(read("timerProm"), kDefaultTimerProm);
-    s.timerReenvio = interval_of(read("timerReenvio"), kDefaultTimerReenvio);
-    s.timerFecha = interval_of(read("timerFecha"), kDefaultTimerFecha);
-    s.timerVenda = interval_of(read("timerVenda"), kDefaultTimerVenda);
-    // The company-code box is checked only by "SIM"; the job boxes are
-    // unchecked only by "NAO". Both comparisons are case-sensitive.
-    s.chkCodEmpArdeva = read("chkCodEmpArdeva") == "SIM";
-    s.edtcodempardeva = digits_of(read("edtcodempardeva"));
-    s.edtApelidoEmp = read("edtApelidoEmp");
-    s.chkGetPromo = read("chkGetPromo") != "NAO";
-    s.chkPostVenda = read("chkPostVenda") != "NAO";
-    s.edtDataUltFecha = zel::parse_short_date(read("DataUltFecha")).value_or(kDefaultDataUltFecha);
-    s.usuarioBD = read("USUARIOBD");
-    loaded_senhabd_ = password("SENHABD");
-    s.senhaBD = loaded_senhabd_.opened.plain;
-    s.senhaBDDeOutroComputador = loaded_senhabd_.opened.state == SealState::SealedElsewhere;
+    for (const SettingKey& key : settings_keys()) {
+        const std::string text = ini.get(kSettingsSection, key.name).value_or("");
+        if (key.form != SettingForm::Password) {
+            read_key(key, text, s);
+            continue;
+        }
+        const StoredPassword& loaded = loaded_passwords_[key.name] = read_password(text);
+        member_of<std::string>(key, s) = loaded.opened.plain;
+        s.*key.sealedElsewhere = loaded.opened.state == SealState::SealedElsewhere;
+    }
     controls_ = s;
 }
 
@@ -104,60 +176,47 @@ std::string SettingsStore::stored_form(const StoredPassword& loaded, const std::
 
 void SettingsStore::btnSalvarClick() {
     const Settings& s = controls_;
-    std::string senha;
-    std::string senhabd;
+    std::map<std::string, std::string> passwords;  // the stored forms, by key name
     try {
-        senha = stored_form(loaded_senha_, s.senha);
-        senhabd = stored_form(loaded_senhabd_, s.senhaBD);
+        for (const SettingKey& key : settings_keys()) {
+            if (key.form == SettingForm::Password) {
+                passwords[key.name] = stored_form(loaded_passwords_[key.name], member_of<std::string>(key, s));
+            }
+        }
     } catch (const std::exception& e) {
         throw SettingsError(std::string("Não foi possível proteger a senha: ") + e.what());
     }
 
     IniFile ini = read_ini(path_);
-    const auto write = [&](const char* key, const std::string& value) { ini.set(kSettingsSection, key, value); };
-    write("PATH ARDEVA", s.pathBDArdva);
-    write("IDEMRPESA", s.idEmpresa);
-    write("IDLOCAL", s.idLocal);
-    write("USUARIO", s.usuario);
-    write("SENHA", senha);
-    write("URLBASE", s.urlBase);
-    write("URLBASE2", s.urlBase2);
-    write("URLBASE3", s.urlBase3);
-    write("URLBASE4", s.urlBase4);
-    write("chkCodEmpArdeva", check_text(s.chkCodEmpArdeva));
-    write("chkPostVenda", check_text(s.chkPostVenda));
-    write("chkGetPromo", check_text(s.chkGetPromo));
-    write("edtcodempardeva", digits_of(s.edtcodempardeva));
-    write("edtApelidoEmp", s.edtApelidoEmp);
-    write("timerProm", std::to_string(s.timerProm));
-    write("timerReenvio", std::to_string(s.timerReenvio));
-    write("timerFecha", std::to_string(s.timerFecha));
-    write("timerVenda", std::to_string(s.timerVenda));
-    write("DataUltFecha", zel::short_date(s.edtDataUltFecha));
-    write("USUARIOBD", s.usuarioBD);
-    write("SENHABD", senhabd);
+    for (const SettingKey& key : settings_keys()) {
+        ini.set(kSettingsSection, key.name,
+                key.form == SettingForm::Password ? passwords[key.name] : written_text(key, s));
+    }
     write_ini(path_, ini);
 
-    loaded_senha_ = read_password(senha);
-    loaded_senhabd_ = read_password(senhabd);
-    controls_.senhaDeOutroComputador = loaded_senha_.opened.state == SealState::SealedElsewhere;
-    controls_.senhaBDDeOutroComputador = loaded_senhabd_.opened.state == SealState::SealedElsewhere;
+    for (const auto& [name, stored] : passwords) loaded_passwords_[name] = read_password(stored);
+    for (const SettingKey& key : settings_keys()) {
+        if (key.form == SettingForm::Password) {
+            controls_.*key.sealedElsewhere = loaded_passwords_[key.name].opened.state == SealState::SealedElsewhere;
+        }
+    }
 }
 
 std::vector<std::string> SettingsStore::protege_senhas() {
     IniFile ini = read_ini(path_);
     std::vector<std::string> protegidas;
-    for (const char* key : {"SENHA", "SENHABD"}) {
-        const std::string stored = ini.get(kSettingsSection, key).value_or("");
+    for (const SettingKey& key : settings_keys()) {
+        if (key.form != SettingForm::Password) continue;
+        const std::string stored = ini.get(kSettingsSection, key.name).value_or("");
         const OpenedText opened = unprotect_text(stored, folder_);
         const bool plain = opened.state == SealState::Plain && !stored.empty();
         if (!plain && opened.state != SealState::SealedOldForm) continue;
         try {
-            ini.set(kSettingsSection, key, protect_text(opened.plain, folder_));
+            ini.set(kSettingsSection, key.name, protect_text(opened.plain, folder_));
         } catch (const std::exception& e) {
             throw SettingsError(std::string("Não foi possível proteger a senha: ") + e.what());
         }
-        protegidas.push_back(key);
+        protegidas.push_back(key.name);
     }
     if (!protegidas.empty()) write_ini(path_, ini);
     return protegidas;
@@ -166,8 +225,11 @@ std::vector<std::string> SettingsStore::protege_senhas() {
 void SettingsStore::SalvaUltFecha(const std::string& DataIn) {
     const auto date = zel::parse_short_date(DataIn);
     if (!date) throw zel::ConversionError("'" + DataIn + "' não é uma data válida");
+    Settings written = controls_;
+    written.edtDataUltFecha = *date;
+    const SettingKey& key = key_of(&Settings::edtDataUltFecha);
     IniFile ini = read_ini(path_);
-    ini.set(kSettingsSection, "DataUltFecha", zel::short_date(*date));
+    ini.set(kSettingsSection, key.name, written_text(key, written));
     write_ini(path_, ini);
     controls_.edtDataUltFecha = *date;
 }

@@ -2,8 +2,10 @@
 // The synchronizer's settings: the file configAPI.ini in the program's folder
 // and the in-memory values every job reads (the settings form's controls).
 
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/dates.h"
@@ -48,6 +50,34 @@ struct Settings {
     bool senhaDeOutroComputador = false;
     bool senhaBDDeOutroComputador = false;
 };
+
+// How the text of a key in the file stands for its member of Settings, and
+// how a save writes the member. A key that is missing reads as an empty text.
+enum class SettingForm {
+    Text,            // the text as it is
+    Digits,          // the digits of the text, as its whole-number edit keeps them
+    Interval,        // seconds: the digits; 0 (also no digits) gives the member's
+                     // default, in memory only
+    CheckedBySim,    // checked only by "SIM"; written "SIM" or "NAO"
+    UncheckedByNao,  // unchecked only by "NAO"; written "SIM" or "NAO"
+    Date,            // "DD/MM/AAAA"; a text that is no date gives the member's default
+    Password,        // in a protected form (protected_text.h); see SettingsStore
+};
+
+// One key of the section [CONF]. The flags compare case-sensitively; the
+// defaults are the members' values in a default Settings.
+struct SettingKey {
+    const char* name;  // spelled as the file has it
+    SettingForm form;
+    std::variant<std::string Settings::*, int Settings::*, bool Settings::*, zel::Date Settings::*> member;
+    // Password only: set when the file's password was protected on another
+    // computer.
+    bool Settings::*sealedElsewhere = nullptr;
+};
+
+// Every key of the settings file, in the order a save appends the missing
+// ones. Loading and saving both walk this table.
+const std::vector<SettingKey>& settings_keys();
 
 // The settings file cannot be written; the in-memory settings are unchanged.
 class SettingsError : public std::runtime_error {
@@ -100,8 +130,8 @@ private:
     std::string folder_;
     std::string path_;
     Settings controls_;
-    StoredPassword loaded_senha_;
-    StoredPassword loaded_senhabd_;
+    // The passwords as last read or written, by key name.
+    std::map<std::string, StoredPassword> loaded_passwords_;
 };
 
 }  // namespace shell

@@ -1,12 +1,13 @@
 #pragma once
 // The state the jobs share through the synchronizer's main window: busy flags,
-// due times, the working copies of the settings, the base URL in use, the log
+// due times, the jobs' copy of the settings, the base URL in use, the log
 // folder and the texts of the last request, result and diagnostic.
 
 #include <cstdint>
 #include <string>
 
 #include "common/dates.h"
+#include "synchronizer/shell/settings.h"
 
 namespace shell {
 
@@ -26,23 +27,11 @@ struct SharedState {
     std::int64_t uGetPromo = 0;
     std::int64_t uGetReenvio = 0;
 
-    // Working copies of the settings, taken each time the settings are loaded.
-    bool chkCodEmpArdeva = false;
-    bool chkgetPromo = false;
-    bool chkpostVendas = false;
-    std::string codEmpArdeva;
-    std::string edtidEmpresa;
-    std::string edtidLocal;
-    std::string edtUsuario;
-    std::string edtSenha;
-    // What the data module connects with.
-    std::string pathBancoArdeva;
-    std::string usuarioBD;
-    std::string senhaBD;
-    // A password protected on another computer: nothing is sent with it
+    // The jobs' copy of the settings, taken each time the settings are loaded:
+    // a job keeps the settings it began with while the settings form changes
+    // them. A password protected on another computer sends nothing
     // (jobs::senha_do_servico, jobs::senha_do_banco).
-    bool senhaDeOutroComputador = false;
-    bool senhaBDDeOutroComputador = false;
+    Settings settings;
 
     // The service connection.
     std::string URL_BASE;

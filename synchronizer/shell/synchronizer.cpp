@@ -19,19 +19,7 @@ const std::string kCaption = std::string("API de comunicação - Quilmora - Vers
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
 
 void copia_configuracao(const Settings& s, SharedState& state) {
-    state.pathBancoArdeva = s.pathBDArdva;
-    state.usuarioBD = s.usuarioBD;
-    state.senhaBD = s.senhaBD;
-    state.senhaBDDeOutroComputador = s.senhaBDDeOutroComputador;
-    state.edtidEmpresa = s.idEmpresa;
-    state.edtidLocal = s.idLocal;
-    state.edtUsuario = s.usuario;
-    state.edtSenha = s.senha;
-    state.senhaDeOutroComputador = s.senhaDeOutroComputador;
-    state.chkgetPromo = s.chkGetPromo;
-    state.chkpostVendas = s.chkPostVenda;
-    state.chkCodEmpArdeva = s.chkCodEmpArdeva;
-    state.codEmpArdeva = s.edtcodempardeva;
+    state.settings = s;
     state.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
     state.URL_BASE = service::coleta_Url_Base(state.qualUrlColeta, {s.urlBase, s.urlBase2, s.urlBase3, s.urlBase4},
                                               s.urlBase);
@@ -168,7 +156,7 @@ bool Synchronizer::timerGeralTimer() {
         }
         if (state_.uGetPromo < now) {
             state_.uGetPromo = now + settings_.controls().timerProm;
-            if (state_.chkgetPromo) recorded([this] { promocoes(); });
+            if (state_.settings.chkGetPromo) recorded([this] { promocoes(); });
         }
         if (state_.uGetReenvio < now) {
             state_.uGetReenvio = now + settings_.controls().timerReenvio;
@@ -192,7 +180,7 @@ void Synchronizer::reenvios() {
 
 bool Synchronizer::btnCopiaClick() {
     return between_timer_switches([this] {
-        if (state_.chkgetPromo) promocoes();
+        if (state_.settings.chkGetPromo) promocoes();
     });
 }
 

@@ -24,8 +24,8 @@ inline constexpr const char* kJobLockFileName = "QuilmoraAPI.lock";
 // The computer on which the hidden test pages are offered.
 bool mostra_guia_teste(const std::string& computerName);
 
-// The working copies of the settings that the jobs read, and the base URL of
-// the selection in use, taken from `s` as loading the settings takes them.
+// The jobs' copy of the settings, the window caption and the base URL of the
+// selection in use, taken from `s` as loading the settings takes them.
 void copia_configuracao(const Settings& s, SharedState& state);
 
 class Synchronizer {

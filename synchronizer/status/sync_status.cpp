@@ -42,25 +42,25 @@ SyncStatus le_status(const std::string& programFolder, const zel::Clock& clock, 
     SyncStatus s;
     s.agora = clock.now();
     s.pasta = programFolder;
-    s.banco = state.pathBancoArdeva;
+    s.banco = state.settings.pathBDArdva;
     s.url_base = state.URL_BASE;
-    s.envio_de_vendas = state.chkpostVendas;
-    if (state.chkCodEmpArdeva) s.codigo_empresa_erp = sales::codigo_empresa(state);
+    s.envio_de_vendas = state.settings.chkPostVenda;
+    if (state.settings.chkCodEmpArdeva) s.codigo_empresa_erp = sales::codigo_empresa(state);
     s.idade_maxima_horas = idade_maxima_horas;
     s.ultimo_fechamento = settings.controls().edtDataUltFecha;
     s.dias_a_fechar = sales::dias_a_fechar(s.ultimo_fechamento, s.agora.date);
     s.registros = le_ultimos_registros(log_root(programFolder, s.agora.date), s.agora.date);
 
     try {
-        jobs::exige_banco_configurado(state.pathBancoArdeva, settings.file_path());
+        jobs::exige_banco_configurado(state.settings.pathBDArdva, settings.file_path());
         erp::Connection connection;
-        connection.connect(state.pathBancoArdeva, state.usuarioBD, jobs::senha_do_banco(state),
+        connection.connect(state.settings.pathBDArdva, state.settings.usuarioBD, jobs::senha_do_banco(state),
                            erp::Connection::Access::ReadOnly);
         s.pendencias = le_pendencias(connection, state);
     } catch (const erp::DatabaseError& e) {
-        s.erro_erp = state.pathBancoArdeva.empty() ? e.what()
+        s.erro_erp = state.settings.pathBDArdva.empty() ? e.what()
                                                    : "Não foi possível ler o banco de dados do ERP \"" +
-                                                         state.pathBancoArdeva + "\": " + e.what();
+                                                         state.settings.pathBDArdva + "\": " + e.what();
     }
     return s;
 }

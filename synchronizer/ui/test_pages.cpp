@@ -149,10 +149,10 @@ QTableView* TestPages::grid(QWidget* page, const char* name, promotions::JsonTab
 }
 
 void TestPages::show_state(const shell::SharedState& state) {
-    show_text(edtidEmpresa_, state.edtidEmpresa);
-    show_text(edtidLocal_, state.edtidLocal);
-    show_text(edtUsuario_, state.edtUsuario);
-    show_text(edtSenha_, state.edtSenha);
+    show_text(edtidEmpresa_, state.settings.idEmpresa);
+    show_text(edtidLocal_, state.settings.idLocal);
+    show_text(edtUsuario_, state.settings.usuario);
+    show_text(edtSenha_, state.settings.senha);
     show_text(mmoErro_, state.mmoErro);
     show_text(mmoRequest_, state.mmoRequest);
     show_text(mmoResult_, state.mmoResult);

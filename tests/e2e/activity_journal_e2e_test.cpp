@@ -45,10 +45,10 @@ TEST_F(SyncEndToEnd, TheJournalHoldsEveryPrintedEntryInOrderWithItsTextsWhole) {
     // list keeps; a second one posts a sale and a cancellation, whose
     // operations are longer than the list keeps.
     const std::string moved = (folder.path() / "erp-movido.fdb").string();
-    write_settings("PATH ARDEVA=127.0.0.1:" + moved + "\r\n");
+    write_settings({{"PATH ARDEVA", "127.0.0.1:" + moved}});
     const SyncRun failed = run_sync(folder.path());
     EXPECT_EQ(failed.exit_status, 1);
-    write_settings("");
+    write_settings({});
     receipt(1);
     insert_cancellation(db, testing_support::cancellation_row(2, 1, kDay));
     const SyncRun posted = run_sync(folder.path());

@@ -27,7 +27,7 @@ using testing::IsEmpty;
 TEST_F(SyncEndToEnd, AComputerADayFastPostsItsSalesButNoClosing) {
     const zel::Date today = zel::SystemClock().now().date;
     const std::string last_closing = zel::short_date(today.add_days(-3));
-    write_settings("DataUltFecha=" + last_closing + "\r\n");
+    write_settings({{"DataUltFecha", last_closing}});
     for (int back = 2; back >= 1; --back) insert_receipt(db, receipt_row(10 + back, 1, today.add_days(-back)));
     receipt(1);
     AnswerRule a_day_behind;
@@ -49,7 +49,7 @@ TEST_F(SyncEndToEnd, AComputerADayFastPostsItsSalesButNoClosing) {
 // Started on the last evening of a year, under a faked clock: what the
 // program writes after midnight goes into the new month's log folder.
 TEST_F(SyncEndToEnd, AfterMidnightIntoJanuaryTheFilesGoIntoJanuarysFolder) {
-    write_settings("chkGetPromo=SIM\r\nDataUltFecha=30/12/2026\r\n");
+    write_settings({{"chkGetPromo", "SIM"}, {"DataUltFecha", "30/12/2026"}});
     const std::filesystem::path output = folder.path() / "saida.txt";
     {
         // The first tick comes ten seconds after the start, in the new year.

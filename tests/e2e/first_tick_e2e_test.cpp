@@ -34,7 +34,7 @@ TEST_F(SyncEndToEnd, TheFirstTickPostsSalesAndTheDueClosingThenPromotionsThenRes
     const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
     const std::string ontem = zel::short_date(yesterday);
     const std::string iso_ontem = zel::Formata_Data({yesterday, {}}, "AAAA-MM-DD");
-    write_settings("chkGetPromo=SIM\r\nDataUltFecha=" + zel::short_date(yesterday.add_days(-1)) + "\r\n");
+    write_settings({{"chkGetPromo", "SIM"}, {"DataUltFecha", zel::short_date(yesterday.add_days(-1))}});
     receipt(1, 1);
     receipt(2, 2);
     auto accepted = testing_support::receipt_row(3, 1, yesterday);  // closed by the pending walk

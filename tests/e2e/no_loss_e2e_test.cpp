@@ -44,7 +44,7 @@ protected:
                 insert_receipt(db, row);
             }
         }
-        write_settings("DataUltFecha=" + zel::short_date(kToday.add_days(-5)) + "\r\n");
+        write_settings({{"DataUltFecha", zel::short_date(kToday.add_days(-5))}});
     }
     // The service answers `status` to register 2's closing of the second day.
     void answer_second_closing_of_register_two(int status) {
@@ -113,7 +113,7 @@ TEST_F(NoLossEndToEnd, ARegisterWhoseOnlySaleWasCancelledStillReportsTheCancella
     cancelled.sub_tot = 8;
     cancelled.sinc_quil = 2;
     insert_cancellation(db, cancelled);
-    write_settings("DataUltFecha=" + zel::short_date(kToday.add_days(-2)) + "\r\n");
+    write_settings({{"DataUltFecha", zel::short_date(kToday.add_days(-2))}});
 
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     const auto closings = posts_to("/cierresDiarios");
@@ -246,14 +246,14 @@ TEST_F(NoLossEndToEnd, ALogFolderThatCannotBeWrittenDoesNotStopTheCycle) {
 }
 
 TEST_F(NoLossEndToEnd, ADatabaseThatCannotBeReachedEndsTheRunWithAClearMessage) {
-    write_settings("PATH ARDEVA=\r\n");
+    write_settings({{"PATH ARDEVA", ""}});
     const auto empty = run_sync(folder.path());
     EXPECT_EQ(empty.exit_status, 1);
     EXPECT_THAT(entries(empty), Contains("Erro na operação\t\"PATH ARDEVA\" está vazio em " +
                                          (folder.path() / "configAPI.ini").string()));
 
     const testing_support::DroppingPort dropping;
-    write_settings("PATH ARDEVA=127.0.0.1/" + std::to_string(dropping.port()) + ":/erp.fdb\r\n");
+    write_settings({{"PATH ARDEVA", "127.0.0.1/" + std::to_string(dropping.port()) + ":/erp.fdb"}});
     const auto start = std::chrono::steady_clock::now();
     const auto silent = run_sync(folder.path());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));

@@ -92,7 +92,7 @@ TEST_F(SyncEndToEnd, ABacklogIsWorkedOff400DocumentsACycle) {
 }
 
 TEST_F(SyncEndToEnd, TheCompanyOptionSelectsAndWritesBackOnlyItsCompany) {
-    write_settings("chkCodEmpArdeva=SIM\r\nedtcodempardeva=5\r\n");
+    write_settings({{"chkCodEmpArdeva", "SIM"}, {"edtcodempardeva", "5"}});
     receipt(1, 1, 5);
     receipt(1, 1, 0);  // the same receipt number of another company
     auto cancellation = testing_support::cancellation_row(2, 1, kDay);

@@ -30,7 +30,7 @@ Json promocao(const Json& id, const std::string& desde) {
 }
 
 TEST_F(SyncEndToEnd, APromotionTheErpCannotTakeIsNamedAndTheOthersAreStored) {
-    write_settings("chkGetPromo=SIM\r\n");
+    write_settings({{"chkGetPromo", "SIM"}});
     const std::string valid = "2024-01-01T00:00:00.000-0300";
     const Json promocoes = Json::array({promocao(1, valid), promocao("P-2", valid),
                                         promocao(3, "2024-02-30T00:00:00.000-0300"), promocao(4, valid)});

@@ -121,7 +121,7 @@ TEST_F(StatusEndToEnd, BeforeAndAfterARunTheCountsAreTheErpsAndWaitingRecordsSet
 
 TEST_F(StatusEndToEnd, ADatabaseThatCannotBeReadGivesExitOneAndAMessageNamingIt) {
     const std::string missing = "127.0.0.1:" + (folder.path() / "erp-que-nao-existe.fdb").string();
-    write_settings("PATH ARDEVA=" + missing + "\r\n");
+    write_settings({{"PATH ARDEVA", missing}});
     for (const bool as_json : {false, true}) {
         const SyncRun run = status(as_json ? std::vector<std::string>{"--json"} : std::vector<std::string>{});
         EXPECT_EQ(run.exit_status, 1);

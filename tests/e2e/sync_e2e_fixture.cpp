@@ -1,22 +1,26 @@
 #include "tests/e2e/sync_e2e_fixture.h"
 
 #include "common/clock.h"
-#include "common/encoding.h"
 
 namespace testing_support {
 
-SyncEndToEnd::SyncEndToEnd() { write_settings(""); }
+SyncEndToEnd::SyncEndToEnd() { write_settings({}); }
 
-void SyncEndToEnd::write_settings(const std::string& extra) {
+void SyncEndToEnd::write_settings(const SettingsLines& extra) {
     const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
     // A key given twice counts at its first place, so `extra` comes first.
-    write_file(folder.path() / "configAPI.ini",
-               zel::utf8_to_cp1252("[CONF]\r\n" + extra + "PATH ARDEVA=" + db.path() +
-                                   "\r\nUSUARIOBD=" + FirebirdTestDb::user() + "\r\nSENHABD=" +
-                                   FirebirdTestDb::password() +
-                                   "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                   service.base_url() + "\r\nchkGetPromo=NAO\r\nDataUltFecha=" +
-                                   zel::short_date(yesterday) + "\r\n"));
+    SettingsLines keys = extra;
+    keys.insert(keys.end(), {{"PATH ARDEVA", db.path()},
+                             {"USUARIOBD", FirebirdTestDb::user()},
+                             {"SENHABD", FirebirdTestDb::password()},
+                             {"IDEMRPESA", "5"},
+                             {"IDLOCAL", "1"},
+                             {"USUARIO", "loja"},
+                             {"SENHA", "senha"},
+                             {"URLBASE", service.base_url()},
+                             {"chkGetPromo", "NAO"},
+                             {"DataUltFecha", zel::short_date(yesterday)}});
+    testing_support::write_settings(folder.path(), keys);
 }
 
 void SyncEndToEnd::receipt(long long nro, int cx, int cod_emp) {

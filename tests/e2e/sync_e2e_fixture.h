@@ -26,7 +26,7 @@ protected:
 
     // configAPI.ini with the database, the service and `extra` lines; the
     // last closing date is yesterday unless `extra` names another.
-    void write_settings(const std::string& extra);
+    void write_settings(const SettingsLines& extra);
     // A pending receipt of kDay.
     void receipt(long long nro, int cx = 1, int cod_emp = 0);
     // The "numero" of every movement posted, in order.

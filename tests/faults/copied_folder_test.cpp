@@ -52,7 +52,7 @@ TEST_F(FaultSuite, PasswordsProtectedOnAnotherComputerAreNeverSentAndMustBeTyped
     for (const std::string& sealed : sealed_elsewhere) {
         SCOPED_TRACE(sealed.substr(0, 8));
         write_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(),
-                       "SENHA=" + sealed + "\r\nchkGetPromo=SIM\r\n");
+                       {{"SENHA", sealed}, {"chkGetPromo", "SIM"}});
         const testing_support::SyncRun run = run_sync(folder.path());
         EXPECT_TRUE(printed(run, kRetypeService));
         EXPECT_TRUE(service.journal().empty()) << "a request went out with a password of another computer";

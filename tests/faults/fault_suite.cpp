@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "common/clock.h"
-#include "common/encoding.h"
 #include "synchronizer/erp/query.h"
 #include "tests/support/sync_process.h"
 
@@ -38,15 +37,20 @@ void execute_on(const std::string& database, const std::string& user, const std:
 }
 
 void FaultSuite::write_settings(const std::string& database, const std::string& user, const std::string& password,
-                                const std::string& extra) {
+                                const testing_support::SettingsLines& extra) {
     const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
-    testing_support::write_file(
-        folder.path() / "configAPI.ini",
-        zel::utf8_to_cp1252("[CONF]\r\n" + extra + "PATH ARDEVA=" + database + "\r\nUSUARIOBD=" + user +
-                            "\r\nSENHABD=" + password +
-                            "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                            service.base_url() + "\r\nchkGetPromo=NAO\r\nDataUltFecha=" + zel::short_date(yesterday) +
-                            "\r\n"));
+    testing_support::SettingsLines keys = extra;
+    keys.insert(keys.end(), {{"PATH ARDEVA", database},
+                             {"USUARIOBD", user},
+                             {"SENHABD", password},
+                             {"IDEMRPESA", "5"},
+                             {"IDLOCAL", "1"},
+                             {"USUARIO", "loja"},
+                             {"SENHA", "senha"},
+                             {"URLBASE", service.base_url()},
+                             {"chkGetPromo", "NAO"},
+                             {"DataUltFecha", zel::short_date(yesterday)}});
+    testing_support::write_settings(folder.path(), keys);
 }
 
 FaultAudit FaultSuite::audit_of(const FirebirdTestDb& db) const {

@@ -36,7 +36,7 @@ protected:
     // configAPI.ini for `database`: the closing up to date, promotions off
     // unless `extra` (which comes first, so its keys win) says otherwise.
     void write_settings(const std::string& database, const std::string& user, const std::string& password,
-                        const std::string& extra = "");
+                        const testing_support::SettingsLines& extra = {});
     FaultAudit audit_of(const FirebirdTestDb& db) const;
     // Plain runs until nothing is left to post; how many it took.
     int drain(const FirebirdTestDb& db, int most_runs);

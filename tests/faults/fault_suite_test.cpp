@@ -223,7 +223,7 @@ std::string promotions_held(FirebirdTestDb& db) {
 
 TEST_F(FaultSuite, PromotionStorageKilledInTheMiddleLeavesTheRunBeforeOrTheRunAfter) {
     FirebirdTestDb db;
-    write_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(), "chkGetPromo=SIM\r\n");
+    write_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(), {{"chkGetPromo", "SIM"}});
     service.set_promotion_answer(promotion_answer("A", 300));
     ASSERT_EQ(run_sync(folder.path()).exit_status, 0);
     ASSERT_EQ(promotions_held(db), "A");

@@ -129,7 +129,7 @@ TEST_F(FaultSuite, PromotionsAndResendListsAnsweredWithoutEndFailAtTheirLimits) 
 
     // The promotion download records its failure, and the last promotion
     // answer file holds the failure, not the answer.
-    write_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(), "chkGetPromo=SIM\r\n");
+    write_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(), {{"chkGetPromo", "SIM"}});
     const testing_support::SyncRun with_promotions = testing_support::run_sync(folder.path());
     EXPECT_TRUE(printed(with_promotions, "\tErro na operação\t" + kBeyond64Megabytes));
     std::string promotion_file;

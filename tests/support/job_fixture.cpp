@@ -5,13 +5,13 @@ namespace testing_support {
 JobTest::JobTest(zel::DateTime now) : clock(now) {
     settings.LoadConfig();
     activity.open();
-    state.pathBancoArdeva = db.path();
-    state.usuarioBD = FirebirdTestDb::user();
-    state.senhaBD = FirebirdTestDb::password();
-    state.edtidEmpresa = "5";
-    state.edtidLocal = "1";
-    state.edtUsuario = "loja";
-    state.edtSenha = "senha";
+    state.settings.pathBDArdva = db.path();
+    state.settings.usuarioBD = FirebirdTestDb::user();
+    state.settings.senhaBD = FirebirdTestDb::password();
+    state.settings.idEmpresa = "5";
+    state.settings.idLocal = "1";
+    state.settings.usuario = "loja";
+    state.settings.senha = "senha";
     state.URL_BASE = service.base_url();
     state.podePostVenda = state.podeGetPromo = true;
 }

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/encoding.h"
 #include "common/platform/platform.h"
+#include "synchronizer/shell/settings.h"
 
 namespace testing_support {
 
@@ -39,6 +41,16 @@ std::string read_file(const std::filesystem::path& path) {
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::string settings_text(const SettingsLines& keys) {
+    std::string text = std::string("[") + shell::kSettingsSection + "]\r\n";
+    for (const auto& [key, value] : keys) text += key + "=" + value + "\r\n";
+    return zel::utf8_to_cp1252(text);
+}
+
+void write_settings(const std::filesystem::path& folder, const SettingsLines& keys) {
+    write_file(folder / shell::kSettingsFileName, settings_text(keys));
 }
 
 }  // namespace testing_support

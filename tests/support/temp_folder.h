@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testing_support {
 
@@ -25,5 +27,16 @@ private:
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// Keys of the synchronizer's settings file and their values (UTF-8), in the
+// order they are written. A key given twice counts at its first place.
+using SettingsLines = std::vector<std::pair<std::string, std::string>>;
+
+// The bytes of a settings file as the store's installer and its Windows
+// computers leave it: the section [CONF] and a "key=value" line for each of
+// `keys`, in Windows-1252, every line ended by CR LF.
+std::string settings_text(const SettingsLines& keys);
+// Writes settings_text(keys) as configAPI.ini in `folder`, replacing the file.
+void write_settings(const std::filesystem::path& folder, const SettingsLines& keys);
 
 }  // namespace testing_support

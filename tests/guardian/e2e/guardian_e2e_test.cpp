@@ -116,14 +116,16 @@ protected:
     GuardianWithQuilmoraApi() {
         fs::copy_file(QUILMORA_API_PATH, synchronizer);
         const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
-        testing_support::write_file(
-            folder / "configAPI.ini",
-            zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" +
-                                testing_support::FirebirdTestDb::user() + "\r\nSENHABD=" +
-                                testing_support::FirebirdTestDb::password() +
-                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                service.base_url() + "\r\nchkGetPromo=NAO\r\nDataUltFecha=" +
-                                zel::short_date(yesterday) + "\r\n"));
+        testing_support::write_settings(folder, {{"PATH ARDEVA", db.path()},
+                                                 {"USUARIOBD", testing_support::FirebirdTestDb::user()},
+                                                 {"SENHABD", testing_support::FirebirdTestDb::password()},
+                                                 {"IDEMRPESA", "5"},
+                                                 {"IDLOCAL", "1"},
+                                                 {"USUARIO", "loja"},
+                                                 {"SENHA", "senha"},
+                                                 {"URLBASE", service.base_url()},
+                                                 {"chkGetPromo", "NAO"},
+                                                 {"DataUltFecha", zel::short_date(yesterday)}});
         testing_support::insert_receipt(db, testing_support::receipt_row(101, 1, {2020, 11, 3}));
     }
 

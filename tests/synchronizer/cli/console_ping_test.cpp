@@ -22,8 +22,8 @@ protected:
     ConsolePingTest() {
         // Jobs that do nothing here: no posting, no promotions, and a base URL
         // where nothing listens for whatever else a tick asks.
-        write_file(folder.path() / "configAPI.ini",
-                   "[CONF]\r\nchkPostVenda=NAO\r\nchkGetPromo=NAO\r\nURLBASE=http://127.0.0.1:1/\r\n");
+        testing_support::write_settings(
+            folder.path(), {{"chkPostVenda", "NAO"}, {"chkGetPromo", "NAO"}, {"URLBASE", "http://127.0.0.1:1/"}});
         app.core().start("SERVIDOR");
         app.state().mmoErro = "200\r\nHTTP/1.1 200 OK\r\nFechamento à vista\r\n";
     }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/encoding.h"
 #include "synchronizer/cli/console_timers.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/manual_clock.h"
@@ -18,13 +17,18 @@ using testing_support::TestService;
 class ConsoleRunnerTest : public ::testing::Test {
 protected:
     void write_settings(const std::string& second_url) {
-        testing_support::write_file(
-            folder.path() / "configAPI.ini",
-            zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" + FirebirdTestDb::user() +
-                                "\r\nSENHABD=" + FirebirdTestDb::password() +
-                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                first.base_url() + "\r\nURLBASE2=" + second_url +
-                                "\r\ntimerVenda=30\r\nchkGetPromo=NAO\r\nDataUltFecha=09/11/2020\r\n"));
+        testing_support::write_settings(folder.path(), {{"PATH ARDEVA", db.path()},
+                                                        {"USUARIOBD", FirebirdTestDb::user()},
+                                                        {"SENHABD", FirebirdTestDb::password()},
+                                                        {"IDEMRPESA", "5"},
+                                                        {"IDLOCAL", "1"},
+                                                        {"USUARIO", "loja"},
+                                                        {"SENHA", "senha"},
+                                                        {"URLBASE", first.base_url()},
+                                                        {"URLBASE2", second_url},
+                                                        {"timerVenda", "30"},
+                                                        {"chkGetPromo", "NAO"},
+                                                        {"DataUltFecha", "09/11/2020"}});
     }
     void pending_receipt(long long nro) {
         insert_receipt(db, testing_support::receipt_row(nro, 1, {2020, 11, 3}));

@@ -27,8 +27,9 @@ TEST(ProgramFolder, AnAccentedFolderHoldsEverythingTheProgramReadsAndWrites) {
     const fs::path folder = tmp.path() / fs::u8path("Loja Sincronização");
     fs::create_directory(folder);
     // A database server that refuses at once, and a service likewise.
-    write_file(folder / "configAPI.ini",
-               "[CONF]\r\nPATH ARDEVA=127.0.0.1/1:/nenhum/erp.fdb\r\nURLBASE=http://127.0.0.1:1/\r\nchkGetPromo=NAO\r\n");
+    testing_support::write_settings(folder, {{"PATH ARDEVA", "127.0.0.1/1:/nenhum/erp.fdb"},
+                                             {"URLBASE", "http://127.0.0.1:1/"},
+                                             {"chkGetPromo", "NAO"}});
 
     const SyncRun run = run_sync(folder);
     EXPECT_EQ(run.exit_status, 1);

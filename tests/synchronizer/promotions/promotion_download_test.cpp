@@ -33,7 +33,7 @@ TEST_F(PromotionDownloadTest, EachDownloadAsksForTheStoresPromotionsWithTheCurre
     // A body with a line break, kept as the lines of a text area are saved.
     service.set_promotion_answer("{\"cantidad\":0,\n\"promociones\":[]}");
     download.GetPromocoes();
-    state.edtUsuario = "gerente";
+    state.settings.usuario = "gerente";
     download.GetPromocoes();
 
     const auto journal = service.journal();

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "common/encoding.h"
 #include "synchronizer/app/synchronizer_app.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/manual_clock.h"
@@ -27,11 +26,16 @@ class PromotionSchedulerTest : public ::testing::Test {
 protected:
     // configAPI.ini as the installer leaves it, with the sales off.
     void start(const std::string& chkGetPromo) {
-        const std::string ini = "[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" + FirebirdTestDb::user() +
-                                "\r\nSENHABD=" + FirebirdTestDb::password() +
-                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                service.base_url() + "\r\nchkPostVenda=NAO\r\nchkGetPromo=" + chkGetPromo + "\r\n";
-        write_file(folder.path() / "configAPI.ini", zel::utf8_to_cp1252(ini));
+        testing_support::write_settings(folder.path(), {{"PATH ARDEVA", db.path()},
+                                                        {"USUARIOBD", FirebirdTestDb::user()},
+                                                        {"SENHABD", FirebirdTestDb::password()},
+                                                        {"IDEMRPESA", "5"},
+                                                        {"IDLOCAL", "1"},
+                                                        {"USUARIO", "loja"},
+                                                        {"SENHA", "senha"},
+                                                        {"URLBASE", service.base_url()},
+                                                        {"chkPostVenda", "NAO"},
+                                                        {"chkGetPromo", chkGetPromo}});
         app.core().start("LOJA");
     }
     std::vector<std::string> entries() {

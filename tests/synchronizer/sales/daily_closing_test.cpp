@@ -222,10 +222,10 @@ TEST_F(DailyClosingTest, AnEmptyCompanyCodeSelectsCompanyZero) {
     const zel::Date day{2020, 11, 3};
     receipt(1, 1, day, 10.00, 0);
     receipt(2, 1, day, 99.00, 7);
-    state.chkCodEmpArdeva = true;
-    state.codEmpArdeva = "";
+    state.settings.chkCodEmpArdeva = true;
+    state.settings.edtcodempardeva = "";
     closing.Envia_fechamento_dia_anterior("03/11/2020", "");
-    state.codEmpArdeva = "7";
+    state.settings.edtcodempardeva = "7";
     closing.Envia_fechamento_dia_anterior("03/11/2020", "");
     const auto posts = posts_to("/cierresDiarios");
     ASSERT_EQ(posts.size(), 2u);

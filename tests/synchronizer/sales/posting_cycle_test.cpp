@@ -201,11 +201,11 @@ TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndWrittenBackOnlyOnceItsSale
 
 TEST_F(PostingCycleTest, NothingRunsWhileTheFlagOrTheSettingIsOff) {
     receipt(1);
-    state.pathBancoArdeva = testing_support::unreachable_server_path();  // any database access would fail
+    state.settings.pathBDArdva = testing_support::unreachable_server_path();  // any database access would fail
     state.podePostVenda = false;
     cycle.PostVendas("Pendentes-1", "");
     state.podePostVenda = true;
-    state.chkpostVendas = false;
+    state.settings.chkPostVenda = false;
     cycle.PostVendas("Pendentes-1", "");
     EXPECT_TRUE(service.journal().empty());
     EXPECT_TRUE(entries().empty());
@@ -282,8 +282,8 @@ TEST_F(PostingCycleTest, APaymentTextComesFromTheCarrierOfTheReceiptsCompanyWhen
     insert_payment_text(db, 1, 1, kDay, "Cheque^10.00", 7);
     insert_payment_text(db, 1, 1, kDay, "Debito^10.00", 5);
     insert_payment_text(db, 1, 1, kDay.add_days(1), "Credito^10.00", 5);  // another day's receipt 1
-    state.chkCodEmpArdeva = true;
-    state.codEmpArdeva = "5";
+    state.settings.chkCodEmpArdeva = true;
+    state.settings.edtcodempardeva = "5";
     cycle.PostVendas("Pendentes-1", "");
     ASSERT_EQ(posts_to("/movimientos").size(), 1u);
     const auto pagos = nlohmann::json::parse(posts_to("/movimientos")[0].body).at("pagos");
@@ -294,7 +294,7 @@ TEST_F(PostingCycleTest, APaymentTextComesFromTheCarrierOfTheReceiptsCompanyWhen
     db.execute("DELETE FROM QUILMORA_DELETE WHERE cod_emp = 5 AND sinc_quil = 99 AND data_cupom = ?",
                {testing_support::sql_date_text(kDay)});
     db.execute("UPDATE cupom_fiscal SET sinc_quilmora = 1");
-    state.chkCodEmpArdeva = false;
+    state.settings.chkCodEmpArdeva = false;
     cycle.PostVendas("Pendentes-1", "");
     const auto again = nlohmann::json::parse(posts_to("/movimientos").back().body).at("pagos");
     ASSERT_EQ(again.size(), 1u);

@@ -58,7 +58,7 @@ protected:
 TEST_F(ResendRequestsTest, EmptyListsAreRecordedAsReadAndNothingElseHappens) {
     receipt(1, 1);
     resend.GetReenvio_Vendas();
-    state.edtUsuario = "gerente";
+    state.settings.usuario = "gerente";
     resend.GetReenvio_Fecha();
 
     EXPECT_THAT(entries(), ElementsAre("Leitura de reenvio-venda | Ok", "Leitura de reenvio-fecha | Ok"));
@@ -243,7 +243,7 @@ TEST_F(ResendRequestsTest, AnAnswerThatIsNotJsonRunsNoPosting) {
 }
 
 TEST_F(ResendRequestsTest, WithSalesPostingOffSalesRequestsAreReadAndNothingIsPosted) {
-    state.chkpostVendas = false;
+    state.settings.chkPostVenda = false;
     receipt(1, 2);
     service.set_resend_requests(ResendList::Sales, {{"2020-11-03", "2"}});
     resend.GetReenvio_Vendas();

@@ -13,11 +13,11 @@ namespace testing_support {
 class SalesJobTest : public JobTest {
 protected:
     // Today is 10/11/2020, noon.
-    SalesJobTest() { state.chkpostVendas = true; }
+    SalesJobTest() { state.settings.chkPostVenda = true; }
 
     // Writes DataUltFecha to the settings file and loads the settings again.
     void set_last_closing(const zel::Date& day) {
-        write_file(settings.file_path(), "[CONF]\r\nDataUltFecha=" + zel::short_date(day) + "\r\n");
+        write_settings(folder.path(), {{"DataUltFecha", zel::short_date(day)}});
         settings.LoadConfig();
     }
     std::string settings_file_text() const { return read_file(settings.file_path()); }

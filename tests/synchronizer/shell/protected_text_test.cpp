@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::read_file;
 using testing_support::TempFolder;
-using testing_support::write_file;
 
 // A password as the versions before the key file sealed it: AES-256-GCM
 // under SHA-256 of a fixed label and the machine's identity.
@@ -86,7 +85,7 @@ TEST(ProtectedText, AKeyMadeByRootBelongsToTheSettingsFilesOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "giving a file away takes root";
     const TempFolder folder;
     const fs::path settings = folder.path() / kSettingsFileName;
-    write_file(settings, "[CONF]\r\n");
+    testing_support::write_settings(folder.path(), {});
     ASSERT_EQ(chown(settings.c_str(), 65534, 65534), 0);
     protect_text("segredo", folder.with_separator());
     struct stat key {};
@@ -104,7 +103,7 @@ TEST(ProtectedText, TheOlderFormIsStillOpenedAndSealedAnewWithTheKeyFile) {
     EXPECT_EQ(opened.plain, "segredo antigo");
 
     // The next save of the settings, and the protection in place, seal it anew.
-    write_file(folder.path() / kSettingsFileName, "[CONF]\r\nSENHA=" + older + "\r\nSENHABD=" + older + "\r\n");
+    testing_support::write_settings(folder.path(), {{"SENHA", older}, {"SENHABD", older}});
     SettingsStore store(folder.with_separator());
     store.LoadConfig();
     EXPECT_EQ(store.controls().senha, "segredo antigo");
@@ -113,7 +112,7 @@ TEST(ProtectedText, TheOlderFormIsStillOpenedAndSealedAnewWithTheKeyFile) {
     EXPECT_EQ(saved.find(older), std::string::npos) << saved;
     EXPECT_NE(saved.find(std::string("\r\nSENHA=") + kKeyFileForm), std::string::npos) << saved;
 
-    write_file(folder.path() / kSettingsFileName, "[CONF]\r\nSENHA=" + older + "\r\n");
+    testing_support::write_settings(folder.path(), {{"SENHA", older}});
     EXPECT_EQ(store.protege_senhas(), std::vector<std::string>{"SENHA"});
     saved = read_file(folder.path() / kSettingsFileName);
     EXPECT_EQ(saved.rfind(std::string("[CONF]\r\nSENHA=") + kKeyFileForm, 0), 0u) << saved;

@@ -15,6 +15,8 @@ namespace shell {
 namespace {
 
 using testing_support::read_file;
+using testing_support::settings_text;
+using testing_support::SettingsLines;
 using testing_support::TempFolder;
 using testing_support::write_file;
 
@@ -23,6 +25,7 @@ protected:
     std::filesystem::path file() const { return folder.path() / kSettingsFileName; }
     // Writes the file as the store's Windows machines do: Windows-1252, CR LF.
     void write_conf(const std::string& utf8Lines) const { write_file(file(), zel::utf8_to_cp1252(utf8Lines)); }
+    void write_settings(const SettingsLines& keys) const { testing_support::write_settings(folder.path(), keys); }
     SettingsStore load() const {
         SettingsStore store(folder.with_separator());
         store.LoadConfig();
@@ -63,10 +66,9 @@ TEST_F(SettingsTest, CheckBoxesReadAsymmetricallyAndCaseSensitively) {
     for (const auto& c : cases) {
         const std::string line = c.value ? std::string(c.value) : "";
         if (c.value) {
-            write_conf("[CONF]\r\nchkGetPromo=" + line + "\r\nchkPostVenda=" + line + "\r\nchkCodEmpArdeva=" + line +
-                       "\r\n");
+            write_settings({{"chkGetPromo", line}, {"chkPostVenda", line}, {"chkCodEmpArdeva", line}});
         } else {
-            write_conf("[CONF]\r\n");
+            write_settings({});
         }
         const Settings s = load().controls();
         const std::string label = c.value ? c.value : "(missing)";
@@ -77,7 +79,7 @@ TEST_F(SettingsTest, CheckBoxesReadAsymmetricallyAndCaseSensitively) {
 }
 
 TEST_F(SettingsTest, IntervalsDefaultInMemoryOnlyAndKeepTheirDigits) {
-    write_conf("[CONF]\r\ntimerVenda=0\r\ntimerProm=45\r\ntimerReenvio=4a5\r\ntimerFecha=abc\r\n");
+    write_settings({{"timerVenda", "0"}, {"timerProm", "45"}, {"timerReenvio", "4a5"}, {"timerFecha", "abc"}});
     SettingsStore store = load();
     EXPECT_EQ(store.controls().timerVenda, 90);
     EXPECT_EQ(store.controls().timerProm, 45);
@@ -136,6 +138,71 @@ TEST_F(SettingsTest, SaveWritesEveryKeyKeepsForeignLinesAndNeverAPlainPassword) 
     EXPECT_TRUE(reloaded.chkCodEmpArdeva);
 }
 
+// A save into a folder without the file writes every key, in this order,
+// in Windows-1252 with CR LF; the passwords left empty stay empty.
+TEST_F(SettingsTest, ASaveIntoAFreshFolderWritesEveryKeyInItsOrder) {
+    SettingsStore store(folder.with_separator());
+    store.LoadConfig();
+    Settings& s = store.controls();
+    s.pathBDArdva = "127.0.0.1:/dados/ardeva.fdb";
+    s.idEmpresa = "5";
+    s.idLocal = "1";
+    s.usuario = "loja";
+    s.urlBase = "http://primeira/";
+    s.urlBase3 = "http://terceira/";
+    s.chkCodEmpArdeva = true;
+    s.chkPostVenda = false;
+    s.edtcodempardeva = "1a2";
+    s.edtApelidoEmp = "São João";
+    s.timerProm = 45;
+    s.timerVenda = 30;
+    s.edtDataUltFecha = {2020, 11, 14};
+    s.usuarioBD = "SYNC";
+    store.btnSalvarClick();
+    EXPECT_EQ(read_file(file()),
+              "[CONF]\r\nPATH ARDEVA=127.0.0.1:/dados/ardeva.fdb\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\n"
+              "SENHA=\r\nURLBASE=http://primeira/\r\nURLBASE2=\r\nURLBASE3=http://terceira/\r\nURLBASE4=\r\n"
+              "chkCodEmpArdeva=SIM\r\nchkPostVenda=NAO\r\nchkGetPromo=SIM\r\nedtcodempardeva=12\r\n"
+              "edtApelidoEmp=S\xE3o Jo\xE3o\r\ntimerProm=45\r\ntimerReenvio=600\r\ntimerFecha=660\r\ntimerVenda=30\r\n"
+              "DataUltFecha=14/11/2020\r\nUSUARIOBD=SYNC\r\nSENHABD=\r\n");
+}
+
+// Each key of the table, alone in the file, reaches its own member and no
+// other: saved again, only its own line differs from a save of the defaults.
+TEST_F(SettingsTest, EachKeyReachesItsOwnMemberAlone) {
+    const auto saved_lines = [](const Settings& s) {
+        const TempFolder elsewhere;
+        SettingsStore store(elsewhere.with_separator());
+        store.controls() = s;
+        store.btnSalvarClick();
+        const std::string bytes = read_file(elsewhere.path() / kSettingsFileName);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            lines.push_back(bytes.substr(at, end - at));
+        }
+        return lines;
+    };
+    const std::vector<std::string> defaults = saved_lines(Settings{});
+    ASSERT_EQ(defaults.size(), settings_keys().size() + 1);  // and the section's line
+    for (const SettingKey& key : settings_keys()) {
+        SCOPED_TRACE(key.name);
+        const char* value = key.form == SettingForm::CheckedBySim     ? "SIM"
+                            : key.form == SettingForm::UncheckedByNao ? "NAO"
+                            : key.form == SettingForm::Date           ? "14/11/2020"
+                                                                      : "7";
+        write_settings({{key.name, value}});
+        const std::vector<std::string> lines = saved_lines(load().controls());
+        ASSERT_EQ(lines.size(), defaults.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind(std::string(key.name) + "=", 0) == 0) {
+                EXPECT_NE(lines[i], defaults[i]);
+            } else {
+                EXPECT_EQ(lines[i], defaults[i]);
+            }
+        }
+    }
+}
+
 TEST_F(SettingsTest, AnUnchangedFileRoundTripsByteForByte) {
     SettingsStore first(folder.with_separator());
     first.LoadConfig();
@@ -170,7 +237,7 @@ TEST_F(SettingsTest, APasswordProtectedOnAnotherComputerReadsAsEmptyAndIsKeptUnt
     };
     for (const std::string& sealed : cases) {
         SCOPED_TRACE(sealed);
-        write_conf("[CONF]\r\nSENHA=" + sealed + "\r\nSENHABD=" + sealed + "\r\nIDLOCAL=1\r\n");
+        write_settings({{"SENHA", sealed}, {"SENHABD", sealed}, {"IDLOCAL", "1"}});
         SettingsStore store = load();
         EXPECT_EQ(store.controls().senha, "");
         EXPECT_EQ(store.controls().senhaBD, "");
@@ -213,7 +280,7 @@ TEST_F(SettingsTest, ProtegeSenhasProtectsPlainPasswordsInPlaceAndTouchesNothing
     EXPECT_TRUE(store.protege_senhas().empty());
     EXPECT_EQ(read_file(file()), saved);
     // Neither is a file without passwords, nor a folder without a file.
-    write_conf("[CONF]\r\nIDLOCAL=1\r\n");
+    write_settings({{"IDLOCAL", "1"}});
     EXPECT_TRUE(store.protege_senhas().empty());
     std::filesystem::remove(file());
     EXPECT_TRUE(store.protege_senhas().empty());
@@ -247,11 +314,12 @@ TEST_F(SettingsTest, AFileSavedAsUtf8WithAByteOrderMarkIsReadAsUtf8AndKeepsItsFo
 }
 
 TEST_F(SettingsTest, SalvaUltFechaTouchesOneKeyOnly) {
-    write_conf("[CONF]\r\nIDLOCAL=3\r\nDataUltFecha=01/11/2020\r\ntimerVenda=0\r\n");
+    write_settings({{"IDLOCAL", "3"}, {"DataUltFecha", "01/11/2020"}, {"timerVenda", "0"}});
     SettingsStore store = load();
     store.controls().idLocal = "changed in the form, not saved";
     store.SalvaUltFecha("14/11/2020");
-    EXPECT_EQ(read_file(file()), "[CONF]\r\nIDLOCAL=3\r\nDataUltFecha=14/11/2020\r\ntimerVenda=0\r\n");
+    EXPECT_EQ(read_file(file()),
+              settings_text({{"IDLOCAL", "3"}, {"DataUltFecha", "14/11/2020"}, {"timerVenda", "0"}}));
     EXPECT_EQ(store.controls().edtDataUltFecha, (zel::Date{2020, 11, 14}));
     EXPECT_THROW(store.SalvaUltFecha("31/02/2020"), zel::ConversionError);
 }

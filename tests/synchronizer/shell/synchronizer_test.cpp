@@ -19,6 +19,7 @@ using testing_support::at;
 using testing_support::ManualClock;
 using testing_support::TempFolder;
 using testing_support::write_file;
+using testing_support::write_settings;
 
 // Records every job call, with the scheduler clock at the time, and can make a
 // job fail.
@@ -69,9 +70,12 @@ class SynchronizerTest : public ::testing::Test {
 protected:
     // The program starts at 00:16:40, so the scheduler clock reads 1000.
     SynchronizerTest() {
-        write_file(folder.path() / kSettingsFileName,
-                   "[CONF]\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nURLBASE=http://primeira/\r\n"
-                   "URLBASE3=http://terceira/\r\nPATH ARDEVA=/dados/erp.fdb\r\n");
+        write_settings(folder.path(), {{"IDEMRPESA", "5"},
+                                       {"IDLOCAL", "1"},
+                                       {"USUARIO", "loja"},
+                                       {"URLBASE", "http://primeira/"},
+                                       {"URLBASE3", "http://terceira/"},
+                                       {"PATH ARDEVA", "/dados/erp.fdb"}});
     }
 
     void start() { sync.start("CAIXA01"); }
@@ -102,14 +106,14 @@ protected:
 
 TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     start();
-    EXPECT_EQ(state.edtidEmpresa, "5");
-    EXPECT_EQ(state.edtUsuario, "loja");
-    EXPECT_EQ(state.pathBancoArdeva, "/dados/erp.fdb");
+    EXPECT_EQ(state.settings.idEmpresa, "5");
+    EXPECT_EQ(state.settings.usuario, "loja");
+    EXPECT_EQ(state.settings.pathBDArdva, "/dados/erp.fdb");
     EXPECT_EQ(state.URL_BASE, "http://primeira/");
     EXPECT_EQ(state.qualUrlColeta, 1);
     EXPECT_TRUE(state.podePostVenda);
     EXPECT_TRUE(state.podeGetPromo);
-    EXPECT_TRUE(state.chkpostVendas);
+    EXPECT_TRUE(state.settings.chkPostVenda);
     EXPECT_TRUE(activity.is_open());
     EXPECT_TRUE(timers.enabled);
     EXPECT_EQ(timers.interval, kFirstTickMilliseconds);
@@ -153,7 +157,7 @@ TEST_F(SynchronizerTest, EveryJobMakesTheLogFolderAgainWhenItWasRemoved) {
 }
 
 TEST_F(SynchronizerTest, CaptionNamesTheCompanyWhenTheCompanyCodeIsOn) {
-    write_file(folder.path() / kSettingsFileName, "[CONF]\r\nchkCodEmpArdeva=SIM\r\nedtApelidoEmp=Loja Centro\r\n");
+    write_settings(folder.path(), {{"chkCodEmpArdeva", "SIM"}, {"edtApelidoEmp", "Loja Centro"}});
     start();
     EXPECT_EQ(state.caption, "API de comunicação - Quilmora - Versão 2020.1104 - ( Loja Centro )");
 }
@@ -222,7 +226,7 @@ TEST_F(SynchronizerTest, AStepOfTheComputersClockNeitherStallsNorHurriesTheJobs)
 }
 
 TEST_F(SynchronizerTest, PromotionsSwitchedOffStillAdvanceTheirDueTime) {
-    write_file(folder.path() / kSettingsFileName, "[CONF]\r\nchkGetPromo=NAO\r\n");
+    write_settings(folder.path(), {{"chkGetPromo", "NAO"}});
     start();
     tick_at(1000);
     EXPECT_EQ(state.uGetPromo, 1300);
@@ -302,7 +306,7 @@ TEST_F(SynchronizerTest, ActivationReloadsSettingsResetsFlagsAndKeepsTheUrlSelec
     clock.set(at(2021, 3, 6, 10, 0, 0));
     sync.btnConfigClick([&] { settings.controls().idLocal = "not saved"; });
     EXPECT_EQ(state.URL_BASE, "http://terceira/");
-    EXPECT_EQ(state.edtidLocal, "1");
+    EXPECT_EQ(state.settings.idLocal, "1");
     EXPECT_TRUE(state.podePostVenda);
     EXPECT_EQ(state.edtData, (zel::Date{2021, 3, 6}));
     EXPECT_TRUE(timers.enabled);
@@ -388,10 +392,10 @@ TEST_F(SynchronizerTest, WhatArrivesWhileAJobRunsWaitsForItsEnd) {
         EXPECT_TRUE(sync.timerGeralTimer());
         EXPECT_TRUE(sync.btnEnviaFechaClick());
         EXPECT_TRUE(sync.btnConfigClick([&] { form_shown = true; }));
-        write_file(folder.path() / kSettingsFileName, "[CONF]\r\nIDLOCAL=9\r\n");
+        write_settings(folder.path(), {{"IDLOCAL", "9"}});
         sync.FormActivate();
         EXPECT_FALSE(timers.enabled);
-        EXPECT_EQ(state.edtidLocal, "1");  // the job keeps the settings it began with
+        EXPECT_EQ(state.settings.idLocal, "1");  // the job keeps the settings it began with
     };
     jobs.during = [&] {
         jobs.during = nullptr;
@@ -403,7 +407,7 @@ TEST_F(SynchronizerTest, WhatArrivesWhileAJobRunsWaitsForItsEnd) {
     EXPECT_FALSE(form_shown);
     EXPECT_EQ(state.uPostVenda, 5000);
     EXPECT_TRUE(timers.enabled);
-    EXPECT_EQ(state.edtidLocal, "9");  // the activation, after the job
+    EXPECT_EQ(state.settings.idLocal, "9");  // the activation, after the job
 }
 
 // The settings form keeps the scheduler's timer off but answers the ping, so

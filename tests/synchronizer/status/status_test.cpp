@@ -34,17 +34,22 @@ const zel::Date kDay{2020, 11, 3};
 
 class StatusTest : public testing_support::JobTest {
 protected:
-    StatusTest() { write_settings(""); }
+    StatusTest() { write_settings({}); }
 
     // configAPI.ini of the program folder, loaded as the synchronizer loads
     // it; `extra` lines come first, so a key they give counts.
-    void write_settings(const std::string& extra) {
-        write_file(folder.path() / "configAPI.ini",
-                   zel::utf8_to_cp1252("[CONF]\r\n" + extra + "PATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" +
-                                       testing_support::FirebirdTestDb::user() + "\r\nSENHABD=" +
-                                       testing_support::FirebirdTestDb::password() +
-                                       "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                       service.base_url() + "\r\nDataUltFecha=07/11/2020\r\n"));
+    void write_settings(const testing_support::SettingsLines& extra) {
+        testing_support::SettingsLines keys = extra;
+        keys.insert(keys.end(), {{"PATH ARDEVA", db.path()},
+                                 {"USUARIOBD", testing_support::FirebirdTestDb::user()},
+                                 {"SENHABD", testing_support::FirebirdTestDb::password()},
+                                 {"IDEMRPESA", "5"},
+                                 {"IDLOCAL", "1"},
+                                 {"USUARIO", "loja"},
+                                 {"SENHA", "senha"},
+                                 {"URLBASE", service.base_url()},
+                                 {"DataUltFecha", "07/11/2020"}});
+        testing_support::write_settings(folder.path(), keys);
         settings.LoadConfig();
         shell::copia_configuracao(settings.controls(), state);
     }
@@ -95,7 +100,7 @@ protected:
 };
 
 TEST_F(StatusTest, CountsAreWhatThePostingCycleSelectsAndTheWaitingAreWhatItPosts) {
-    write_settings("chkCodEmpArdeva=SIM\r\nedtcodempardeva=5\r\n");
+    write_settings({{"chkCodEmpArdeva", "SIM"}, {"edtcodempardeva", "5"}});
     sale(1, 1, 1);
     sale(2, 1, 2);
     sale(3, 1, 3);
@@ -179,7 +184,7 @@ struct AgeCase {
 };
 
 TEST_F(StatusTest, TheOldestWaitingRecordAndItsAgeDecideTheExitStatus) {
-    write_settings("chkCodEmpArdeva=SIM\r\nedtcodempardeva=5\r\n");
+    write_settings({{"chkCodEmpArdeva", "SIM"}, {"edtcodempardeva", "5"}});
     const zel::Date today{2020, 11, 10};
     const zel::Date earlier{2020, 11, 1};
     const std::vector<Row> same_day{venda(5, 2, today, "09:00:00"), venda(4, 2, today, "08:30:00"),
@@ -255,15 +260,16 @@ TEST_F(StatusTest, AnErpThatCannotBeReadExitsOneWithAMessageNamingTheDatabase) {
     const std::string missing = "127.0.0.1:" + (folder.path() / "nao-existe.fdb").string();
     struct Case {
         const char* name;
-        std::optional<std::string> settings;  // nothing: no settings file
+        std::optional<testing_support::SettingsLines> settings;  // nothing: no settings file
         std::string message;
     };
     const std::vector<Case> cases{
-        {"a database file that does not exist", "PATH ARDEVA=" + missing + "\r\n",
+        {"a database file that does not exist", testing_support::SettingsLines{{"PATH ARDEVA", missing}},
          "Não foi possível ler o banco de dados do ERP \"" + missing + "\": "},
-        {"a wrong password", "SENHABD=errada\r\n",
+        {"a wrong password", testing_support::SettingsLines{{"SENHABD", "errada"}},
          "Não foi possível ler o banco de dados do ERP \"" + db.path() + "\": "},
-        {"no database in the settings", "PATH ARDEVA=\r\n", "\"PATH ARDEVA\" está vazio em " + settings_file},
+        {"no database in the settings", testing_support::SettingsLines{{"PATH ARDEVA", ""}},
+         "\"PATH ARDEVA\" está vazio em " + settings_file},
         {"no settings file", std::nullopt,
          "\"PATH ARDEVA\" está vazio em " + settings_file + " (arquivo não encontrado)"},
     };

@@ -34,16 +34,20 @@ using testing_support::write_file;
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() { write_settings("IDLOCAL=1"); }
+    MainWindowTest() { write_settings("1"); }
 
     // No job reaches anything: posting and promotions off, and a base URL
     // where nothing listens for the resend requests.
     void write_settings(const std::string& idLocal, const std::string& promotions = "NAO") {
-        write_file(folder.path() / "configAPI.ini",
-                   zel::utf8_to_cp1252("[CONF]\r\nIDEMRPESA=5\r\n" + idLocal +
-                                       "\r\nUSUARIO=loja\r\nSENHA=segredo\r\nURLBASE=http://127.0.0.1:1/\r\n"
-                                       "chkPostVenda=NAO\r\nchkGetPromo=" + promotions +
-                                       "\r\nchkCodEmpArdeva=SIM\r\nedtApelidoEmp=Loja Centro\r\n"));
+        testing_support::write_settings(folder.path(), {{"IDEMRPESA", "5"},
+                                                        {"IDLOCAL", idLocal},
+                                                        {"USUARIO", "loja"},
+                                                        {"SENHA", "segredo"},
+                                                        {"URLBASE", "http://127.0.0.1:1/"},
+                                                        {"chkPostVenda", "NAO"},
+                                                        {"chkGetPromo", promotions},
+                                                        {"chkCodEmpArdeva", "SIM"},
+                                                        {"edtApelidoEmp", "Loja Centro"}});
     }
     void start(const std::string& computer = "CAIXA01") {
         window.FormCreate(computer);
@@ -181,7 +185,7 @@ TEST_F(MainWindowTest, TheCloseBoxKeepsTheProgramWorking) {
 
 TEST_F(MainWindowTest, ActivationReloadsTheSettingsAndPutsTodayIntoTheDateEdit) {
     start();
-    write_settings("IDLOCAL=9");
+    write_settings("9");
     find<QDateEdit>("edtData").setDate(QDate(2020, 10, 1));
     clock.set(at(2020, 11, 11, 8, 0, 0));
     timer("timerGeral").stop();
@@ -196,7 +200,7 @@ TEST_F(MainWindowTest, ActivationReloadsTheSettingsAndPutsTodayIntoTheDateEdit) 
     QApplication::processEvents();
     ASSERT_TRUE(window.isActiveWindow());
     EXPECT_EQ(control<QLineEdit>(window, "edtidLocal").text(), "9");
-    EXPECT_EQ(window.app().state().edtidLocal, "9");
+    EXPECT_EQ(window.app().state().settings.idLocal, "9");
     EXPECT_EQ(find<QDateEdit>("edtData").date(), QDate(2020, 11, 11));
     EXPECT_TRUE(timer("timerGeral").isActive());
 }
@@ -254,7 +258,7 @@ TEST_F(MainWindowTest, TheSettingsFormRunsWithTheTickOffAndThePingOnAndReloadsTh
 TEST_F(MainWindowTest, AButtonActionThatEndsOnAnErrorShowsItAndTheTimersComeBack) {
     // The download fails (nothing listens at the base URL), and the storage
     // cannot read the failure text as promotions.
-    write_settings("IDLOCAL=1", "SIM");
+    write_settings("1", "SIM");
     start();
     QString shown;
     testing_support::close_next_message_box(shown);

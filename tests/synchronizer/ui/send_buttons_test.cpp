@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "common/encoding.h"
 #include "synchronizer/ui/main_window.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/manual_clock.h"
@@ -33,12 +32,16 @@ class SendButtonsTest : public ::testing::Test {
 protected:
     // The last closing was yesterday: no closing is pending.
     SendButtonsTest() {
-        testing_support::write_file(
-            folder.path() / "configAPI.ini",
-            zel::utf8_to_cp1252("[CONF]\r\nPATH ARDEVA=" + db.path() + "\r\nUSUARIOBD=" + FirebirdTestDb::user() +
-                                "\r\nSENHABD=" + FirebirdTestDb::password() +
-                                "\r\nIDEMRPESA=5\r\nIDLOCAL=1\r\nUSUARIO=loja\r\nSENHA=senha\r\nURLBASE=" +
-                                service.base_url() + "\r\nchkGetPromo=NAO\r\nDataUltFecha=09/11/2020\r\n"));
+        testing_support::write_settings(folder.path(), {{"PATH ARDEVA", db.path()},
+                                                        {"USUARIOBD", FirebirdTestDb::user()},
+                                                        {"SENHABD", FirebirdTestDb::password()},
+                                                        {"IDEMRPESA", "5"},
+                                                        {"IDLOCAL", "1"},
+                                                        {"USUARIO", "loja"},
+                                                        {"SENHA", "senha"},
+                                                        {"URLBASE", service.base_url()},
+                                                        {"chkGetPromo", "NAO"},
+                                                        {"DataUltFecha", "09/11/2020"}});
         window.FormCreate("CAIXA01");
     }
     void receipt(long long nro, const zel::Date& day, int state) {

@@ -20,13 +20,14 @@ namespace {
 
 using testing_support::control;
 using testing_support::read_file;
-using testing_support::write_file;
 
 class SettingsFormTest : public ::testing::Test {
 protected:
     SettingsFormTest() {
-        write_file(ini(), "[CONF]\r\nURLBASE=http://primeira/\r\ntimerVenda=0\r\nSENHA=segredo\r\n"
-                          "OUTRA=chave de outro programa\r\n");
+        testing_support::write_settings(folder.path(), {{"URLBASE", "http://primeira/"},
+                                                        {"timerVenda", "0"},
+                                                        {"SENHA", "segredo"},
+                                                        {"OUTRA", "chave de outro programa"}});
         form.FormActivate();
         form.show();
     }

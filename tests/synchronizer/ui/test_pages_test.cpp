@@ -105,10 +105,10 @@ TEST_F(TestPagesTest, AFailingStepIsShownInAMessageBox) {
 
 TEST_F(TestPagesTest, TheGuideShowsTheSharedStateWithThePasswordMasked) {
     shell::SharedState state;
-    state.edtidEmpresa = "5";
-    state.edtidLocal = "1";
-    state.edtUsuario = "loja";
-    state.edtSenha = "segredo";
+    state.settings.idEmpresa = "5";
+    state.settings.idLocal = "1";
+    state.settings.usuario = "loja";
+    state.settings.senha = "segredo";
     state.mmoRequest = "{\"numero\":\"1\"}";
     state.mmoResult = "HTTP/1.1 400 Bad Request";
     state.mmoErro = "400\r\n";
