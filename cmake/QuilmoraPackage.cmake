@@ -10,7 +10,9 @@
 # unit folder).
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quilmora-sync.service
         DESTINATION /lib/systemd/system COMPONENT service EXCLUDE_FROM_ALL)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quilmora COMPONENT programs)
+# The README and the document on running the programs, the package included.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/status.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quilmora COMPONENT programs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quilmora)

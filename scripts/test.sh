@@ -1,11 +1,13 @@
 #!/bin/sh
 # The README's test command: installs what is missing, builds, and runs the
-# whole test suite; then the same suite again in a build with AddressSanitizer
-# and UndefinedBehaviorSanitizer (scripts/sanitize-tests.sh), then every fuzz
-# target for FUZZ_SECONDS seconds (30 by default; scripts/fuzz.sh); then a
-# Release build of the programs alone, and the Windows cross build with its
-# tests under Wine (scripts/windows-tests.sh). Works on a fresh Debian 12
-# machine as root. Says how long each step took.
+# whole test suite (every label, the Debian package's test included; the fast
+# tier alone is scripts/test-fast.sh); then the same suite again in a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer
+# (scripts/sanitize-tests.sh), then every fuzz target for FUZZ_SECONDS seconds
+# (30 by default; scripts/fuzz.sh); then a Release build of the programs
+# alone, and the Windows cross build with its tests under Wine
+# (scripts/windows-tests.sh). Works on a fresh Debian 12 machine as root. Says
+# how long each step took.
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -18,9 +20,16 @@ step() {
     echo "test.sh: $name took $(($(date +%s) - started)) s"
 }
 
+# Every test, the Debian package's included (which installs and purges the
+# package on this machine); the build folder is configured without that test
+# again afterwards, so that a plain ctest there leaves the system's packages
+# alone.
 suite() {
-    "$ROOT/scripts/build.sh"
-    (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
+    "$ROOT/scripts/build.sh" -DQUILMORA_PACKAGE_TEST=ON
+    status=0
+    (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j "$(nproc)") || status=$?
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DQUILMORA_PACKAGE_TEST=OFF >/dev/null
+    return "$status"
 }
 
 # The programs as a store gets them: optimized, without the tests.

@@ -1,0 +1,52 @@
+# The tests' labels and the helpers that give every test its own. Included
+# by the top CMakeLists.txt, so tests/ and fuzz/ both see them.
+#
+# The labels a test carries, for choosing a tier with `ctest -L` / `-LE`:
+#   unit      needs nothing outside the test program but the test service and
+#             the small programs the build makes
+#   firebird  needs the local Firebird test server (such a test requires the
+#             fixture firebird_server, which starts it)
+#   e2e       runs the built programs as processes, end to end
+#   faults    the fault suite (tests/faults)
+#   windows   drives the window programs' Qt windows (offscreen or under Xvfb)
+#   package   builds, installs and purges the Debian package
+#   slow      takes over about 20 s
+# scripts/test-fast.sh runs what is neither e2e, faults, windows, package nor
+# slow; scripts/test.sh runs everything.
+set(QUILMORA_TEST_LABELS unit firebird e2e faults windows package slow)
+
+# Checks a list of labels against QUILMORA_TEST_LABELS.
+function(quilmora_check_labels where)
+  if(NOT ARGN)
+    message(FATAL_ERROR "${where}: no LABELS")
+  endif()
+  foreach(label IN LISTS ARGN)
+    if(NOT label IN_LIST QUILMORA_TEST_LABELS)
+      message(FATAL_ERROR "${where}: unknown label '${label}' (known: ${QUILMORA_TEST_LABELS})")
+    endif()
+  endforeach()
+endfunction()
+
+# Labels the tests gtest_discover_tests lists in the variable `list_var`. The
+# labels are set by a file ctest reads after the discovered tests' own, since
+# the discovery passes no property value that is itself a list.
+function(quilmora_label_discovered list_var)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${list_var}_labels.cmake)
+  file(WRITE ${file} "if(NOT \"\${${list_var}}\" STREQUAL \"\")\n"
+                     "  set_tests_properties(\${${list_var}} PROPERTIES LABELS \"${ARGN}\")\n"
+                     "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
+# quilmora_add_test(<name> LABELS <labels>... COMMAND <command>...): a test
+# that is not a gtest program, with its labels; a `firebird` test requires the
+# Firebird server's fixture.
+function(quilmora_add_test name)
+  cmake_parse_arguments(ARG "" "" "LABELS;COMMAND" ${ARGN})
+  quilmora_check_labels(${name} ${ARG_LABELS})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  if("firebird" IN_LIST ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED firebird_server)
+  endif()
+endfunction()
