@@ -229,12 +229,16 @@ TEST_F(SettingsTest, APasswordProtectedOnAnotherComputerReadsAsEmptyAndIsKeptUnt
     const TempFolder other_computer;
     std::string damaged = protect_text("x", folder.with_separator());
     damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == 'A' ? 'B' : 'A';
-    const std::string cases[] = {
-        protect_text("senha", other_computer.with_separator()),  // another key file
+    std::vector<std::string> cases = {
         damaged,
-        "DPAPI1:AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAA",  // Windows' form
+        "DPAPI1:AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAA",  // Windows' form, of another computer
         "AESGCM1:not base64",
     };
+#ifndef _WIN32
+    // Windows protects with the system's key of the computer, whatever the
+    // folder; on Linux another folder's key file is another computer's.
+    cases.push_back(protect_text("senha", other_computer.with_separator()));
+#endif
     for (const std::string& sealed : cases) {
         SCOPED_TRACE(sealed);
         write_settings({{"SENHA", sealed}, {"SENHABD", sealed}, {"IDLOCAL", "1"}});
@@ -269,8 +273,13 @@ TEST_F(SettingsTest, ProtegeSenhasProtectsPlainPasswordsInPlaceAndTouchesNothing
     const std::string saved = read_file(file());
     EXPECT_EQ(saved.find("segredo"), std::string::npos);
     EXPECT_EQ(saved.find("masterkey"), std::string::npos);
-    EXPECT_EQ(saved.rfind("; instalador\r\n[CONF]\r\nSENHA=AESGCM2:", 0), 0u) << saved;
-    EXPECT_NE(saved.find("\r\nIDLOCAL=1\r\nSENHABD=AESGCM2:"), std::string::npos) << saved;
+#ifdef _WIN32
+    const std::string form = kDpapiForm;
+#else
+    const std::string form = kKeyFileForm;
+#endif
+    EXPECT_EQ(saved.rfind("; instalador\r\n[CONF]\r\nSENHA=" + form, 0), 0u) << saved;
+    EXPECT_NE(saved.find("\r\nIDLOCAL=1\r\nSENHABD=" + form), std::string::npos) << saved;
     EXPECT_NE(saved.find("\r\nOutra=\xE7\r\n"), std::string::npos) << saved;
     const Settings s = load().controls();
     EXPECT_EQ(s.senha, "segredo");
