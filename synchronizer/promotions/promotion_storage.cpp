@@ -68,12 +68,11 @@ void grava(erp::Query& query, const char* tabela, const erp::ColumnValues& MatIn
 
 }  // namespace
 
-void PromotionStorage::Trata_leitura_Json() {
-    const std::string& answer = context_.state.mmoResult;
-    const std::string parteInTotal = total_informado(answer);
+void PromotionStorage::Trata_leitura_Json(const std::string& resposta) {
+    const std::string parteInTotal = total_informado(resposta);
     JsonTable& promocoes = tables_.tblJson1;
     promocoes.close();
-    JsonToDataset(promocoes, texto_das_promocoes(answer));
+    JsonToDataset(promocoes, texto_das_promocoes(resposta));
 
     const std::string strIdSinc = std::to_string(zel::Seconds(context_.clock));
     const jobs::ConnectionGuard connection(context_.dtm);
