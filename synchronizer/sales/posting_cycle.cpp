@@ -132,9 +132,13 @@ std::string PostingCycle::movimientos_path(long long caixa) const {
 // and the cycle ends as on any database failure, so the row is posted again
 // by the next cycle rather than shown as done.
 void PostingCycle::confirma(const RowKey& row, int codigoSinc) {
-    if (!context_.dtm.dtmApiCommit()) {
+    try {
+        context_.dtm.dtmApiCommit();
+    } catch (const erp::DatabaseError& e) {
+        // The row named before the server's reason.
         throw erp::DatabaseError("estado " + std::to_string(codigoSinc) + " de " + onde(row) +
-                                 " não confirmado no banco: " + context_.dtm.commit_error());
+                                     " não confirmado no banco: " + e.what(),
+                                 e.sqlstate());
     }
 }
 
