@@ -100,7 +100,7 @@ public:
         double grown_mb;
     };
 
-    // One "Pendentes-1" cycle of today's receipts, with the stale row
+    // One cycle of the rows in state 1, of today's receipts, with the stale row
     // waiting or not.
     CycleRun cycle(bool with_stale_row) {
         jobs_.db.execute("UPDATE cupom_fiscal SET sinc_quilmora = 1 WHERE data_cupom = ?", {iso(kToday)});
@@ -108,7 +108,7 @@ public:
                          {with_stale_row ? "1" : "2", std::to_string(kStaleNumber), iso(kStaleDay)});
         const bench::MemoryPeak memory;
         const auto start = std::chrono::steady_clock::now();
-        cycle_.PostVendas("Pendentes-1", "");
+        cycle_.PostVendas(shell::SendMode::Pendente1, std::nullopt, std::nullopt);
         CycleRun run{std::chrono::steady_clock::now() - start, memory.grown_mb()};
         const long long posted =
             jobs_.count("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora = 2 AND data_cupom = ?",
@@ -125,7 +125,7 @@ public:
         const auto start = std::chrono::steady_clock::now();
         {
             const jobs::ConnectionGuard connection(jobs_.dtm);
-            closing_.Envia_fechamento_dia_anterior("Pendente", "");
+            closing_.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
         }
         const Seconds took = std::chrono::steady_clock::now() - start;
         const long long closed = jobs_.entries_starting("Fechamento: ");
@@ -203,11 +203,10 @@ void LongHistoryBench::print_plans() {
         .not_null("nro_cx");
     erp::Condition cancelamentos = vendas;
     cancelamentos.not_equal("sinc_quil", "99");
-    jobs_.state.edtData = kResentDay;
     const std::vector<std::pair<const char*, std::string>> statements{
         {"closing totals of the pending days", erp::totais_sql(vendas, cancelamentos)},
         {"receipts of a day asked for", erp::cupons_sql(sales::com_chave(
-                                            sales::condicao("Data", sales::Tabela::Vendas, "1", jobs_.state)))},
+                                            sales::condicao(shell::SendMode::Data, kResentDay, sales::Tabela::Vendas, "1", jobs_.state)))},
         {"payment texts of a batch's days", erp::formas_pgto_sql()},
         {"items of a run of receipts", erp::itens_sql()},
     };

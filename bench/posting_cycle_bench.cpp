@@ -77,12 +77,12 @@ public:
     }
 
     // The plans the server chooses for the posting cycle's statements, as a
-    // "Pendentes-1" cycle prepares them.
+    // cycle of the rows in state 1 prepares them.
     void print_plans() {
         jobs::JobContext context = jobs_.context();
         sales::conecta_erp(context);
         const auto pending = [&](sales::Tabela tabela) {
-            return sales::com_chave(sales::condicao("Pendentes-1", tabela, "", jobs_.state));
+            return sales::com_chave(sales::condicao(shell::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, jobs_.state));
         };
         const std::vector<std::pair<const char*, std::string>> statements{
             {"receipts", erp::cupons_sql(pending(sales::Tabela::Vendas))},
@@ -104,7 +104,7 @@ public:
     Seconds cycle() {
         reset_rows();
         const auto start = std::chrono::steady_clock::now();
-        cycle_.PostVendas("Pendentes-1", "");
+        cycle_.PostVendas(shell::SendMode::Pendente1, std::nullopt, std::nullopt);
         const Seconds took = std::chrono::steady_clock::now() - start;
         expect_all_posted("the posting cycle");
         return took;

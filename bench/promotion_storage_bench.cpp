@@ -81,10 +81,9 @@ public:
 
     // The storage of the answer, as the promotion job runs it after the download.
     Seconds store() {
-        jobs_.state.mmoResult = answer_;
         jobs_.clock.advance(1);  // a run of its own: a sync id of its own
         const auto start = std::chrono::steady_clock::now();
-        storage_.Trata_leitura_Json();
+        storage_.Trata_leitura_Json(answer_);
         const Seconds took = std::chrono::steady_clock::now() - start;
         const long long stored =
             jobs_.count("SELECT COUNT(*) AS n FROM Quilmora_promo WHERE atv_prom = 'T' AND id_sinc = ?",

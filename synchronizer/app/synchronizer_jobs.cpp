@@ -14,15 +14,17 @@ SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const zel::Schedul
       storage_(context, tables),
       resend_(context, getClient, tables.tblJson5, cycle_, closing_) {}
 
-void SynchronizerJobs::PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) {
-    cycle_.PostVendas(qualVenda, nCaixaIn);
+void SynchronizerJobs::PostVendas(shell::SendMode modo, const std::optional<zel::Date>& dia,
+                                  const std::optional<std::string>& caixa) {
+    cycle_.PostVendas(modo, dia, caixa);
 }
 
-void SynchronizerJobs::Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) {
+void SynchronizerJobs::Envia_fechamento_dia_anterior(const shell::ClosingDays& dias,
+                                                     const std::optional<std::string>& caixa) {
     // Started on its own, the closing is a job of its own: its connection is
     // closed when it ends, well or not, rather than held open until the next job.
     const jobs::ConnectionGuard connection(context_.dtm);
-    closing_.Envia_fechamento_dia_anterior(qualData, qualCx);
+    closing_.Envia_fechamento_dia_anterior(dias, caixa);
 }
 
 }  // namespace app

@@ -22,10 +22,12 @@ public:
                      service::GetClient& getClient,
                      promotions::JsonTables& tables);
 
-    void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) override;
-    void Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) override;
-    void GetPromocoes() override { download_.GetPromocoes(); }
-    void Trata_leitura_Json() override { storage_.Trata_leitura_Json(); }
+    void PostVendas(shell::SendMode modo, const std::optional<zel::Date>& dia,
+                    const std::optional<std::string>& caixa) override;
+    void Envia_fechamento_dia_anterior(const shell::ClosingDays& dias,
+                                       const std::optional<std::string>& caixa) override;
+    std::optional<std::string> GetPromocoes() override { return download_.GetPromocoes(); }
+    void Trata_leitura_Json(const std::string& resposta) override { storage_.Trata_leitura_Json(resposta); }
     void GetReenvio_Vendas() override { resend_.GetReenvio_Vendas(); }
     void GetReenvio_Fecha() override { resend_.GetReenvio_Fecha(); }
 

@@ -33,14 +33,13 @@ void TdtmApi::dtmConectArdeva(bool conect) {
     dtbArdeva.connect(pathBancoArdeva, database_user, database_password);
 }
 
-bool TdtmApi::SelectFile(const std::string& qualSel, const std::string& nomeFile, const Condition& StringCondicao) {
-    bool found = false;
-    if (qualSel == "1") {
-        qrySelect1.open(select_all_sql(nomeFile), StringCondicao, {});
-        found = !qrySelect1.eof();
+bool TdtmApi::SelectFile(Selecao qualSel, const std::string& nomeFile, const Condition& StringCondicao) {
+    if (qualSel == Selecao::Fecha) {
+        qrySelect1.close();
+        return false;
     }
-    if (zel::upper_ascii(qualSel) == "CLOSE") qrySelect1.close();
-    return found;
+    qrySelect1.open(select_all_sql(nomeFile), StringCondicao, {});
+    return !qrySelect1.eof();
 }
 
 void TdtmApi::INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados) {
@@ -69,18 +68,16 @@ void TdtmApi::rollback_to_savepoint(const std::string& name) {
 
 std::string TdtmApi::texto_do_blob(const BlobId& id) const { return zel::cp1252_to_utf8(dtbArdeva.read_blob(id)); }
 
-bool TdtmApi::dtmApiCommit() {
+void TdtmApi::dtmApiCommit() {
     try {
         dtbArdeva.commit_retaining();
-        return true;
-    } catch (const DatabaseError& failure) {
-        commit_error_ = failure.what();
+    } catch (const DatabaseError&) {
         try {
             dtbArdeva.rollback_retaining();
         } catch (const DatabaseError&) {
-            // The connection is gone; the job finds out at its next statement.
+            // The connection is gone: the commit's own failure says so.
         }
-        return false;
+        throw;
     }
 }
 

@@ -11,6 +11,12 @@
 
 namespace erp {
 
+// What SelectFile does with qrySelect1.
+enum class Selecao {
+    Abre,   // opens it on every column of the table under the condition
+    Fecha,  // closes it
+};
+
 // The data module: the program's only connection to the ERP database, its one
 // transaction (ibtArdeva: READ COMMITTED, commit-retaining) and the queries
 // every job uses. Created once; a job opens the connection when it starts and
@@ -51,11 +57,10 @@ public:
     void dtmConectArdeva(bool conect);
     bool connected() const { return dtbArdeva.connected(); }
 
-    // qualSel "1": opens qrySelect1 on every column of `nomeFile` under the
-    // condition; true when it stands on a first row. "close" in any letter
-    // case closes qrySelect1. Any other qualSel selects nothing. Only "1"
-    // with a match returns true.
-    bool SelectFile(const std::string& qualSel, const std::string& nomeFile, const Condition& StringCondicao);
+    // Selecao::Abre: opens qrySelect1 on every column of `nomeFile` under the
+    // condition; true when it stands on a first row. Selecao::Fecha closes
+    // qrySelect1 and returns false.
+    bool SelectFile(Selecao qualSel, const std::string& nomeFile, const Condition& StringCondicao);
 
     // Inserts one row into `nomeFile` from the pairs of mDados, values bound
     // exactly as given. INSERTFILE and UPDATEFILE keep their statement
@@ -69,10 +74,10 @@ public:
     void UPDATEFILE_Matriz(const std::string& nomeFile, const Condition& StringCondicao, const ColumnValues& mDados);
     void UPDATEFILE(const std::string& nomeFile, const Assignments& strValues, const Condition& StringCondicao);
 
-    // Commits keeping the transaction open (commit-retaining) and returns
-    // true; when the commit fails, rolls back keeping it open and returns
-    // false. Open cursors stay usable either way.
-    bool dtmApiCommit();
+    // Commits keeping the transaction open (commit-retaining). When the
+    // commit fails, rolls back keeping it open and throws the server's
+    // DatabaseError. Open cursors stay usable either way.
+    void dtmApiCommit();
     // A savepoint of the transaction, by a plain name: the work done after it
     // can be undone alone with rollback_to_savepoint, and the transaction
     // goes on (a savepoint stays after its rollback). A savepoint made with
@@ -84,13 +89,8 @@ public:
     // A text BLOB read by its id (Query::blob), as UTF-8.
     std::string texto_do_blob(const BlobId& id) const;
 
-    // The server's reason for the last commit that failed.
-    const std::string& commit_error() const { return commit_error_; }
-
 private:
     void close_queries();
-
-    std::string commit_error_;
 };
 
 }  // namespace erp

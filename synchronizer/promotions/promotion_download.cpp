@@ -26,25 +26,28 @@ std::string as_lines(const std::string& text) {
 
 }  // namespace
 
-void PromotionDownload::GetPromocoes() {
+std::optional<std::string> PromotionDownload::GetPromocoes() {
     shell::SharedState& state = context_.state;
-    if (!state.podeGetPromo) return;
+    if (!state.podeGetPromo) return std::nullopt;
     const jobs::BusyFlags busy(state);
     const std::string query = service::promociones_path(state.settings.idEmpresa, state.settings.idLocal);
+    std::string resposta;
     try {
         client_.set_authorization(service::Autentica(state.settings.usuario, jobs::senha_do_servico(state)));
-        state.mmoResult = client_.get(state.URL_BASE + query, service::kPromotionAnswerLimit).body;
+        resposta = client_.get(state.URL_BASE + query, service::kPromotionAnswerLimit).body;
         context_.activity.addList("Leitura de promoções", "Ok");
     } catch (const std::exception& e) {
-        state.mmoResult = e.what();
+        resposta = e.what();
         context_.activity.addList(shell::kErroNaOperacao, e.what());
     }
-    grava_ult_get_promo();
+    state.mmoResult = resposta;  // the test page shows it
+    grava_ult_get_promo(resposta);
+    return resposta;
 }
 
-void PromotionDownload::grava_ult_get_promo() {
+void PromotionDownload::grava_ult_get_promo(const std::string& resposta) {
     const std::string path = context_.log_folder.patLogErro() + kUltGetPromo;
-    if (!zel::write_file(path, as_lines(context_.state.mmoResult))) context_.activity.addList(shell::kErroNaOperacao, "Não foi possível gravar o arquivo " + path);
+    if (!zel::write_file(path, as_lines(resposta))) context_.activity.addList(shell::kErroNaOperacao, "Não foi possível gravar o arquivo " + path);
 }
 
 }  // namespace promotions

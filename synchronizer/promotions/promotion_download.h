@@ -1,7 +1,10 @@
 #pragma once
 // The promotion download: one GET of every promotion of the store, its answer
-// (or the failure) kept in mmoResult and in ult_get_promo.txt of the log
-// folder for the storage that follows.
+// (or the failure) returned for the storage that follows, shown in mmoResult
+// and kept in ult_get_promo.txt of the log folder.
+
+#include <optional>
+#include <string>
 
 #include "synchronizer/jobs/job_context.h"
 #include "synchronizer/service/get_client.h"
@@ -15,16 +18,17 @@ public:
     // `client` is the program's long-lived GET client.
     PromotionDownload(jobs::JobContext context, service::GetClient& client) : context_(context), client_(client) {}
 
-    // Does nothing while podeGetPromo is off; clears both busy flags while it
-    // runs and sets both again however it ends. The answer text, or the
-    // failure text of a request that failed in any way, replaces mmoResult and
-    // is recorded ("Leitura de promoções" / "Ok", or "Erro na operação" with
-    // the text). mmoResult is then saved as UTF-8 to ult_get_promo.txt; a file
-    // that cannot be written is recorded and ends nothing.
-    void GetPromocoes();
+    // Does nothing while podeGetPromo is off, and returns nothing; clears both
+    // busy flags while it runs and sets both again however it ends. Returns
+    // the answer text, or the failure text of a request that failed in any
+    // way, which also replaces mmoResult and is recorded ("Leitura de
+    // promoções" / "Ok", or "Erro na operação" with the text). The text is
+    // then saved as UTF-8 to ult_get_promo.txt; a file that cannot be written
+    // is recorded and ends nothing.
+    std::optional<std::string> GetPromocoes();
 
 private:
-    void grava_ult_get_promo();
+    void grava_ult_get_promo(const std::string& resposta);
 
     jobs::JobContext context_;
     service::GetClient& client_;

@@ -68,12 +68,11 @@ void grava(erp::Query& query, const char* tabela, const erp::ColumnValues& MatIn
 
 }  // namespace
 
-void PromotionStorage::Trata_leitura_Json() {
-    const std::string& answer = context_.state.mmoResult;
-    const std::string parteInTotal = total_informado(answer);
+void PromotionStorage::Trata_leitura_Json(const std::string& resposta) {
+    const std::string parteInTotal = total_informado(resposta);
     JsonTable& promocoes = tables_.tblJson1;
     promocoes.close();
-    JsonToDataset(promocoes, texto_das_promocoes(answer));
+    JsonToDataset(promocoes, texto_das_promocoes(resposta));
 
     const std::string strIdSinc = std::to_string(zel::Seconds(context_.clock));
     const jobs::ConnectionGuard connection(context_.dtm);
@@ -197,7 +196,7 @@ void PromotionStorage::desativa_promocoes(const std::string& strIdSinc) {
     // Ends included: a promotion whose window holds now stays active.
     const long long agora = instante(context_.clock.now());
     std::vector<std::string> fora_da_vigencia;
-    if (dtm.SelectFile("1", kPromo, erp::Condition().equal("atv_prom", "T"))) {
+    if (dtm.SelectFile(erp::Selecao::Abre, kPromo, erp::Condition().equal("atv_prom", "T"))) {
         for (erp::Query& q = dtm.qrySelect1; !q.eof(); q.next()) {
             if (instante(q.timestamp("vig_in_dh")) > agora || instante(q.timestamp("vig_out_dh")) < agora) {
                 fora_da_vigencia.push_back(std::to_string(q.integer("id_prom")));
@@ -211,8 +210,11 @@ void PromotionStorage::desativa_promocoes(const std::string& strIdSinc) {
 }
 
 void PromotionStorage::confirma() {
-    if (!context_.dtm.dtmApiCommit()) {
-        throw erp::DatabaseError("Não foi possível confirmar a gravação das promoções no ERP");
+    try {
+        context_.dtm.dtmApiCommit();
+    } catch (const erp::DatabaseError& e) {
+        // The journal names the run, not the server's reason.
+        throw erp::DatabaseError("Não foi possível confirmar a gravação das promoções no ERP", e.sqlstate());
     }
 }
 

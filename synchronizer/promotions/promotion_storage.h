@@ -1,5 +1,5 @@
 #pragma once
-// The promotion storage: the answer the download left in mmoResult written
+// The promotion storage: the answer of the download written
 // into the ERP's Quilmora_promo (one row per promotion) and Quilmora_item (one
 // row per article of a promotion's condition and benefit), then every stored
 // promotion missing from the answer or outside its validity made inactive.
@@ -20,7 +20,7 @@ public:
     // it loaded last.
     PromotionStorage(jobs::JobContext context, JsonTables& tables) : context_(context), tables_(tables) {}
 
-    // Stores the answer mmoResult holds, in one transaction: every promotion
+    // Stores `resposta`, the download's answer, in one transaction: every promotion
     // inserted or updated (active, with this run's sync id) with the articles
     // of the first group of each side; the promotions of earlier runs and
     // those outside their validity made inactive; one commit; then the
@@ -35,7 +35,7 @@ public:
     // expected shape, a promotion without id, a lost connection) rolls the
     // whole run back and is thrown to the caller; the connection is closed
     // at the end in every case.
-    void Trata_leitura_Json();
+    void Trata_leitura_Json(const std::string& resposta);
 
 private:
     // Writes the promotion of tblJson1's current row and its articles; false

@@ -1,6 +1,7 @@
 #include "synchronizer/sales/daily_closing.h"
 
-#include "common/errors.h"
+#include <variant>
+
 #include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/closing_document.h"
 #include "synchronizer/sales/document_error.h"
@@ -14,20 +15,21 @@ DiasAFechar dias_a_fechar(const zel::Date& ultimo_fechamento, const zel::Date& h
     return {ultimo_fechamento.add_days(1), hoje.add_days(-1)};
 }
 
-void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) {
+void DailyClosing::Envia_fechamento_dia_anterior(const shell::ClosingDays& dias,
+                                                 const std::optional<std::string>& caixa) {
     conecta_erp(context_);
     aviso_de_gravacao_ = false;
     if (relogio_discorda()) return;
     // The closings of the run share their connections.
     service::PostSession session(&context_.service_clock);
-    if (qualData == "Pendente") {
+    if (std::holds_alternative<shell::PendingDays>(dias)) {
         // Every walked day moves the last closing date in memory; the file
         // moves only with an accepted closing, so a restart retries the days
         // after the last one.
         zel::Date& ultimo = context_.settings.controls().edtDataUltFecha;
         const DiasAFechar pendentes = dias_a_fechar(ultimo, context_.clock.now().date);
         if (pendentes.vazio()) return;
-        const std::map<zel::Date, std::vector<ClosingTotals>> por_dia = totais(pendentes, qualCx);
+        const std::map<zel::Date, std::vector<ClosingTotals>> por_dia = totais(pendentes, caixa);
         for (zel::Date day = pendentes.primeiro; day <= pendentes.ultimo; day = day.add_days(1)) {
             const auto do_dia = por_dia.find(day);
             const Desfecho desfecho =
@@ -44,9 +46,8 @@ void DailyClosing::Envia_fechamento_dia_anterior(const std::string& qualData, co
         }
         return;
     }
-    const auto day = zel::parse_short_date(qualData);
-    if (!day) throw zel::ConversionError("'" + qualData + "' não é uma data válida");
-    for (const auto& [dia, do_dia] : totais({*day, *day}, qualCx)) {
+    const zel::Date& day = std::get<zel::Date>(dias);
+    for (const auto& [dia, do_dia] : totais({day, day}, caixa)) {
         if (executaFechamento(session, do_dia, true).relogio_discorda) relogio_discorda();
     }
 }
@@ -72,10 +73,10 @@ bool DailyClosing::relogio_discorda() {
     return true;
 }
 
-erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::string& qualCx) const {
+erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::optional<std::string>& caixa) const {
     erp::Condition condition;
     condition.at_least("data_cupom", sql_date(dias.primeiro)).at_most("data_cupom", sql_date(dias.ultimo));
-    if (!qualCx.empty()) condition.equal("nro_cx", qualCx);
+    if (caixa) condition.equal("nro_cx", *caixa);
     if (context_.state.settings.chkCodEmpArdeva) condition.equal("cod_emp", codigo_empresa(context_.state));
     return condition;
 }
@@ -83,8 +84,8 @@ erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::string&
 // A register whose only sale of the day was cancelled still reports its
 // cancellation, so the registers come from both tables.
 std::map<zel::Date, std::vector<ClosingTotals>> DailyClosing::totais(const DiasAFechar& dias,
-                                                                     const std::string& qualCx) {
-    erp::Condition vendas = selecao(dias, qualCx);
+                                                                     const std::optional<std::string>& caixa) {
+    erp::Condition vendas = selecao(dias, caixa);
     vendas.not_null("nro_cx");
     erp::Condition cancelamentos = vendas;
     cancelamentos.not_equal("sinc_quil", "99");  // the payment-text carriers are no cancellations

@@ -12,6 +12,7 @@
 #include "synchronizer/sales/rows.h"
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/service/post_session.h"
+#include "synchronizer/shell/jobs.h"
 
 namespace sales {
 
@@ -36,9 +37,9 @@ class DailyClosing {
 public:
     explicit DailyClosing(JobContext context) : context_(context) {}
 
-    // qualData "Pendente": every day after the last closing date up to
-    // yesterday, oldest first; otherwise the one day "DD/MM/AAAA". qualCx: one
-    // register, or empty for all. Opens the ERP connection afresh and leaves it
+    // `dias` PendingDays: every day after the last closing date up to
+    // yesterday, oldest first; otherwise the one day given. `caixa`: one
+    // register, or every register when absent. Opens the ERP connection afresh and leaves it
     // open. While the service's answers show its clock and this computer's
     // more than a quarter of an hour apart, no closing is posted and the last
     // closing date does not move (a computer a day fast would close today
@@ -48,10 +49,9 @@ public:
     // closing that failed for a passing reason (any other error answer) ends
     // the walk after that day's other registers, and neither the last closing
     // date nor the settings file moves to that day: the next walk starts
-    // there again. A transport failure, a database failure or a day that is
-    // not a date stops the run and is thrown to the caller
-    // (service::TransportError, erp::DatabaseError, zel::ConversionError).
-    void Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx);
+    // there again. A transport failure or a database failure stops the run
+    // and is thrown to the caller (service::TransportError, erp::DatabaseError).
+    void Envia_fechamento_dia_anterior(const shell::ClosingDays& dias, const std::optional<std::string>& caixa);
 
 private:
     enum class Resposta { Aceito, Recusado, Passageira };
@@ -64,11 +64,12 @@ private:
 
     // The conditions every statement of a closing run shares: the days of
     // `dias`, the register filter and the company.
-    erp::Condition selecao(const DiasAFechar& dias, const std::string& qualCx) const;
+    erp::Condition selecao(const DiasAFechar& dias, const std::optional<std::string>& caixa) const;
     // The totals of every register with receipts or with cancellation
     // records on the days of `dias` under the selection, by day and then by
     // register, read with one statement for all the days.
-    std::map<zel::Date, std::vector<ClosingTotals>> totais(const DiasAFechar& dias, const std::string& qualCx);
+    std::map<zel::Date, std::vector<ClosingTotals>> totais(const DiasAFechar& dias,
+                                                          const std::optional<std::string>& caixa);
     // Closes one day: the closing of each register of `do_dia` posted in
     // turn; `salva_cada_aceito` moves the last closing date at every
     // accepted closing, as a closing of one given day does.

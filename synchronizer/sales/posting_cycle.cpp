@@ -84,11 +84,12 @@ std::string texto_do_cancelamento(const CancellationRecord& r) {
 PostingCycle::PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing)
     : context_(context), scheduler_clock_(schedulerClock), closing_(closing) {}
 
-void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) {
+void PostingCycle::PostVendas(shell::SendMode modo, const std::optional<zel::Date>& dia,
+                              const std::optional<std::string>& caixa) {
     shell::SharedState& state = context_.state;
     if (!state.podePostVenda || !state.settings.chkPostVenda) return;
-    const erp::Condition vendas = condicao(qualVenda, Tabela::Vendas, nCaixaIn, state);
-    const erp::Condition cancelamentos = condicao(qualVenda, Tabela::Cancelamentos, nCaixaIn, state);
+    const erp::Condition vendas = condicao(modo, dia, Tabela::Vendas, caixa, state);
+    const erp::Condition cancelamentos = condicao(modo, dia, Tabela::Cancelamentos, caixa, state);
 
     // However the cycle ends, both flags are set again and the ERP connection
     // is closed, rolling back whatever was not committed.
@@ -104,7 +105,7 @@ void PostingCycle::PostVendas(const std::string& qualVenda, const std::string& n
     service::PostSession session(&context_.service_clock);
     // A day asked for is posted whole; a pending mode takes one batch a cycle,
     // and what is left goes to the next.
-    const int limite = qualVenda == "Data" ? kDiaInteiro : kMostDocuments;
+    const int limite = modo == shell::SendMode::Data ? kDiaInteiro : kMostDocuments;
     int contaNro_de_Envios = 0;
     posta_vendas(session, com_chave(vendas), limite, contaNro_de_Envios);
     posta_cancelamentos(session, com_chave(cancelamentos), limite, contaNro_de_Envios);
@@ -132,9 +133,13 @@ std::string PostingCycle::movimientos_path(long long caixa) const {
 // and the cycle ends as on any database failure, so the row is posted again
 // by the next cycle rather than shown as done.
 void PostingCycle::confirma(const RowKey& row, int codigoSinc) {
-    if (!context_.dtm.dtmApiCommit()) {
+    try {
+        context_.dtm.dtmApiCommit();
+    } catch (const erp::DatabaseError& e) {
+        // The row named before the server's reason.
         throw erp::DatabaseError("estado " + std::to_string(codigoSinc) + " de " + onde(row) +
-                                 " não confirmado no banco: " + context_.dtm.commit_error());
+                                     " não confirmado no banco: " + e.what(),
+                                 e.sqlstate());
     }
 }
 
@@ -216,7 +221,7 @@ void PostingCycle::fecha_se_devido() {
     const std::int64_t now = scheduler_clock_.now();
     if (now <= context_.state.uPostFecha) return;
     context_.state.uPostFecha = now + context_.settings.controls().timerFecha;
-    closing_.Envia_fechamento_dia_anterior("Pendente", "");
+    closing_.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
 }
 
 int PostingCycle::posta(service::PostSession& session, Document document, const Textos& textos, const RowKey& row) {

@@ -4,6 +4,7 @@
 // judged and written back into the row, and the daily closing when it is due.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,17 @@ public:
 
     PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing);
 
-    // qualVenda "Pendentes-1", "Pendentes-3" or "Data" (the day of the main
-    // window's date edit); nCaixaIn limits the sales to one register. The
-    // pending modes handle kMostDocuments at most; a day is posted whole, a
+    // `modo` Pendente1 or Pendente3 (the rows in state 1 or 3) with no day,
+    // or Data with the day `dia`; `caixa` limits the sales to one register.
+    // The pending modes handle kMostDocuments at most; a day is posted whole, a
     // batch of kMostDocuments after the other, every row of it once. Does
     // nothing while the busy flag or the sales setting is off. A transport or
     // database failure ends the cycle and is thrown to the caller; rows handled
     // before it keep the state already committed, and the busy flags and the
-    // connection are back to idle either way.
-    void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn);
+    // connection are back to idle either way. A mode without its day, or a
+    // day without its mode, throws std::invalid_argument.
+    void PostVendas(shell::SendMode modo, const std::optional<zel::Date>& dia,
+                    const std::optional<std::string>& caixa);
 
     // The texts one kind of post records: its log label and its activity
     // operations for an accepted answer, an answer not accepted and an error

@@ -10,14 +10,23 @@
 #include "synchronizer/service/request_paths.h"
 
 namespace sales {
+namespace {
+
+// An empty "codigoCaja" asks for every register of the day.
+std::optional<std::string> caixa(const std::string& codigoCaja) {
+    if (codigoCaja.empty()) return std::nullopt;
+    return codigoCaja;
+}
+
+}  // namespace
 
 void ResendRequests::GetReenvio_Vendas() {
     const shell::SharedState& state = context_.state;
     le_solicitacoes(service::solicitudes_movimientos_path(state.settings.idEmpresa, state.settings.idLocal),
-                    kLeituraReenvioVenda, [this](const zel::Date&, const std::string& codigoCaja) {
+                    kLeituraReenvioVenda, [this](const zel::Date& day, const std::string& codigoCaja) {
                         // The poll holds the flags; the posting starts only while its own is set.
                         context_.state.podePostVenda = true;
-                        cycle_.PostVendas("Data", codigoCaja);
+                        cycle_.PostVendas(shell::SendMode::Data, day, caixa(codigoCaja));
                     });
 }
 
@@ -26,7 +35,7 @@ void ResendRequests::GetReenvio_Fecha() {
     le_solicitacoes(service::solicitudes_cierres_path(state.settings.idEmpresa, state.settings.idLocal),
                     kLeituraReenvioFecha, [this](const zel::Date& day, const std::string& codigoCaja) {
                         const jobs::ConnectionGuard connection(context_.dtm);
-                        closing_.Envia_fechamento_dia_anterior(zel::short_date(day), codigoCaja);
+                        closing_.Envia_fechamento_dia_anterior(day, caixa(codigoCaja));
                     });
 }
 
@@ -58,6 +67,7 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
                                                                       codigoCaja + "\"");
                 continue;
             }
+            // The date edit shows the day of the request being honoured.
             state.edtData = *day;
             acao(*day, codigoCaja);
         }

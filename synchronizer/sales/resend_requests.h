@@ -27,7 +27,7 @@ public:
                    PostingCycle& cycle, DailyClosing& closing)
         : context_(context), client_(client), tblJson5_(tblJson5), cycle_(cycle), closing_(closing) {}
 
-    // Sales requests: each one runs the posting cycle in "Data" mode for its
+    // Sales requests: each one runs the posting cycle in the day mode for its
     // day and register (nothing is posted while the sales setting is off).
     void GetReenvio_Vendas();
     // Closing requests: each one runs the daily closing of its day and
@@ -41,8 +41,8 @@ private:
     // clears both busy flags while it runs and sets both again however it
     // ends. GETs the list at `query` (the answer into mmoResult, then
     // `operacao` / "Ok" recorded), keeps the text between the answer's first
-    // "{" and its last "}", reads it into tblJson5 and, row by row, puts the
-    // requested day into edtData and runs `acao`. A row without a valid day
+    // "{" and its last "}", reads it into tblJson5 and, row by row, runs
+    // `acao` with the requested day, which the date edit (edtData) shows. A row without a valid day
     // or register is recorded and passed over. Any failure ends the poll: its text goes
     // into mmoResult and is recorded as "Erro na operação".
     void le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao);

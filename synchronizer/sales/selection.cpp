@@ -25,22 +25,21 @@ const char* nome_da_tabela(Tabela tabela) { return tabela == Tabela::Vendas ? "c
 
 const char* coluna_de_estado(Tabela tabela) { return tabela == Tabela::Vendas ? "c.sinc_quilmora" : "c.sinc_quil"; }
 
-erp::Condition condicao(const std::string& qualVenda, Tabela tabela, const std::string& nCaixaIn,
-                        const shell::SharedState& state) {
+erp::Condition condicao(shell::SendMode modo, const std::optional<zel::Date>& dia, Tabela tabela,
+                        const std::optional<std::string>& caixa, const shell::SharedState& state) {
+    if ((modo == shell::SendMode::Data) != dia.has_value()) {
+        throw std::invalid_argument(dia ? "modo de envio pendente com dia" : "modo de envio por data sem dia");
+    }
     const char* estado = coluna_de_estado(tabela);
     erp::Condition c;
-    if (qualVenda == "Pendentes-1") {
-        c.equal(estado, "1");
-    } else if (qualVenda == "Pendentes-3") {
-        c.equal(estado, "3");
-    } else if (qualVenda == "Data") {
-        sem_portadores(c, tabela).equal("c.data_cupom", sql_date(state.edtData));
-    } else {
-        throw std::invalid_argument("modo de envio desconhecido: " + qualVenda);
+    switch (modo) {
+    case shell::SendMode::Pendente1: c.equal(estado, "1"); break;
+    case shell::SendMode::Pendente3: c.equal(estado, "3"); break;
+    case shell::SendMode::Data: sem_portadores(c, tabela).equal("c.data_cupom", sql_date(*dia)); break;
     }
     // The register filter applies to the sales only: with a register given,
     // the cancellations of every register of the selection are posted.
-    if (tabela == Tabela::Vendas && !nCaixaIn.empty()) c.equal("c.nro_cx", nCaixaIn);
+    if (tabela == Tabela::Vendas && caixa) c.equal("c.nro_cx", *caixa);
     return c.append(da_empresa(state));
 }
 

@@ -4,6 +4,7 @@
 // backlog status counts with the same rules, so it shows what the cycle would
 // post.
 
+#include <optional>
 #include <string>
 
 #include "synchronizer/erp/condition.h"
@@ -19,13 +20,14 @@ const char* nome_da_tabela(Tabela tabela);
 // The sync state column, on the table as alias c.
 const char* coluna_de_estado(Tabela tabela);
 
-// The rows a cycle in mode `qualVenda` ("Pendentes-1", "Pendentes-3" or
-// "Data", the day of the date edit) selects from `tabela` as alias c, before
-// the rows without key are left out (com_chave). `nCaixaIn` limits the sales
-// to one register, never the cancellations. Throws std::invalid_argument for
-// another mode.
-erp::Condition condicao(const std::string& qualVenda, Tabela tabela, const std::string& nCaixaIn,
-                        const shell::SharedState& state);
+// The rows a cycle in mode `modo` selects from `tabela` as alias c, before
+// the rows without key are left out (com_chave): those in state 1
+// (Pendente1) or 3 (Pendente3), or every row of the day `dia` (Data). `caixa`
+// limits the sales to one register, never the cancellations. Throws
+// std::invalid_argument for the day mode without a day or a pending mode
+// with one.
+erp::Condition condicao(shell::SendMode modo, const std::optional<zel::Date>& dia, Tabela tabela,
+                        const std::optional<std::string>& caixa, const shell::SharedState& state);
 
 // Every row of `tabela` some mode of the cycle may take, on any day and in
 // any state: the company's, when the company-code option is on, and of the

@@ -2,17 +2,36 @@
 // The entry points of the synchronizer's jobs and the two timers of its main
 // loop. The scheduler calls them; the program wires in the real ones.
 
+#include <optional>
 #include <string>
+#include <variant>
+
+#include "common/dates.h"
+#include "synchronizer/shell/shared_state.h"
 
 namespace shell {
+
+// The closing of every day still to close, from the day after the last
+// closing date up to yesterday.
+struct PendingDays {};
+
+// The days a closing run closes: the pending ones, or one given day.
+using ClosingDays = std::variant<PendingDays, zel::Date>;
 
 class Jobs {
 public:
     virtual ~Jobs() = default;
-    virtual void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) = 0;
-    virtual void Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) = 0;
-    virtual void GetPromocoes() = 0;
-    virtual void Trata_leitura_Json() = 0;
+    // `modo` Pendente1 or Pendente3 with no day, or Data with the day to post;
+    // `caixa`, digits, limits the sales to one register.
+    virtual void PostVendas(SendMode modo, const std::optional<zel::Date>& dia,
+                            const std::optional<std::string>& caixa) = 0;
+    // `caixa`, digits, limits the closing to one register.
+    virtual void Envia_fechamento_dia_anterior(const ClosingDays& dias, const std::optional<std::string>& caixa) = 0;
+    // The downloaded answer, or the failure text of a download that failed;
+    // nothing when the download did not run (another job held the flags).
+    virtual std::optional<std::string> GetPromocoes() = 0;
+    // Stores `resposta`, a download's answer.
+    virtual void Trata_leitura_Json(const std::string& resposta) = 0;
     virtual void GetReenvio_Vendas() = 0;
     virtual void GetReenvio_Fecha() = 0;
 };

@@ -1,6 +1,7 @@
 #include "synchronizer/shell/synchronizer.h"
 
 #include <exception>
+#include <optional>
 
 #include "common/dates.h"
 #include "common/encoding.h"
@@ -152,7 +153,7 @@ bool Synchronizer::timerGeralTimer() {
         if (state_.uPostVenda < now) {
             state_.uPostVenda = now + settings_.controls().timerVenda;
             activity_.addList("Abriu post-vendas", "");
-            recorded([this] { jobs_.PostVendas("Pendentes-1", ""); });
+            recorded([this] { jobs_.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt); });
         }
         if (state_.uGetPromo < now) {
             state_.uGetPromo = now + settings_.controls().timerProm;
@@ -165,11 +166,10 @@ bool Synchronizer::timerGeralTimer() {
     });
 }
 
-// The storage follows the download it stores; a download that failed leaves
-// it nothing.
+// The storage follows the download it stores and takes its answer; a
+// download that failed leaves it nothing.
 void Synchronizer::promocoes() {
-    jobs_.GetPromocoes();
-    jobs_.Trata_leitura_Json();
+    if (const std::optional<std::string> resposta = jobs_.GetPromocoes()) jobs_.Trata_leitura_Json(*resposta);
 }
 
 // The closing requests are read also when reading the sales requests failed.
@@ -190,18 +190,18 @@ bool Synchronizer::btnGetReenvioClick() {
 
 bool Synchronizer::btnEnviaClick() {
     return between_timer_switches([this] {
-        switch (state_.modoEnvio) {
-        case SendMode::Pendente1: jobs_.PostVendas("Pendentes-1", ""); break;
-        case SendMode::Pendente3: jobs_.PostVendas("Pendentes-3", ""); break;
-        case SendMode::Data: jobs_.PostVendas("Data", ""); break;
-        }
+        // The day mode posts the day of the date edit.
+        const SendMode modo = state_.modoEnvio;
+        jobs_.PostVendas(modo, modo == SendMode::Data ? std::optional<zel::Date>(state_.edtData) : std::nullopt,
+                         std::nullopt);
     });
 }
 
 bool Synchronizer::btnEnviaFechaClick() {
     return between_timer_switches([this] {
-        const std::string day = state_.modoEnvio == SendMode::Data ? zel::short_date(state_.edtData) : "Pendente";
-        jobs_.Envia_fechamento_dia_anterior(day, "");
+        const ClosingDays dias =
+            state_.modoEnvio == SendMode::Data ? ClosingDays(state_.edtData) : ClosingDays(PendingDays{});
+        jobs_.Envia_fechamento_dia_anterior(dias, std::nullopt);
     });
 }
 

@@ -46,12 +46,12 @@ void conta_por_caixa(erp::Query& q, Tabela tabela, const shell::SharedState& sta
     q.close();
 }
 
-// The first row a "Pendentes-1" cycle would find waiting, oldest first.
+// The first row a cycle of the rows in state 1 would find waiting, oldest first.
 std::optional<Aguardando> mais_antigo(erp::Query& q, Tabela tabela, const shell::SharedState& state) {
     const bool com_hora = tabela == Tabela::Vendas;
     q.open(std::string("SELECT FIRST 1 c.nro_cx, c.nro_cupom, c.data_cupom") + (com_hora ? ", c.hora" : "") +
                " FROM " + sales::nome_da_tabela(tabela) + " c",
-           sales::com_chave(sales::condicao("Pendentes-1", tabela, "", state)),
+           sales::com_chave(sales::condicao(shell::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, state)),
            com_hora ? "ORDER BY c.data_cupom, c.hora NULLS FIRST, c.nro_cx, c.nro_cupom"
                     : "ORDER BY c.data_cupom, c.nro_cx, c.nro_cupom");
     std::optional<Aguardando> found;

@@ -16,22 +16,21 @@ TEST_F(SelectFileTest, StandsOnTheFirstMatchingRow) {
     insert_receipt(7, 1, "12.50");
     insert_receipt(8, 2);
 
-    ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cx", "1").equal("nro_cupom", "7")));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cx", "1").equal("nro_cupom", "7")));
     EXPECT_EQ(dtm.qrySelect1.integer("NRO_CUPOM"), 7);
     EXPECT_EQ(dtm.qrySelect1.decimal("sub_tot"), 12.5);
 
-    EXPECT_FALSE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cupom", "9")));
+    EXPECT_FALSE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "9")));
     EXPECT_TRUE(dtm.qrySelect1.eof());
 }
 
-TEST_F(SelectFileTest, CloseInAnyLetterCaseClosesAndOtherSelectorsSelectNothing) {
+TEST_F(SelectFileTest, CloseClosesTheSelection) {
     insert_receipt(7);
-    for (const char* close : {"close", "CLOSE", "Close"}) {
-        ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition()));
-        EXPECT_FALSE(dtm.SelectFile(close, "cupom_fiscal", Condition())) << close;
-        EXPECT_FALSE(dtm.qrySelect1.is_open()) << close;
-    }
-    EXPECT_FALSE(dtm.SelectFile("2", "cupom_fiscal", Condition()));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()));
+    EXPECT_FALSE(dtm.SelectFile(Selecao::Fecha, "cupom_fiscal", Condition()));
+    EXPECT_FALSE(dtm.qrySelect1.is_open());
+    // Closing a closed selection is harmless.
+    EXPECT_FALSE(dtm.SelectFile(Selecao::Fecha, "cupom_fiscal", Condition()));
     EXPECT_FALSE(dtm.qrySelect1.is_open());
 }
 
@@ -40,7 +39,7 @@ TEST_F(WriteTest, UpdateMatrizStoresValuesAsGivenAndUsesOnlyCompletePairs) {
     const Condition receipt = Condition().equal("nro_cupom", "7");
 
     dtm.UPDATEFILE_Matriz("cupom_fiscal", receipt, {"vlr_des", "1.5", "forma_pag", "D'Avila \"X\", 2", "cpf_cli"});
-    ASSERT_TRUE(dtm.dtmApiCommit());
+    ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     auto row = db.select("SELECT vlr_des, forma_pag, cpf_cli FROM cupom_fiscal WHERE nro_cupom = 7");
     EXPECT_EQ(row->decimal("VLR_DES"), 1.5);
@@ -55,7 +54,7 @@ TEST_F(WriteTest, UpdateMatrizWithoutAnyPairExecutesNothing) {
         dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), mDados);
     }
     dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"tip_ven", ""});
-    ASSERT_TRUE(dtm.dtmApiCommit());
+    ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     auto row = db.select("SELECT nro_alteracoes, tip_ven FROM cupom_fiscal WHERE nro_cupom = 7");
     EXPECT_EQ(row->integer("NRO_ALTERACOES"), 1);
@@ -67,9 +66,9 @@ TEST_F(WriteTest, InsertStoresValuesExactlyAsGiven) {
     dtm.INSERTFILE("Quilmora_promo",
                    {"id_prom", "15", "tit_prom", "Leve 3, pague 2 'já'", "vig_in_dh", "06/10/2020 15:12:00",
                     "lim_por_ticket", "03", "Atv_prom", "T"});
-    ASSERT_TRUE(dtm.dtmApiCommit());
+    ASSERT_NO_THROW(dtm.dtmApiCommit());
 
-    ASSERT_TRUE(dtm.SelectFile("1", "Quilmora_promo", Condition().equal("id_prom", "15")));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "Quilmora_promo", Condition().equal("id_prom", "15")));
     EXPECT_EQ(dtm.qrySelect1.text("TIT_PROM"), "Leve 3, pague 2 'já'");
     const zel::DateTime start = dtm.qrySelect1.timestamp("VIG_IN_DH");  // month first
     EXPECT_EQ(start.date, (zel::Date{2020, 6, 10}));
@@ -83,13 +82,13 @@ TEST_F(WriteTest, TextRoundTripsBetweenWindows1252AndUtf8) {
     dtm.INSERTFILE("QUILMORA_DELETE", {"nro_cupom", "7", "memo_quil", "Crédito^10,00\r\nDébito^5.00\r\n"});
     dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-03-10"});
     dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"forma_pag", "Crédito"});
-    ASSERT_TRUE(dtm.dtmApiCommit());
+    ASSERT_NO_THROW(dtm.dtmApiCommit());
 
-    ASSERT_TRUE(dtm.SelectFile("1", "mercadorias", Condition().equal("nom_mer", "Padaria São João")));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition().equal("nom_mer", "Padaria São João")));
     EXPECT_EQ(dtm.qrySelect1.text("NOM_MER"), "Padaria São João");
-    ASSERT_TRUE(dtm.SelectFile("1", "QUILMORA_DELETE", Condition().equal("nro_cupom", "7")));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "QUILMORA_DELETE", Condition().equal("nro_cupom", "7")));
     EXPECT_EQ(dtm.qrySelect1.text("MEMO_QUIL"), "Crédito^10,00\r\nDébito^5.00\r\n");
-    ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("forma_pag", "Crédito")));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("forma_pag", "Crédito")));
 
     // Stored as WIN1252, one byte per character (UTF-8 would take 18), as the ERP's programs read it.
     EXPECT_EQ(integer_of("SELECT OCTET_LENGTH(nom_mer) AS n FROM mercadorias", "N"), 16);
@@ -100,11 +99,11 @@ TEST_F(WriteTest, ValuesNeverBecomeSql) {
     dtm.INSERTFILE("mercadorias", {"cod_red", "1", "nom_mer", "Pão"});
     dtm.INSERTFILE("mercadorias", {"cod_red", "2", "nom_mer", hostile});
     dtm.UPDATEFILE("mercadorias", {{"cod_bar", hostile}}, Condition().equal("nom_mer", "' or '1'='1"));
-    ASSERT_TRUE(dtm.dtmApiCommit());
+    ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     EXPECT_EQ(text_of("SELECT nom_mer FROM mercadorias WHERE cod_red = 2", "NOM_MER"), hostile);
     EXPECT_EQ(integer_of("SELECT COUNT(cod_bar) AS n FROM mercadorias", "N"), 0);
-    ASSERT_TRUE(dtm.SelectFile("1", "mercadorias", Condition().equal("nom_mer", hostile)));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition().equal("nom_mer", hostile)));
     EXPECT_EQ(dtm.qrySelect1.integer("COD_RED"), 2);
     dtm.qrySelect1.next();
     EXPECT_TRUE(dtm.qrySelect1.eof());
@@ -115,10 +114,10 @@ TEST_F(WriteTest, NamesThatAreNotPlainIdentifiersAreRefusedBeforeAnythingRuns) {
     EXPECT_THROW(dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"),
                                        {"sinc_quilmora = 2, vlr_des", "5"}),
                  DatabaseError);
-    EXPECT_THROW(dtm.SelectFile("1", "cupom_fiscal; DELETE FROM cupom_fiscal", Condition()), DatabaseError);
+    EXPECT_THROW(dtm.SelectFile(Selecao::Abre, "cupom_fiscal; DELETE FROM cupom_fiscal", Condition()), DatabaseError);
     EXPECT_THROW(dtm.INSERTFILE("mercadorias", {"cod_red) VALUES (9); --", "1"}), DatabaseError);
-    EXPECT_THROW(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("1=1 OR nro_cupom", "7")), DatabaseError);
-    ASSERT_TRUE(dtm.dtmApiCommit());
+    EXPECT_THROW(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("1=1 OR nro_cupom", "7")), DatabaseError);
+    ASSERT_NO_THROW(dtm.dtmApiCommit());
     EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal", "SINC_QUILMORA"), 1);
 }
 
@@ -141,7 +140,7 @@ TEST_F(WriteTest, ARefusedValueRaisesTheServersMessageAndTheModuleGoesOn) {
         EXPECT_TRUE(error.refuses_data());
     }
     dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "8", "nro_cx", "1", "data_cupom", "2023-03-10"});
-    EXPECT_TRUE(dtm.dtmApiCommit());
+    EXPECT_NO_THROW(dtm.dtmApiCommit());
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM cupom_fiscal", "N"), 2);
 }
 
@@ -161,7 +160,7 @@ TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndC
                                   .equal("nro_cx", std::to_string(dtm.qryCupom.integer("NRO_CX")))
                                   .equal("data_cupom", "2023-03-10"),
                               {"sinc_quilmora", "2"});
-        ASSERT_TRUE(dtm.dtmApiCommit());
+        ASSERT_NO_THROW(dtm.dtmApiCommit());
         // Committed at once: another connection sees each row as it is written back.
         EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = " + std::to_string(nro),
                              "SINC_QUILMORA"),
@@ -188,7 +187,7 @@ TEST_F(TransactionTest, ASavepointUndoesItsOwnWorkAloneAndTheTransactionGoesOn) 
     dtm.rollback_to_savepoint("unidade");
     dtm.rollback_to_savepoint("unidade");  // a savepoint stays after its rollback
     receipt(6, "2023-03-10");
-    ASSERT_TRUE(dtm.dtmApiCommit());
+    ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     std::vector<long long> stored;
     for (auto q = db.select("SELECT nro_cupom FROM cupom_fiscal ORDER BY nro_cupom"); !q->eof(); q->next()) {
@@ -199,14 +198,14 @@ TEST_F(TransactionTest, ASavepointUndoesItsOwnWorkAloneAndTheTransactionGoesOn) 
 }
 
 TEST_F(TransactionTest, AJobSeesWhatAnotherConnectionCommittedMeanwhile) {
-    EXPECT_FALSE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    EXPECT_FALSE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
     insert_receipt(7);
-    EXPECT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    EXPECT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
 
     // And it may update a row the ERP changed after the job began.
     db.execute("UPDATE cupom_fiscal SET cod_operador = 3 WHERE nro_cupom = 7");
     dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
-    EXPECT_TRUE(dtm.dtmApiCommit());
+    EXPECT_NO_THROW(dtm.dtmApiCommit());
 }
 
 TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterTheLockWait) {
@@ -215,7 +214,7 @@ TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterT
     erp_program.connect(db.path(), db.user(), db.password());
     Query(erp_program).execute("UPDATE cupom_fiscal SET cod_operador = 9 WHERE nro_cupom = 7");  // not committed
 
-    ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
     EXPECT_TRUE(dtm.qrySelect1.is_null("COD_OPERADOR"));  // the last committed version
     try {
         dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
@@ -225,7 +224,7 @@ TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterT
         EXPECT_FALSE(error.refuses_data());  // the row's data was never looked at
         EXPECT_NE(std::string(error.what()).find("lock"), std::string::npos) << error.what();
     }
-    EXPECT_TRUE(dtm.dtmApiCommit());
+    EXPECT_NO_THROW(dtm.dtmApiCommit());
 }
 
 TEST_F(TransactionTest, AReadOnlyConnectionSeesTheDatabaseAsAtConnectWaitsForNoLockAndWritesNothing) {
@@ -251,7 +250,7 @@ TEST_F(TransactionTest, AReadOnlyConnectionSeesTheDatabaseAsAtConnectWaitsForNoL
     // A job writes back and commits while the looker stays open: nothing
     // holds it up, and the looker keeps the view it began with.
     dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "8"), {"sinc_quilmora", "2"});
-    EXPECT_TRUE(dtm.dtmApiCommit());
+    EXPECT_NO_THROW(dtm.dtmApiCommit());
     erp_program.commit_retaining();
     EXPECT_EQ(states(), (std::vector<long long>{1, 1}));
     EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = 8", "SINC_QUILMORA"), 2);
@@ -277,29 +276,29 @@ TEST_F(TransactionTest, ReconnectingCommitsOpenWorkAndDisconnectingRollsItBack) 
 
 TEST_F(TransactionTest, ConnectingClosesTheOpenQueries) {
     insert_receipt(7);
-    ASSERT_TRUE(dtm.SelectFile("1", "cupom_fiscal", Condition()));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()));
     dtm.qryFecha.open("SELECT nro_cx FROM cupom_fiscal");
     dtm.dtmConectArdeva(true);
     EXPECT_FALSE(dtm.qrySelect1.is_open());
     EXPECT_FALSE(dtm.qryFecha.is_open());
     dtm.dtmConectArdeva(false);
-    EXPECT_THROW(dtm.SelectFile("1", "cupom_fiscal", Condition()), DatabaseError);
+    EXPECT_THROW(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()), DatabaseError);
 }
 
-TEST_F(TransactionTest, ACommitOnALostConnectionReportsFalseAndTheNextJobConnectsAgain) {
+TEST_F(TransactionTest, ACommitOnALostConnectionThrowsAndTheNextJobConnectsAgain) {
     insert_receipt(7);
     dtm.qryCupom.open("SELECT * FROM cupom_fiscal");  // left open on the lost connection
     dtm.INSERTFILE("mercadorias", {"cod_red", "1"});
     // The server ends the module's attachment, as when the server restarts under it.
     db.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
 
-    EXPECT_FALSE(dtm.dtmApiCommit());
-    EXPECT_THROW(dtm.SelectFile("1", "mercadorias", Condition()), DatabaseError);
+    EXPECT_THROW(dtm.dtmApiCommit(), DatabaseError);
+    EXPECT_THROW(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition()), DatabaseError);
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias", "N"), 0);
 
     dtm.dtmConectArdeva(true);
     dtm.INSERTFILE("mercadorias", {"cod_red", "2"});
-    EXPECT_TRUE(dtm.dtmApiCommit());
+    EXPECT_NO_THROW(dtm.dtmApiCommit());
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias", "N"), 1);
 }
 
@@ -341,7 +340,7 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
         dtm.pathBancoArdeva = db.path();
         dtm.database_password = db.password();
         dtm.dtmConectArdeva(true);
-        EXPECT_FALSE(dtm.SelectFile("1", "cupom_fiscal", Condition())) << bad.name;
+        EXPECT_FALSE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition())) << bad.name;
     }
 }
 
@@ -356,8 +355,8 @@ TEST(EmbeddedEngine, APlainPathIsOpenedWithoutAServer) {
     dtm.database_password = "any";  // the embedded engine does not check it
     dtm.dtmConectArdeva(true);
     dtm.INSERTFILE("mercadorias", {"cod_red", "1", "nom_mer", "Pão de queijo"});
-    ASSERT_TRUE(dtm.dtmApiCommit());
-    ASSERT_TRUE(dtm.SelectFile("1", "mercadorias", Condition()));
+    ASSERT_NO_THROW(dtm.dtmApiCommit());
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition()));
     EXPECT_EQ(dtm.qrySelect1.text("NOM_MER"), "Pão de queijo");
     dtm.dtmConectArdeva(false);
 }

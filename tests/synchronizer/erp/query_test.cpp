@@ -170,11 +170,11 @@ TEST_F(ErpDatabaseTest, NullsReadAsZeroEmptyOrTheZeroDate) {
     EXPECT_EQ(dtm.qryCupom.time("HORA"), (zel::TimeOfDay{0, 0, 0}));
     EXPECT_FALSE(dtm.qryCupom.is_null("DATA_CUPOM"));
 
-    ASSERT_TRUE(dtm.SelectFile("1", "Quilmora_promo", Condition()));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "Quilmora_promo", Condition()));
     EXPECT_EQ(dtm.qrySelect1.date("VIG_OUT_DH"), (zel::Date{1899, 12, 30}));
     EXPECT_EQ(dtm.qrySelect1.timestamp("VIG_IN_DH").date, (zel::Date{1899, 12, 30}));
     EXPECT_EQ(dtm.qrySelect1.text("ATV_PROM"), "");
-    ASSERT_TRUE(dtm.SelectFile("1", "QUILMORA_DELETE", Condition()));
+    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "QUILMORA_DELETE", Condition()));
     EXPECT_EQ(dtm.qrySelect1.text("MEMO_QUIL"), "");
 }
 
@@ -225,7 +225,7 @@ TEST_F(ErpDatabaseTest, APreparedStatementRunsAgainWithOtherValuesNullAmongThem)
     const std::string first = select.db_key("CHAVE");
     update.prepare("UPDATE QUILMORA_DELETE SET sinc_quil = ? WHERE RDB$DB_KEY = ?");
     EXPECT_EQ(update.execute_prepared({"2", first}), 1u);
-    ASSERT_TRUE(dtm.dtmApiCommit());
+    ASSERT_NO_THROW(dtm.dtmApiCommit());
     EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = 1", "SINC_QUILMORA"), 2);
     EXPECT_EQ(integer_of("SELECT SUM(sinc_quil) AS s FROM QUILMORA_DELETE", "S"), 3);
 }

@@ -21,7 +21,7 @@ using PromotionDownloadTest = PromotionJobTest;
 TEST_F(PromotionDownloadTest, WhileTheFlagIsOffNothingIsSentOrKept) {
     state.podeGetPromo = false;
     state.mmoResult = "anterior";
-    download.GetPromocoes();
+    EXPECT_FALSE(download.GetPromocoes());
     EXPECT_TRUE(service.journal().empty());
     EXPECT_EQ(state.mmoResult, "anterior");
     EXPECT_TRUE(activity.entries().empty());
@@ -32,7 +32,7 @@ TEST_F(PromotionDownloadTest, WhileTheFlagIsOffNothingIsSentOrKept) {
 TEST_F(PromotionDownloadTest, EachDownloadAsksForTheStoresPromotionsWithTheCurrentUser) {
     // A body with a line break, kept as the lines of a text area are saved.
     service.set_promotion_answer("{\"cantidad\":0,\n\"promociones\":[]}");
-    download.GetPromocoes();
+    EXPECT_EQ(download.GetPromocoes(), "{\"cantidad\":0,\n\"promociones\":[]}");
     state.settings.usuario = "gerente";
     download.GetPromocoes();
 

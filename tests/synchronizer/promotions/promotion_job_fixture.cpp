@@ -32,9 +32,10 @@ std::string resposta(const std::vector<Json>& promocoes) {
 PromotionJobTest::PromotionJobTest() : JobTest(at(2024, 7, 1, 12, 0, 0)) { state.settings.chkGetPromo = true; }
 
 std::string PromotionJobTest::run() {
-    download.GetPromocoes();
+    const std::optional<std::string> answer = download.GetPromocoes();
+    if (!answer) return "o download não foi feito";
     try {
-        storage.Trata_leitura_Json();
+        storage.Trata_leitura_Json(*answer);
     } catch (const std::exception& e) {
         return e.what();
     }

@@ -53,8 +53,8 @@ class PromotionJobTest : public JobTest {
 protected:
     PromotionJobTest();
 
-    // The download, then the storage, as the promotion job runs them; the
-    // storage's failure text, empty when it ran to its end.
+    // The download, then the storage of its answer, as the promotion job runs
+    // them; the storage's failure text, empty when it ran to its end.
     std::string run();
     void serve(const std::vector<Json>& promocoes) { service.set_promotion_answer(resposta(promocoes)); }
 

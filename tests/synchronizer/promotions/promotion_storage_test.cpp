@@ -346,5 +346,15 @@ TEST_F(PromotionStorageTest, TheServicesAnswerOfAStoreIsStoredWhole) {
     EXPECT_EQ(tables.tblJson1.row_count(), 6u);  // what the test pages show
 }
 
+TEST_F(PromotionStorageTest, TheStorageStoresTheAnswerItIsGivenWhateverTheResultViewHolds) {
+    state.mmoResult = resposta({promocao(1)});
+    storage.Trata_leitura_Json(resposta({promocao(2), promocao(3)}));
+    EXPECT_FALSE(promotion(1));
+    EXPECT_EQ(promotion(2)->atv_prom, "T");
+    EXPECT_EQ(promotion(3)->atv_prom, "T");
+    EXPECT_EQ(entries().back(), "Promoções processada sistema ZEL | Json= 2 / Gravadas: 2");
+    EXPECT_EQ(state.mmoResult, resposta({promocao(1)}));
+}
+
 }  // namespace
 }  // namespace testing_support

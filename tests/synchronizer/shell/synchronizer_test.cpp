@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <variant>
 
 #include "common/encoding.h"
 #include "synchronizer/service/base_url.h"
@@ -30,14 +32,26 @@ public:
     // Runs inside every job, after the call is recorded.
     std::function<void()> during;
 
-    void PostVendas(const std::string& qualVenda, const std::string& nCaixaIn) override {
-        record("PostVendas(" + qualVenda + "," + nCaixaIn + ")");
+    // What the download answers; nothing: it did not run.
+    std::optional<std::string> promotion_answer = "resposta";
+
+    // Each call as its mode, day and register: "PostVendas(Data 03/11/2020,2)".
+    void PostVendas(SendMode modo, const std::optional<zel::Date>& dia,
+                    const std::optional<std::string>& caixa) override {
+        const char* nome = modo == SendMode::Pendente1 ? "Pendentes-1" : modo == SendMode::Pendente3 ? "Pendentes-3" : "Data";
+        record(std::string("PostVendas(") + nome + (dia ? " " + zel::short_date(*dia) : "") + "," +
+               caixa.value_or("") + ")");
     }
-    void Envia_fechamento_dia_anterior(const std::string& qualData, const std::string& qualCx) override {
-        record("Envia_fechamento_dia_anterior(" + qualData + "," + qualCx + ")");
+    void Envia_fechamento_dia_anterior(const ClosingDays& dias, const std::optional<std::string>& caixa) override {
+        const zel::Date* dia = std::get_if<zel::Date>(&dias);
+        record("Envia_fechamento_dia_anterior(" + (dia ? zel::short_date(*dia) : "Pendente") + "," +
+               caixa.value_or("") + ")");
     }
-    void GetPromocoes() override { record("GetPromocoes"); }
-    void Trata_leitura_Json() override { record("Trata_leitura_Json"); }
+    std::optional<std::string> GetPromocoes() override {
+        record("GetPromocoes");
+        return promotion_answer;
+    }
+    void Trata_leitura_Json(const std::string& resposta) override { record("Trata_leitura_Json(" + resposta + ")"); }
     void GetReenvio_Vendas() override { record("GetReenvio_Vendas"); }
     void GetReenvio_Fecha() override { record("GetReenvio_Fecha"); }
 
@@ -139,7 +153,7 @@ TEST_F(SynchronizerTest, AJobRunsOnlyWhileNoOtherSynchronizerWorksInTheFolder) {
 
     other.release();
     EXPECT_TRUE(tick_at(1001));  // the due times did not move while it could not run
-    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json",
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json(resposta)",
                                                       "GetReenvio_Vendas", "GetReenvio_Fecha"}));
 }
 
@@ -165,7 +179,7 @@ TEST_F(SynchronizerTest, CaptionNamesTheCompanyWhenTheCompanyCodeIsOn) {
 TEST_F(SynchronizerTest, FirstTickRunsSalesThenPromotionsThenResendRequests) {
     start();
     EXPECT_TRUE(tick_at(1010));
-    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json",
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json(resposta)",
                                                       "GetReenvio_Vendas", "GetReenvio_Fecha"}));
     ASSERT_FALSE(activity.entries().empty());
     EXPECT_EQ(activity.entries().back().Operacao, "Abriu post-vendas");
@@ -238,12 +252,31 @@ TEST_F(SynchronizerTest, PromotionsSwitchedOffStillAdvanceTheirDueTime) {
     EXPECT_EQ(timers.switches, (std::vector<std::string>{"off", "on"}));
 }
 
+// The storage stores the very answer the download returned, and nothing when
+// the download did not run.
+TEST_F(SynchronizerTest, TheStorageTakesTheDownloadsAnswer) {
+    start();
+    const struct {
+        std::optional<std::string> answer;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"[{\"id\":7}]", {"GetPromocoes", "Trata_leitura_Json([{\"id\":7}])"}},
+        {"", {"GetPromocoes", "Trata_leitura_Json()"}},
+        {std::nullopt, {"GetPromocoes"}},
+    };
+    for (const auto& c : cases) {
+        jobs.promotion_answer = c.answer;
+        EXPECT_TRUE(sync.btnCopiaClick());
+        EXPECT_EQ(take_calls(), c.calls);
+    }
+}
+
 // A job that ends on an error of its own is recorded and the tick goes on
 // with the next: a promotion download that times out must not keep the
 // resend requests waiting. Only the storage after a download that failed is
 // left out, having nothing to store.
 TEST_F(SynchronizerTest, EachJobOfATickRunsWhateverThePreviousOneDid) {
-    const std::vector<std::string> every{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json",
+    const std::vector<std::string> every{"PostVendas(Pendentes-1,)", "GetPromocoes", "Trata_leitura_Json(resposta)",
                                          "GetReenvio_Vendas", "GetReenvio_Fecha"};
     const struct {
         const char* failing;
@@ -253,7 +286,7 @@ TEST_F(SynchronizerTest, EachJobOfATickRunsWhateverThePreviousOneDid) {
         {"PostVendas", {"falha de teste em PostVendas(Pendentes-1,)"}, every},
         {"GetPromocoes", {"falha de teste em GetPromocoes"},
          {"PostVendas(Pendentes-1,)", "GetPromocoes", "GetReenvio_Vendas", "GetReenvio_Fecha"}},
-        {"Trata_leitura_Json", {"falha de teste em Trata_leitura_Json"}, every},
+        {"Trata_leitura_Json", {"falha de teste em Trata_leitura_Json(resposta)"}, every},
         {"GetReenvio", {"falha de teste em GetReenvio_Vendas", "falha de teste em GetReenvio_Fecha"}, every},
     };
     start();
@@ -283,7 +316,7 @@ TEST_F(SynchronizerTest, ManualActionsFollowTheSendModeAndLeaveDueTimesAlone) {
     } cases[] = {
         {SendMode::Pendente1, "PostVendas(Pendentes-1,)", "Envia_fechamento_dia_anterior(Pendente,)"},
         {SendMode::Pendente3, "PostVendas(Pendentes-3,)", "Envia_fechamento_dia_anterior(Pendente,)"},
-        {SendMode::Data, "PostVendas(Data,)", "Envia_fechamento_dia_anterior(03/11/2020,)"},
+        {SendMode::Data, "PostVendas(Data 03/11/2020,)", "Envia_fechamento_dia_anterior(03/11/2020,)"},
     };
     for (const auto& c : cases) {
         state.modoEnvio = c.mode;

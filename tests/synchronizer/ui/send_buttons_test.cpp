@@ -98,7 +98,7 @@ TEST_F(SendButtonsTest, EnviarVendasPostsInTheModeOfTheSelectedRadioButton) {
 TEST_F(SendButtonsTest, EnviarFechamentoSendsTheDayOfTheDateEditWithRdData) {
     receipt(1, {2020, 11, 5}, 2);
     set_day(QDate(2020, 11, 5));
-    click("btnEnviaFecha");  // "Pendente": nothing is pending after yesterday's closing
+    click("btnEnviaFecha");  // the pending days: nothing is pending after yesterday's closing
     EXPECT_TRUE(closings().empty());
 
     choose("rdData");
