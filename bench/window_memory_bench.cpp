@@ -63,15 +63,8 @@ int main(int argc, char** argv) {
         service.set_promotion_answer(promotion_answer());
         service.set_resend_requests(testing_support::ResendList::Sales, {{"2020-11-03", "1"}});
         testing_support::ManualClock clock{testing_support::at(2020, 11, 10, 8, 0, 0)};
-        testing_support::write_settings(folder.path(), {{"PATH ARDEVA", db.path()},
-                                                        {"USUARIOBD", testing_support::FirebirdTestDb::user()},
-                                                        {"SENHABD", testing_support::FirebirdTestDb::password()},
-                                                        {"IDEMRPESA", "5"},
-                                                        {"IDLOCAL", "1"},
-                                                        {"USUARIO", "loja"},
-                                                        {"SENHA", "senha"},
-                                                        {"URLBASE", service.base_url()},
-                                                        {"DataUltFecha", "09/11/2020"}});
+        testing_support::write_settings(
+            folder.path(), testing_support::store_settings(db, service.base_url(), {{"DataUltFecha", "09/11/2020"}}));
 
         ui::TfrmPrincipal window(folder.with_separator(), clock);
         window.FormCreate("BENCH");

@@ -10,17 +10,8 @@ void SyncEndToEnd::write_settings(const SettingsLines& extra) {
     const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
     // A key given twice counts at its first place, so `extra` comes first.
     SettingsLines keys = extra;
-    keys.insert(keys.end(), {{"PATH ARDEVA", db.path()},
-                             {"USUARIOBD", FirebirdTestDb::user()},
-                             {"SENHABD", FirebirdTestDb::password()},
-                             {"IDEMRPESA", "5"},
-                             {"IDLOCAL", "1"},
-                             {"USUARIO", "loja"},
-                             {"SENHA", "senha"},
-                             {"URLBASE", service.base_url()},
-                             {"chkGetPromo", "NAO"},
-                             {"DataUltFecha", zel::short_date(yesterday)}});
-    testing_support::write_settings(folder.path(), keys);
+    keys.insert(keys.end(), {{"chkGetPromo", "NAO"}, {"DataUltFecha", zel::short_date(yesterday)}});
+    testing_support::write_settings(folder.path(), testing_support::store_settings(db, service.base_url(), keys));
 }
 
 void SyncEndToEnd::receipt(long long nro, int cx, int cod_emp) {

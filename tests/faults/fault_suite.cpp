@@ -40,17 +40,9 @@ void FaultSuite::write_settings(const std::string& database, const std::string& 
                                 const testing_support::SettingsLines& extra) {
     const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
     testing_support::SettingsLines keys = extra;
-    keys.insert(keys.end(), {{"PATH ARDEVA", database},
-                             {"USUARIOBD", user},
-                             {"SENHABD", password},
-                             {"IDEMRPESA", "5"},
-                             {"IDLOCAL", "1"},
-                             {"USUARIO", "loja"},
-                             {"SENHA", "senha"},
-                             {"URLBASE", service.base_url()},
-                             {"chkGetPromo", "NAO"},
-                             {"DataUltFecha", zel::short_date(yesterday)}});
-    testing_support::write_settings(folder.path(), keys);
+    keys.insert(keys.end(), {{"chkGetPromo", "NAO"}, {"DataUltFecha", zel::short_date(yesterday)}});
+    testing_support::write_settings(folder.path(),
+                                    testing_support::store_settings(database, user, password, service.base_url(), keys));
 }
 
 FaultAudit FaultSuite::audit_of(const FirebirdTestDb& db) const {

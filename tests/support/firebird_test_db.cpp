@@ -2,6 +2,8 @@
 
 #include "tests/support/loopback_ports.h"
 
+#include <utility>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +69,10 @@ void create_erp_database(const std::string& database, const std::string& user, c
 
 std::string unreachable_server_path() {
     return "127.0.0.1/" + std::to_string(free_loopback_port()) + ":/tmp/quilmora-no-server.fdb";
+}
+
+SettingsLines store_settings(const FirebirdTestDb& db, const std::string& base_url, SettingsLines first) {
+    return store_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(), base_url, std::move(first));
 }
 
 }  // namespace testing_support

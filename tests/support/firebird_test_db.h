@@ -48,6 +48,9 @@ private:
 void create_erp_database(const std::string& database, const std::string& user = {},
                          const std::string& password = {});
 
+// The test store's settings (store_settings) on `db` as the test user.
+SettingsLines store_settings(const FirebirdTestDb& db, const std::string& base_url, SettingsLines first = {});
+
 // A database path on 127.0.0.1 at a port where no server listens, as a
 // stopped server looks to a client.
 std::string unreachable_server_path();

@@ -53,4 +53,17 @@ void write_settings(const std::filesystem::path& folder, const SettingsLines& ke
     write_file(folder / shell::kSettingsFileName, settings_text(keys));
 }
 
+SettingsLines store_settings(const std::string& database, const std::string& user, const std::string& password,
+                             const std::string& base_url, SettingsLines first) {
+    first.insert(first.end(), {{"PATH ARDEVA", database},
+                               {"USUARIOBD", user},
+                               {"SENHABD", password},
+                               {"IDEMRPESA", "5"},
+                               {"IDLOCAL", "1"},
+                               {"USUARIO", "loja"},
+                               {"SENHA", "senha"},
+                               {"URLBASE", base_url}});
+    return first;
+}
+
 }  // namespace testing_support

@@ -39,4 +39,10 @@ std::string settings_text(const SettingsLines& keys);
 // Writes settings_text(keys) as configAPI.ini in `folder`, replacing the file.
 void write_settings(const std::filesystem::path& folder, const SettingsLines& keys);
 
+// The settings of the test store (company 5, store 1, user "loja") on
+// `database` and the service at `base_url`, after `first`: a key given there
+// counts over the store's.
+SettingsLines store_settings(const std::string& database, const std::string& user, const std::string& password,
+                             const std::string& base_url, SettingsLines first = {});
+
 }  // namespace testing_support

@@ -71,10 +71,11 @@ protected:
         if (!testing_support::pid_namespaces_available()) GTEST_SKIP() << testing_support::kNoPidNamespace;
     }
 
-    // The guardian's start, as a double click on it in the folder would.
-    void start_guardian() {
-        const std::map<std::string, std::string> offscreen{{"QT_QPA_PLATFORM", "offscreen"}};
-        guardian = std::make_unique<NamespacedProgram>(guardian_program, offscreen);
+    // The guardian's start, as a double click on it in the folder would; on
+    // the offscreen platform unless `environment` names another.
+    void start_guardian(std::map<std::string, std::string> environment = {}) {
+        environment.emplace("QT_QPA_PLATFORM", "offscreen");
+        guardian = std::make_unique<NamespacedProgram>(guardian_program, environment);
     }
     // Sends `sig` to the running guardian; false when none runs.
     bool signal_guardian(int sig) const {
@@ -116,23 +117,16 @@ protected:
     GuardianWithQuilmoraApi() {
         fs::copy_file(QUILMORA_API_PATH, synchronizer);
         const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
-        testing_support::write_settings(folder, {{"PATH ARDEVA", db.path()},
-                                                 {"USUARIOBD", testing_support::FirebirdTestDb::user()},
-                                                 {"SENHABD", testing_support::FirebirdTestDb::password()},
-                                                 {"IDEMRPESA", "5"},
-                                                 {"IDLOCAL", "1"},
-                                                 {"USUARIO", "loja"},
-                                                 {"SENHA", "senha"},
-                                                 {"URLBASE", service.base_url()},
-                                                 {"chkGetPromo", "NAO"},
-                                                 {"DataUltFecha", zel::short_date(yesterday)}});
+        testing_support::write_settings(
+            folder, testing_support::store_settings(
+                        db, service.base_url(), {{"chkGetPromo", "NAO"}, {"DataUltFecha", zel::short_date(yesterday)}}));
         testing_support::insert_receipt(db, testing_support::receipt_row(101, 1, {2020, 11, 3}));
     }
 
     // Starts the guardian and waits for its synchronizer; the first request
     // goes out at the guardian's first tick.
-    pid_t start_and_wait_for_synchronizer() {
-        start_guardian();
+    pid_t start_and_wait_for_synchronizer(const std::map<std::string, std::string>& environment = {}) {
+        start_guardian(environment);
         pid_t pid = -1;
         EXPECT_TRUE(when(std::chrono::seconds(10), [&] {
             const std::vector<pid_t> running = synchronizers();
@@ -275,15 +269,8 @@ TEST_F(GuardianWithQuilmoraApi, ABusyCycleLongerThanTheGuardiansPatienceIsNoDead
 // the second lands while the post hangs.
 TEST_F(GuardianWithQuilmoraApi, AJobThatHangsIsRestartedByTheGuardian) {
     service.set_slow(std::chrono::seconds(290));
-    guardian = std::make_unique<NamespacedProgram>(
-        guardian_program,
-        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "offscreen"}, {"QUILMORA_TEST_POST_TIMEOUT", "300"}});
-    pid_t hung = -1;
-    ASSERT_TRUE(when(std::chrono::seconds(10), [&] {
-        const std::vector<pid_t> running = synchronizers();
-        if (running.size() == 1) hung = running.front();
-        return hung > 0;
-    })) << "the guardian did not start QuilmoraAPI";
+    const pid_t hung = start_and_wait_for_synchronizer({{"QUILMORA_TEST_POST_TIMEOUT", "300"}});
+    ASSERT_GT(hung, 0);
 
     const auto note = when(std::chrono::seconds(250), [&] { return !restart_notes(folder).empty(); });
     ASSERT_TRUE(note) << "the hung QuilmoraAPI was not restarted";
@@ -304,14 +291,9 @@ TEST_F(GuardianWithQuilmoraApi, AJobThatHangsIsRestartedByTheGuardian) {
 // person's edits are not ended with the program, and "Salvar" saves them.
 TEST_F(GuardianWithQuilmoraApi, TheSettingsFormOpenForTwoMinutesIsNoDeadProgram) {
     const testing_support::XSession desktop;
-    guardian = std::make_unique<NamespacedProgram>(
-        guardian_program, std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", desktop.display()}});
-    pid_t synchronizer_pid = -1;
-    ASSERT_TRUE(when(std::chrono::seconds(10), [&] {
-        const std::vector<pid_t> running = synchronizers();
-        if (running.size() == 1) synchronizer_pid = running.front();
-        return synchronizer_pid > 0;
-    })) << "the guardian did not start QuilmoraAPI";
+    const pid_t synchronizer_pid =
+        start_and_wait_for_synchronizer({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", desktop.display()}});
+    ASSERT_GT(synchronizer_pid, 0);
 
     // The icon's double click opens the main window, its settings button the form.
     ASSERT_TRUE(testing_support::shell_output(

@@ -17,18 +17,12 @@ using testing_support::TestService;
 class ConsoleRunnerTest : public ::testing::Test {
 protected:
     void write_settings(const std::string& second_url) {
-        testing_support::write_settings(folder.path(), {{"PATH ARDEVA", db.path()},
-                                                        {"USUARIOBD", FirebirdTestDb::user()},
-                                                        {"SENHABD", FirebirdTestDb::password()},
-                                                        {"IDEMRPESA", "5"},
-                                                        {"IDLOCAL", "1"},
-                                                        {"USUARIO", "loja"},
-                                                        {"SENHA", "senha"},
-                                                        {"URLBASE", first.base_url()},
-                                                        {"URLBASE2", second_url},
-                                                        {"timerVenda", "30"},
-                                                        {"chkGetPromo", "NAO"},
-                                                        {"DataUltFecha", "09/11/2020"}});
+        testing_support::write_settings(folder.path(),
+                                        testing_support::store_settings(db, first.base_url(),
+                                                                        {{"URLBASE2", second_url},
+                                                                         {"timerVenda", "30"},
+                                                                         {"chkGetPromo", "NAO"},
+                                                                         {"DataUltFecha", "09/11/2020"}}));
     }
     void pending_receipt(long long nro) {
         insert_receipt(db, testing_support::receipt_row(nro, 1, {2020, 11, 3}));

@@ -26,16 +26,9 @@ class PromotionSchedulerTest : public ::testing::Test {
 protected:
     // configAPI.ini as the installer leaves it, with the sales off.
     void start(const std::string& chkGetPromo) {
-        testing_support::write_settings(folder.path(), {{"PATH ARDEVA", db.path()},
-                                                        {"USUARIOBD", FirebirdTestDb::user()},
-                                                        {"SENHABD", FirebirdTestDb::password()},
-                                                        {"IDEMRPESA", "5"},
-                                                        {"IDLOCAL", "1"},
-                                                        {"USUARIO", "loja"},
-                                                        {"SENHA", "senha"},
-                                                        {"URLBASE", service.base_url()},
-                                                        {"chkPostVenda", "NAO"},
-                                                        {"chkGetPromo", chkGetPromo}});
+        testing_support::write_settings(
+            folder.path(), testing_support::store_settings(db, service.base_url(),
+                                                           {{"chkPostVenda", "NAO"}, {"chkGetPromo", chkGetPromo}}));
         app.core().start("LOJA");
     }
     std::vector<std::string> entries() {

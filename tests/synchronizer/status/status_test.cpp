@@ -40,16 +40,8 @@ protected:
     // it; `extra` lines come first, so a key they give counts.
     void write_settings(const testing_support::SettingsLines& extra) {
         testing_support::SettingsLines keys = extra;
-        keys.insert(keys.end(), {{"PATH ARDEVA", db.path()},
-                                 {"USUARIOBD", testing_support::FirebirdTestDb::user()},
-                                 {"SENHABD", testing_support::FirebirdTestDb::password()},
-                                 {"IDEMRPESA", "5"},
-                                 {"IDLOCAL", "1"},
-                                 {"USUARIO", "loja"},
-                                 {"SENHA", "senha"},
-                                 {"URLBASE", service.base_url()},
-                                 {"DataUltFecha", "07/11/2020"}});
-        testing_support::write_settings(folder.path(), keys);
+        keys.push_back({"DataUltFecha", "07/11/2020"});
+        testing_support::write_settings(folder.path(), testing_support::store_settings(db, service.base_url(), keys));
         settings.LoadConfig();
         shell::copia_configuracao(settings.controls(), state);
     }

@@ -32,16 +32,9 @@ class SendButtonsTest : public ::testing::Test {
 protected:
     // The last closing was yesterday: no closing is pending.
     SendButtonsTest() {
-        testing_support::write_settings(folder.path(), {{"PATH ARDEVA", db.path()},
-                                                        {"USUARIOBD", FirebirdTestDb::user()},
-                                                        {"SENHABD", FirebirdTestDb::password()},
-                                                        {"IDEMRPESA", "5"},
-                                                        {"IDLOCAL", "1"},
-                                                        {"USUARIO", "loja"},
-                                                        {"SENHA", "senha"},
-                                                        {"URLBASE", service.base_url()},
-                                                        {"chkGetPromo", "NAO"},
-                                                        {"DataUltFecha", "09/11/2020"}});
+        testing_support::write_settings(
+            folder.path(), testing_support::store_settings(db, service.base_url(),
+                                                           {{"chkGetPromo", "NAO"}, {"DataUltFecha", "09/11/2020"}}));
         window.FormCreate("CAIXA01");
     }
     void receipt(long long nro, const zel::Date& day, int state) {
