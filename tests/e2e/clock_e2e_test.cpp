@@ -55,9 +55,20 @@ TEST_F(SyncEndToEnd, AfterMidnightIntoJanuaryTheFilesGoIntoJanuarysFolder) {
         // The first tick comes ten seconds after the start, in the new year.
         setenv("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1", 1);
         setenv("FAKETIME", "@2026-12-31 23:59:56", 1);
+        // A build with AddressSanitizer refuses to start behind a preloaded
+        // library unless told that this one is meant.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asan_before = asan ? asan : "";
+        setenv("ASAN_OPTIONS", (asan_before.empty() ? "" : asan_before + ":").append("verify_asan_link_order=0").c_str(),
+               1);
         SyncProcess sync(folder.path(), {}, output);
         unsetenv("LD_PRELOAD");
         unsetenv("FAKETIME");
+        if (asan) {
+            setenv("ASAN_OPTIONS", asan_before.c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (read_file(output).find("Leitura de reenvio-fecha") == std::string::npos &&
                std::chrono::steady_clock::now() < deadline) {
