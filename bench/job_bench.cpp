@@ -3,9 +3,10 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
+#include <sstream>
 
+#include "common/files.h"
 #include "common/numbers.h"
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/rows.h"
@@ -27,17 +28,15 @@ std::string item_insert(int nro_item, const SeededItem& item) {
            sql_number(item.vlr_des_i_quil) + "); ";
 }
 
-// A line "Name: value kB" of /proc/self/status.
+}  // namespace
+
 long status_kb(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
+    std::istringstream status(zel::read_file("/proc/self/status").value_or(""));
+    for (std::string line; std::getline(status, line);) {
         if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
     }
-    return 0;
+    return -1;
 }
-
-}  // namespace
 
 const std::vector<SeededItem> kSeededItems{{101, "7891000100103", "Café torrado 500g", 1, 18.90, 18.90, 0},
                                            {102, "7891910000197", "Açúcar refinado 1kg", 2, 4.79, 9.58, 0},
@@ -150,7 +149,7 @@ long long JobBench::count(const std::string& sql, const std::vector<std::string>
 
 MemoryPeak::MemoryPeak() {
     malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
+    zel::write_file("/proc/self/clear_refs", "5");
     start_kb_ = status_kb("VmRSS");
 }
 

@@ -121,6 +121,10 @@ private:
 // The most resident memory a case takes beyond what the process held when it
 // began: the C library's free memory is given back and the kernel's
 // high-water mark reset when the object is made.
+// The value of a line "Name: value kB" of this process's /proc/self/status,
+// in kilobytes; -1 when there is none.
+long status_kb(const std::string& name);
+
 class MemoryPeak {
 public:
     MemoryPeak();

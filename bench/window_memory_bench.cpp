@@ -15,10 +15,10 @@
 
 #include <malloc.h>
 
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "bench/job_bench.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/firebird_test_db.h"
 #include "tests/support/manual_clock.h"
@@ -30,19 +30,10 @@ namespace {
 
 constexpr int kReceiptsPerCycle = 20;
 
-// The resident set of this process, in kilobytes.
-long resident_kb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
 // Resident set and heap in use, as one line.
 std::string memory_figures() {
     const struct mallinfo2 heap = mallinfo2();
-    return std::to_string(resident_kb()) + " kB resident, heap in use " +
+    return std::to_string(bench::status_kb("VmRSS")) + " kB resident, heap in use " +
            std::to_string((heap.uordblks + heap.hblkhd) / 1024) + " kB";
 }
 

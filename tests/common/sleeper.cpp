@@ -8,9 +8,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
+
+#include "common/files.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ int main(int argc, char**) {
     report += ".started";
     std::filesystem::path partial = report;
     partial += ".tmp";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << argc << '\n' << self.u8string() << '\n';
-    }
+    zel::write_file(partial.u8string(), std::to_string(argc) + '\n' + self.u8string() + '\n');
     std::error_code ec;
     std::filesystem::rename(partial, report, ec);
     std::this_thread::sleep_for(std::chrono::minutes(2));
