@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "common/files.h"
 #include "common/numbers.h"
@@ -29,6 +30,15 @@ std::string item_insert(int nro_item, const SeededItem& item) {
 }
 
 }  // namespace
+
+void register_whole_runs(const std::string& name, int repetitions, std::function<void(benchmark::State&)> measure) {
+    benchmark::RegisterBenchmark(name.c_str(), std::move(measure))
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
 
 long status_kb(const std::string& name) {
     std::istringstream status(zel::read_file("/proc/self/status").value_or(""));

@@ -4,7 +4,10 @@
 // test server and a running quilmora-testservice; the rows an ERP that has run
 // a while holds; and the memory one case takes.
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +124,11 @@ private:
 // The most resident memory a case takes beyond what the process held when it
 // began: the C library's free memory is given back and the kernel's
 // high-water mark reset when the object is made.
+// Registers `measure` as a benchmark of whole runs: one iteration a
+// repetition, timed by the run itself (UseManualTime), in milliseconds, only
+// the aggregates (median, mean, spread) reported.
+void register_whole_runs(const std::string& name, int repetitions, std::function<void(benchmark::State&)> measure);
+
 // The value of a line "Name: value kB" of this process's /proc/self/status,
 // in kilobytes; -1 when there is none.
 long status_kb(const std::string& name);

@@ -268,12 +268,8 @@ void resent_day(benchmark::State& state, LongHistoryBench& bench) {
 
 template <typename Case>
 void register_case(const char* name, LongHistoryBench& bench, Case measure, int repetitions) {
-    benchmark::RegisterBenchmark(name, [&bench, measure](benchmark::State& state) { measure(state, bench); })
-        ->Iterations(1)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    bench::register_whole_runs(name, repetitions,
+                               [&bench, measure](benchmark::State& state) { measure(state, bench); });
 }
 
 }  // namespace

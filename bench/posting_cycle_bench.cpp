@@ -205,15 +205,9 @@ void gera_json_venda(benchmark::State& state, const PostingBench& bench) {
 
 void register_cycle(PostingBench& bench, const std::string& name, int history, std::chrono::milliseconds round_trip,
                     int repetitions) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [&bench, history, round_trip](benchmark::State& state) {
-                                     posting_cycle(state, bench, history, round_trip);
-                                 })
-        ->Iterations(1)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    bench::register_whole_runs(name, repetitions, [&bench, history, round_trip](benchmark::State& state) {
+        posting_cycle(state, bench, history, round_trip);
+    });
 }
 
 }  // namespace

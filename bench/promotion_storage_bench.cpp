@@ -169,15 +169,9 @@ void storage(benchmark::State& state, PromotionBench& bench, int count, bool fir
 void register_storage(PromotionBench& bench, int count, bool first_run, int repetitions) {
     const std::string name =
         std::string("promotion_storage/") + (first_run ? "first_run" : "next_run") + ":" + std::to_string(count);
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [&bench, count, first_run](benchmark::State& state) {
-                                     storage(state, bench, count, first_run);
-                                 })
-        ->Iterations(1)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    bench::register_whole_runs(name, repetitions, [&bench, count, first_run](benchmark::State& state) {
+        storage(state, bench, count, first_run);
+    });
 }
 
 }  // namespace
