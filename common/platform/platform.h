@@ -16,6 +16,8 @@ namespace platform {
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
 inline constexpr char kExecutableSuffix[] = ".exe";
+// UTF-8 text as the wide characters of Windows' own calls.
+std::wstring utf8_to_wide(const std::string& text);
 #else
 inline constexpr char kPathSeparator = '/';
 inline constexpr char kExecutableSuffix[] = "";

@@ -26,6 +26,8 @@ std::string wide_to_utf8(const wchar_t* text, int length) {
     return out;
 }
 
+}  // namespace
+
 std::wstring utf8_to_wide(const std::string& text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());
@@ -34,8 +36,6 @@ std::wstring utf8_to_wide(const std::string& text) {
     MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), size);
     return out;
 }
-
-}  // namespace
 
 std::string executable_folder() {
     std::wstring buf(32768, L'\0');

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,5 +71,10 @@ private:
 // Whether this process has an ended or running child that it has not waited
 // for. POSIX only: on Windows nothing has to be waited for, and it says false.
 bool has_children_to_reap();
+
+// The first whole line of `pending`, taken out of it with its line break;
+// none while no line break has come. Both sources read the child's output
+// into such a buffer.
+std::optional<std::string> take_line(std::string& pending);
 
 }  // namespace testing_support

@@ -88,12 +88,7 @@ std::string ChildProcess::read_line(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string& pending = process_->pending;
     for (;;) {
-        const std::size_t end = pending.find('\n');
-        if (end != std::string::npos) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            return line;
-        }
+        if (std::optional<std::string> line = take_line(pending)) return *line;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (process_->output < 0 || left.count() <= 0) return {};

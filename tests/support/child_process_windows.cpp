@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/platform/platform.h"
 #include "tests/support/child_process.h"
 #include "tests/support/windows_support.h"
 
@@ -111,10 +112,10 @@ void read_all(HANDLE pipe, std::string& text) {
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const ChildStream& output,
                            const ChildStream& errors)
     : process_(std::make_unique<Process>()) {
-    const std::wstring program = wide_from_utf8(arguments.front());
+    const std::wstring program = platform::utf8_to_wide(arguments.front());
     std::wstring command_line;
     for (const std::string& argument : arguments) {
-        command_line += (command_line.empty() ? L"" : L" ") + quoted(wide_from_utf8(argument));
+        command_line += (command_line.empty() ? L"" : L" ") + quoted(platform::utf8_to_wide(argument));
     }
     // A stop request is a console's Ctrl+C, which reaches only processes
     // that share a console with the one that sends it.
@@ -152,12 +153,9 @@ std::string ChildProcess::read_line(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string& pending = process_->pending;
     for (;;) {
-        const std::size_t end = pending.find('\n');
-        if (end != std::string::npos) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return line;
+        if (std::optional<std::string> line = take_line(pending)) {
+            if (!line->empty() && line->back() == '\r') line->pop_back();
+            return *line;
         }
         // An anonymous pipe cannot be waited on: it is looked into until
         // something is there.

@@ -4,15 +4,6 @@
 
 namespace testing_support {
 
-std::wstring wide_from_utf8(const std::string& text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), size);
-    return out;
-}
-
 void ensure_console() {
     static const bool attached = [] {
         DWORD process = 0;

@@ -5,9 +5,6 @@
 
 namespace testing_support {
 
-// UTF-8 text as the wide characters of Windows' own calls.
-std::wstring wide_from_utf8(const std::string& text);
-
 // Gives this process a console of its own when it has none (as when Wine
 // runs it with its output on pipes): console control events, the stop
 // requests of a console program, reach only processes attached to one.
