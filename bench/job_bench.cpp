@@ -9,6 +9,7 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
+#include "synchronizer/shell/version.h"
 #include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/rows.h"
 #include "synchronizer/sales/sale_document.h"
@@ -74,16 +75,16 @@ JobBench::JobBench(zel::DateTime now)
       settings(program_folder.with_separator()),
       activity(clock),
       log_folder(program_folder.with_separator(), clock) {
-    state.podePostVenda = state.podeGetPromo = state.settings.chkPostVenda = true;
-    state.settings.pathBDArdva = db.path();
-    state.settings.usuarioBD = testing_support::FirebirdTestDb::user();
-    state.settings.senhaBD = testing_support::FirebirdTestDb::password();
-    state.settings.idEmpresa = "7";
-    state.settings.idLocal = "1";
-    state.settings.usuario = "loja";
-    state.settings.senha = "senha";
-    state.URL_BASE = service.base_url();
-    state.uPostFecha = std::numeric_limits<std::int64_t>::max();
+    schedule.podePostVenda = schedule.podeGetPromo = job_settings.chkPostVenda = true;
+    job_settings.pathBDArdva = db.path();
+    job_settings.usuarioBD = testing_support::FirebirdTestDb::user();
+    job_settings.senhaBD = testing_support::FirebirdTestDb::password();
+    job_settings.idEmpresa = "7";
+    job_settings.idLocal = "1";
+    job_settings.usuario = "loja";
+    job_settings.senha = "senha";
+    base_url.URL_BASE = service.base_url();
+    schedule.uPostFecha = std::numeric_limits<std::int64_t>::max();
     activity.open();
     activity.set_listener([this](const shell::ActivityEntry& entry) { operations_.push_back(entry.Operacao); });
 }
@@ -136,9 +137,8 @@ void JobBench::post_all(const std::vector<FloorPost>& posts) {
                    "AND nro_cupom = ?");
     service::PostSession session;
     for (const FloorPost& post : posts) {
-        service::config_ftp_json(session, state.settings.usuario, state.settings.senha, state.versaoPdv,
-                                 state.VersaoRetaguarda)
-            .post(state.URL_BASE + post.path, post.body);
+        service::config_ftp_json(session, job_settings.usuario, job_settings.senha, shell::kVersion, shell::kVersion)
+            .post(base_url.URL_BASE + post.path, post.body);
         if (!post.receipt) continue;
         const testing_support::ReceiptRow& r = *post.receipt;
         update.execute_prepared({std::to_string(r.cod_emp), std::to_string(r.nro_cx), sales::sql_date(r.data_cupom),

@@ -17,7 +17,6 @@
 #include "synchronizer/jobs/job_context.h"
 #include "synchronizer/shell/activity_list.h"
 #include "synchronizer/shell/settings.h"
-#include "synchronizer/shell/shared_state.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/firebird_test_db.h"
 #include "tests/support/manual_clock.h"
@@ -81,7 +80,8 @@ public:
     explicit JobBench(zel::DateTime now);
 
     jobs::JobContext context() {
-        return {dtm, state, settings, activity, clock, log_folder, service_clock, progress};
+        return {dtm,      job_settings, settings,   schedule,      diagnostics, base_url,
+                activity, clock,        log_folder, service_clock, progress};
     }
 
     // The products of kSeededItems, once.
@@ -111,7 +111,10 @@ public:
     testing_support::ManualClock clock;
     shell::SettingsStore settings;
     shell::ActivityList activity;
-    shell::SharedState state;
+    shell::Settings job_settings;
+    shell::Schedule schedule;
+    shell::Diagnostics diagnostics;
+    service::BaseUrlInUse base_url;
     shell::LogFolder log_folder;
     service::ServiceClock service_clock{clock};
     shell::JobProgress progress;

@@ -142,8 +142,8 @@ public:
                 totals.day = kToday.add_days(-back);
                 totals.vendas = kWalkReceiptsPerRegisterAndDay * bench::kSeededTotal;
                 totals.nroVendas = kWalkReceiptsPerRegisterAndDay;
-                posts.push_back({service::cierres_diarios_path(jobs_.state.settings.idEmpresa,
-                                                               jobs_.state.settings.idLocal, std::to_string(cx)),
+                posts.push_back({service::cierres_diarios_path(jobs_.job_settings.idEmpresa,
+                                                               jobs_.job_settings.idLocal, std::to_string(cx)),
                                  sales::closing_document(totals).body(), std::nullopt});
             }
         }
@@ -162,8 +162,8 @@ public:
         std::vector<bench::FloorPost> posts;
         for (int n = 0; n < kResentDayReceipts; ++n) {
             testing_support::ReceiptRow row = testing_support::receipt_row(1 + n, 1, kResentDay);
-            posts.push_back({service::movimientos_path(jobs_.state.settings.idEmpresa,
-                                                       jobs_.state.settings.idLocal, "1"),
+            posts.push_back({service::movimientos_path(jobs_.job_settings.idEmpresa,
+                                                       jobs_.job_settings.idLocal, "1"),
                              bench::seeded_document(row.nro_cupom, row.nro_cx, row.data_cupom), row});
         }
         return timed([&] { jobs_.post_all(posts); });
@@ -206,7 +206,7 @@ void LongHistoryBench::print_plans() {
     const std::vector<std::pair<const char*, std::string>> statements{
         {"closing totals of the pending days", erp::totais_sql(vendas, cancelamentos)},
         {"receipts of a day asked for", erp::cupons_sql(sales::com_chave(
-                                            sales::condicao(shell::SendMode::Data, kResentDay, sales::Tabela::Vendas, "1", jobs_.state)))},
+                                            sales::condicao(shell::SendMode::Data, kResentDay, sales::Tabela::Vendas, "1", jobs_.job_settings)))},
         {"payment texts of a batch's days", erp::formas_pgto_sql()},
         {"items of a run of receipts", erp::itens_sql()},
     };

@@ -60,7 +60,7 @@ public:
             proxy_ = std::make_unique<bench::DelayProxy>(jobs_.service.port(), round_trip);
             base = "http://127.0.0.1:" + std::to_string(proxy_->port()) + "/";
         }
-        jobs_.state.URL_BASE = base;
+        jobs_.base_url.URL_BASE = base;
     }
 
     // Older receipts, already accepted, with their payment texts and items,
@@ -82,7 +82,7 @@ public:
         jobs::JobContext context = jobs_.context();
         sales::conecta_erp(context);
         const auto pending = [&](sales::Tabela tabela) {
-            return sales::com_chave(sales::condicao(shell::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, jobs_.state));
+            return sales::com_chave(sales::condicao(shell::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, jobs_.job_settings));
         };
         const std::vector<std::pair<const char*, std::string>> statements{
             {"receipts", erp::cupons_sql(pending(sales::Tabela::Vendas))},
@@ -132,7 +132,7 @@ private:
             row.sub_tot = bench::kSeededTotal;
             testing_support::insert_receipt(jobs_.db, row, items);
             testing_support::insert_payment_text(jobs_.db, row.nro_cupom, row.nro_cx, kDay, bench::kSeededPaymentText);
-            receipts_.push_back({service::movimientos_path(jobs_.state.settings.idEmpresa, jobs_.state.settings.idLocal,
+            receipts_.push_back({service::movimientos_path(jobs_.job_settings.idEmpresa, jobs_.job_settings.idLocal,
                                                            std::to_string(row.nro_cx)),
                                  bench::seeded_document(row.nro_cupom, row.nro_cx, kDay), row});
         }

@@ -64,7 +64,7 @@ const std::string kItemSql = erp::update_or_insert_sql(
 
 class PromotionBench {
 public:
-    PromotionBench() : jobs_(zel::DateTime{{2024, 7, 1}, {12, 0, 0}}) { jobs_.state.settings.chkGetPromo = true; }
+    PromotionBench() : jobs_(zel::DateTime{{2024, 7, 1}, {12, 0, 0}}) { jobs_.job_settings.chkGetPromo = true; }
 
     // The answer of `count` promotions, with its tables emptied when the run
     // is to be a first one, or filled by a run before it when not.

@@ -138,7 +138,7 @@ void erp_part(benchmark::State& state, const StatusBench& bench) {
         erp::Connection connection;
         connection.connect(bench.database(), testing_support::FirebirdTestDb::user(),
                            testing_support::FirebirdTestDb::password(), erp::Connection::Access::ReadOnly);
-        benchmark::DoNotOptimize(status::le_pendencias(connection, shell::SharedState()));
+        benchmark::DoNotOptimize(status::le_pendencias(connection, shell::Settings()));
     }
 }
 

@@ -16,7 +16,6 @@
 #include "synchronizer/shell/log_folder.h"
 #include "common/scheduler_clock.h"
 #include "synchronizer/shell/settings.h"
-#include "synchronizer/shell/shared_state.h"
 #include "synchronizer/shell/synchronizer.h"
 
 namespace app {
@@ -31,7 +30,10 @@ public:
 
     shell::Synchronizer& core() { return synchronizer_; }
     shell::ActivityList& activity() { return activity_; }
-    shell::SharedState& state() { return state_; }
+    // The settings the jobs work with, as last loaded.
+    const shell::Settings& job_settings() const { return job_settings_; }
+    const shell::Schedule& schedule() const { return schedule_; }
+    shell::Diagnostics& diagnostics() { return diagnostics_; }
     shell::SettingsStore& settings() { return settings_; }
     const shell::LogFolder& log_folder() const { return log_folder_; }
     // The tables the test pages' grids show.
@@ -40,7 +42,10 @@ public:
 private:
     shell::SettingsStore settings_;
     shell::ActivityList activity_;
-    shell::SharedState state_;
+    shell::Settings job_settings_;
+    shell::Schedule schedule_;
+    service::BaseUrlInUse base_url_;
+    shell::Diagnostics diagnostics_;
     shell::LogFolder log_folder_;
     shell::ActivityJournal journal_{log_folder_};
     shell::JobProgress progress_;

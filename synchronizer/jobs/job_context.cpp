@@ -21,21 +21,21 @@ std::string de_outro_computador(const char* senha, const char* chave) {
 
 }  // namespace
 
-const std::string& senha_do_servico(const shell::SharedState& state) {
-    if (state.settings.senhaDeOutroComputador) throw service::ServiceError(de_outro_computador("do serviço", "SENHA"));
-    return state.settings.senha;
+const std::string& senha_do_servico(const shell::Settings& settings) {
+    if (settings.senhaDeOutroComputador) throw service::ServiceError(de_outro_computador("do serviço", "SENHA"));
+    return settings.senha;
 }
 
-const std::string& senha_do_banco(const shell::SharedState& state) {
-    if (state.settings.senhaBDDeOutroComputador) throw erp::DatabaseError(de_outro_computador("do banco", "SENHABD"));
-    return state.settings.senhaBD;
+const std::string& senha_do_banco(const shell::Settings& settings) {
+    if (settings.senhaBDDeOutroComputador) throw erp::DatabaseError(de_outro_computador("do banco", "SENHABD"));
+    return settings.senhaBD;
 }
 
 void conecta_erp(JobContext& context) {
-    exige_banco_configurado(context.state.settings.pathBDArdva, context.settings.file_path());
-    context.dtm.pathBancoArdeva = context.state.settings.pathBDArdva;
-    context.dtm.database_user = context.state.settings.usuarioBD;
-    context.dtm.database_password = senha_do_banco(context.state);
+    exige_banco_configurado(context.settings.pathBDArdva, context.settings_file.file_path());
+    context.dtm.pathBancoArdeva = context.settings.pathBDArdva;
+    context.dtm.database_user = context.settings.usuarioBD;
+    context.dtm.database_password = senha_do_banco(context.settings);
     context.dtm.dtmConectArdeva(true);
 }
 

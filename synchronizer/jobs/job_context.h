@@ -1,24 +1,32 @@
 #pragma once
-// What the synchronizer's jobs work with: the data module, the shared state,
-// the settings, the activity list, the clock, the log folder, what the
-// service's answers tell of its clock and where a job reports its progress,
-// all owned by the program.
+// What the synchronizer's jobs work with, all owned by the program: the data
+// module, the settings, what the scheduler shares with them, the activity
+// list, the clock, the log folder, the service's base URL and what its answers
+// tell of its clock, and where a job reports its progress.
 
 #include "common/clock.h"
 #include "synchronizer/erp/dtm_api.h"
+#include "synchronizer/service/base_url.h"
 #include "synchronizer/service/service_clock.h"
 #include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/diagnostics.h"
 #include "synchronizer/shell/job_progress.h"
 #include "synchronizer/shell/log_folder.h"
+#include "synchronizer/shell/schedule.h"
 #include "synchronizer/shell/settings.h"
-#include "synchronizer/shell/shared_state.h"
 
 namespace jobs {
 
 struct JobContext {
     erp::TdtmApi& dtm;
-    shell::SharedState& state;
-    shell::SettingsStore& settings;
+    // The settings last loaded: a job keeps those it began with while the
+    // settings form changes them.
+    const shell::Settings& settings;
+    // The settings file, where the closings move the last closing date.
+    shell::SettingsStore& settings_file;
+    shell::Schedule& schedule;
+    shell::Diagnostics& diagnostics;
+    service::BaseUrlInUse& base_url;
     shell::ActivityList& activity;
     const zel::Clock& clock;
     const shell::LogFolder& log_folder;
@@ -36,8 +44,8 @@ void exige_banco_configurado(const std::string& pathBancoArdeva, const std::stri
 // one) cannot be opened here: rather than send the sealed text in its place,
 // the job stops on an error saying it must be typed again (service::ServiceError
 // for the service's, erp::DatabaseError for the database's).
-const std::string& senha_do_servico(const shell::SharedState& state);
-const std::string& senha_do_banco(const shell::SharedState& state);
+const std::string& senha_do_servico(const shell::Settings& settings);
+const std::string& senha_do_banco(const shell::Settings& settings);
 
 // Opens the ERP connection afresh with the database path and credentials of
 // the settings last loaded; an empty path is refused naming the settings file.

@@ -2,14 +2,14 @@
 
 namespace jobs {
 
-BusyFlags::BusyFlags(shell::SharedState& state) : state_(state) {
-    state_.podeGetPromo = false;
-    state_.podePostVenda = false;
+BusyFlags::BusyFlags(shell::Schedule& schedule) : schedule_(schedule) {
+    schedule_.podeGetPromo = false;
+    schedule_.podePostVenda = false;
 }
 
 BusyFlags::~BusyFlags() {
-    state_.podeGetPromo = true;
-    state_.podePostVenda = true;
+    schedule_.podeGetPromo = true;
+    schedule_.podePostVenda = true;
 }
 
 ConnectionGuard::~ConnectionGuard() {

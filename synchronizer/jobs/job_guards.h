@@ -3,7 +3,7 @@
 // handle: the busy flags and the ERP connection.
 
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/shell/shared_state.h"
+#include "synchronizer/shell/schedule.h"
 
 namespace jobs {
 
@@ -11,13 +11,13 @@ namespace jobs {
 // inside this one, and sets both again when it goes.
 class BusyFlags {
 public:
-    explicit BusyFlags(shell::SharedState& state);
+    explicit BusyFlags(shell::Schedule& schedule);
     ~BusyFlags();
     BusyFlags(const BusyFlags&) = delete;
     BusyFlags& operator=(const BusyFlags&) = delete;
 
 private:
-    shell::SharedState& state_;
+    shell::Schedule& schedule_;
 };
 
 // Closes the data module's connection when the object goes: what the job

@@ -27,20 +27,20 @@ std::string as_lines(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> PromotionDownload::GetPromocoes() {
-    shell::SharedState& state = context_.state;
-    if (!state.podeGetPromo) return std::nullopt;
-    const jobs::BusyFlags busy(state);
-    const std::string query = service::promociones_path(state.settings.idEmpresa, state.settings.idLocal);
+    const shell::Settings& settings = context_.settings;
+    if (!context_.schedule.podeGetPromo) return std::nullopt;
+    const jobs::BusyFlags busy(context_.schedule);
+    const std::string query = service::promociones_path(settings.idEmpresa, settings.idLocal);
     std::string resposta;
     try {
-        client_.set_authorization(service::Autentica(state.settings.usuario, jobs::senha_do_servico(state)));
-        resposta = client_.get(state.URL_BASE + query, service::kPromotionAnswerLimit).body;
+        client_.set_authorization(service::Autentica(settings.usuario, jobs::senha_do_servico(settings)));
+        resposta = client_.get(context_.base_url.URL_BASE + query, service::kPromotionAnswerLimit).body;
         context_.activity.addList("Leitura de promoções", "Ok");
     } catch (const std::exception& e) {
         resposta = e.what();
         context_.activity.addList(shell::kErroNaOperacao, e.what());
     }
-    state.mmoResult = resposta;  // the test page shows it
+    context_.diagnostics.mmoResult = resposta;  // the test page shows it
     grava_ult_get_promo(resposta);
     return resposta;
 }

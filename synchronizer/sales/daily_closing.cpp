@@ -8,6 +8,7 @@
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
+#include "synchronizer/shell/version.h"
 
 namespace sales {
 
@@ -26,7 +27,7 @@ void DailyClosing::Envia_fechamento_dia_anterior(const shell::ClosingDays& dias,
         // Every walked day moves the last closing date in memory; the file
         // moves only with an accepted closing, so a restart retries the days
         // after the last one.
-        zel::Date& ultimo = context_.settings.controls().edtDataUltFecha;
+        zel::Date& ultimo = context_.settings_file.controls().edtDataUltFecha;
         const DiasAFechar pendentes = dias_a_fechar(ultimo, context_.clock.now().date);
         if (pendentes.vazio()) return;
         const std::map<zel::Date, std::vector<ClosingTotals>> por_dia = totais(pendentes, caixa);
@@ -77,7 +78,7 @@ erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::optiona
     erp::Condition condition;
     condition.at_least("data_cupom", sql_date(dias.primeiro)).at_most("data_cupom", sql_date(dias.ultimo));
     if (caixa) condition.equal("nro_cx", *caixa);
-    if (context_.state.settings.chkCodEmpArdeva) condition.equal("cod_emp", codigo_empresa(context_.state));
+    if (context_.settings.chkCodEmpArdeva) condition.equal("cod_emp", codigo_empresa(context_.settings));
     return condition;
 }
 
@@ -135,11 +136,11 @@ DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& ses
 }
 
 DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& session, const ClosingTotals& totals) {
-    shell::SharedState& state = context_.state;
+    const shell::Settings& settings = context_.settings;
     const std::string caixa = std::to_string(totals.nro_cx);
     const std::string dia = zel::short_date(totals.day);
     const std::string onde = dia + " / Cx: " + caixa;
-    state.Query = service::cierres_diarios_path(state.settings.idEmpresa, state.settings.idLocal, caixa);
+    const std::string path = service::cierres_diarios_path(settings.idEmpresa, settings.idLocal, caixa);
     Document document;
     try {
         document = closing_document(totals);
@@ -147,15 +148,15 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
         context_.activity.addList("Erro fechamento: " + onde, error.reason());
         return Resposta::Recusado;
     }
-    state.mmoErro = document.text();
+    context_.diagnostics.mmoErro = document.text();
 
     int status = 0;
     Resposta resposta = Resposta::Recusado;
     try {
         service::PostClient client =
-            service::config_ftp_json(session, state.settings.usuario, jobs::senha_do_servico(state), state.versaoPdv,
-                                     state.VersaoRetaguarda);
-        status = client.post(state.URL_BASE + state.Query, document.body()).status_code;
+            service::config_ftp_json(session, settings.usuario, jobs::senha_do_servico(settings), shell::kVersion,
+                                     shell::kVersion);
+        status = client.post(context_.base_url.URL_BASE + path, document.body()).status_code;
         if (status == 200) {
             context_.activity.addList(kFechamento + onde, "200: ok");
             resposta = Resposta::Aceito;
@@ -169,7 +170,7 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
         // nothing; any other error answer may pass.
         if (status != 400) resposta = Resposta::Passageira;
     }
-    state.qualUrlColeta = service::trata_erro_url(state.qualUrlColeta, status);
+    context_.base_url.qualUrlColeta = service::trata_erro_url(context_.base_url.qualUrlColeta, status);
     return resposta;
 }
 

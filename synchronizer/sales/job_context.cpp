@@ -2,15 +2,15 @@
 
 namespace sales {
 
-std::string codigo_empresa(const shell::SharedState& state) {
-    return state.settings.edtcodempardeva.empty() ? "0" : state.settings.edtcodempardeva;
+std::string codigo_empresa(const shell::Settings& settings) {
+    return settings.edtcodempardeva.empty() ? "0" : settings.edtcodempardeva;
 }
 
 void salva_ult_fecha(JobContext& context, const zel::Date& day, bool& avisado) {
     try {
-        context.settings.SalvaUltFecha(zel::short_date(day));
+        context.settings_file.SalvaUltFecha(zel::short_date(day));
     } catch (const shell::SettingsError& error) {
-        context.settings.controls().edtDataUltFecha = day;
+        context.settings_file.controls().edtDataUltFecha = day;
         if (!avisado) context.activity.addList(shell::kErroNaOperacao, error.what());
         avisado = true;
     }

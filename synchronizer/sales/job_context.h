@@ -13,7 +13,7 @@ using jobs::JobContext;
 
 // The company code the selections use when the company-code option is on:
 // the setting's digits, an empty setting counting as 0.
-std::string codigo_empresa(const shell::SharedState& state);
+std::string codigo_empresa(const shell::Settings& settings);
 
 // Moves the last closing date to `day`, in the settings file and in memory. A
 // file that cannot be written does not stop the job: the date moves in memory

@@ -17,6 +17,7 @@
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
+#include "synchronizer/shell/version.h"
 
 namespace sales {
 namespace {
@@ -86,14 +87,13 @@ PostingCycle::PostingCycle(JobContext context, const zel::SchedulerClock& schedu
 
 void PostingCycle::PostVendas(shell::SendMode modo, const std::optional<zel::Date>& dia,
                               const std::optional<std::string>& caixa) {
-    shell::SharedState& state = context_.state;
-    if (!state.podePostVenda || !state.settings.chkPostVenda) return;
-    const erp::Condition vendas = condicao(modo, dia, Tabela::Vendas, caixa, state);
-    const erp::Condition cancelamentos = condicao(modo, dia, Tabela::Cancelamentos, caixa, state);
+    if (!context_.schedule.podePostVenda || !context_.settings.chkPostVenda) return;
+    const erp::Condition vendas = condicao(modo, dia, Tabela::Vendas, caixa, context_.settings);
+    const erp::Condition cancelamentos = condicao(modo, dia, Tabela::Cancelamentos, caixa, context_.settings);
 
     // However the cycle ends, both flags are set again and the ERP connection
     // is closed, rolling back whatever was not committed.
-    const jobs::BusyFlags busy(context_.state);
+    const jobs::BusyFlags busy(context_.schedule);
     const jobs::ConnectionGuard connection(context_.dtm);
     // The front end's loop runs once as the cycle begins, as between two of
     // its documents.
@@ -124,7 +124,7 @@ void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const
 }
 
 std::string PostingCycle::movimientos_path(long long caixa) const {
-    const shell::Settings& settings = context_.state.settings;
+    const shell::Settings& settings = context_.settings;
     return service::movimientos_path(settings.idEmpresa, settings.idLocal, std::to_string(caixa));
 }
 
@@ -145,21 +145,21 @@ void PostingCycle::confirma(const RowKey& row, int codigoSinc) {
 
 void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao, int limite,
                                 int& contaNro_de_Envios) {
-    shell::SharedState& state = context_.state;
+    const bool codEmp = context_.settings.chkCodEmpArdeva;
     if (contaNro_de_Envios >= limite) return;
     abre_vendas(context_.dtm, condicao, limite - contaNro_de_Envios);
     std::size_t lidos = 0;
     int feitos = 0;
-    for (std::vector<PendingSale> lote = le_vendas(context_.dtm, state.settings.chkCodEmpArdeva, kMostDocuments);
-         !lote.empty(); lote = le_vendas(context_.dtm, state.settings.chkCodEmpArdeva, kMostDocuments)) {
+    for (std::vector<PendingSale> lote = le_vendas(context_.dtm, codEmp, kMostDocuments); !lote.empty();
+         lote = le_vendas(context_.dtm, codEmp, kMostDocuments)) {
         lidos += lote.size();
         for (const PendingSale& venda : lote) {
             progresso(kEnviandoVendas, ++feitos, lidos);
             ++contaNro_de_Envios;
-            state.Query = movimientos_path(venda.key.nro_cx);
             int codigoSinc = kRecusado;
             try {
-                codigoSinc = posta(session, gera_json_venda(venda.receipt, venda.items), kVenda, venda.key);
+                codigoSinc = posta(session, movimientos_path(venda.key.nro_cx), gera_json_venda(venda.receipt, venda.items),
+                                   kVenda, venda.key);
             } catch (const DocumentError& error) {
                 registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
             }
@@ -172,19 +172,18 @@ void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condit
 
 void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, int limite,
                                        int& contaNro_de_Envios) {
-    shell::SharedState& state = context_.state;
+    const bool codEmp = context_.settings.chkCodEmpArdeva;
     if (contaNro_de_Envios >= limite) return;
     abre_cancelamentos(context_.dtm, condicao, limite - contaNro_de_Envios);
     std::size_t lidos = 0;
     int feitos = 0;
-    for (std::vector<PendingCancellation> lote =
-             le_cancelamentos(context_.dtm, state.settings.chkCodEmpArdeva, kMostDocuments);
-         !lote.empty(); lote = le_cancelamentos(context_.dtm, state.settings.chkCodEmpArdeva, kMostDocuments)) {
+    for (std::vector<PendingCancellation> lote = le_cancelamentos(context_.dtm, codEmp, kMostDocuments);
+         !lote.empty(); lote = le_cancelamentos(context_.dtm, codEmp, kMostDocuments)) {
         lidos += lote.size();
         for (PendingCancellation& c : lote) {
             progresso(kEnviandoCancelamentos, ++feitos, lidos);
             ++contaNro_de_Envios;
-            state.Query = movimientos_path(c.key.nro_cx);
+            const std::string path = movimientos_path(c.key.nro_cx);
             le_copia(context_.dtm, c);
             int codigoSinc = kRecusado;
             try {
@@ -199,8 +198,8 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
                 // built when its post comes, so a large copy is held as one
                 // document at a time.
                 const int venda_aceita =
-                    posta(session, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key);
-                codigoSinc = posta(session, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key);
+                    posta(session, path, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key);
+                codigoSinc = posta(session, path, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key);
                 if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
             } catch (const DocumentError& error) {
                 registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
@@ -219,33 +218,34 @@ void PostingCycle::progresso(const char* oque, int numero, std::size_t lidos) co
 
 void PostingCycle::fecha_se_devido() {
     const std::int64_t now = scheduler_clock_.now();
-    if (now <= context_.state.uPostFecha) return;
-    context_.state.uPostFecha = now + context_.settings.controls().timerFecha;
+    if (now <= context_.schedule.uPostFecha) return;
+    context_.schedule.uPostFecha = now + context_.settings_file.controls().timerFecha;
     closing_.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
 }
 
-int PostingCycle::posta(service::PostSession& session, Document document, const Textos& textos, const RowKey& row) {
-    shell::SharedState& state = context_.state;
+int PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
+                        const Textos& textos, const RowKey& row) {
+    shell::Diagnostics& diagnostics = context_.diagnostics;
     int codigoSinc = 0;
-    state.mmoRequest = document.take_text();  // the body posted is the request view's text
+    diagnostics.mmoRequest = document.take_text();  // the body posted is the request view's text
     const std::string OqueFoi = rotulo(textos, row);
     try {
         service::PostClient client =
-            service::config_ftp_json(session, state.settings.usuario, jobs::senha_do_servico(state), state.versaoPdv,
-                                     state.VersaoRetaguarda);
-        const service::HttpAnswer answer = client.post(state.URL_BASE + state.Query, state.mmoRequest);
+            service::config_ftp_json(session, context_.settings.usuario, jobs::senha_do_servico(context_.settings),
+                                     shell::kVersion, shell::kVersion);
+        const service::HttpAnswer answer = client.post(context_.base_url.URL_BASE + path, diagnostics.mmoRequest);
         const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
         if (julgamento.aceito) {
             codigoSinc = 2;
             context_.activity.addList(textos.aceito + onde(row), julgamento.errodaAPi);
         } else {
-            if (state.codigoErro == 400) codigoSinc = 3;
+            if (answer.status_code == 400) codigoSinc = 3;
             context_.activity.addList(textos.recusado + onde(row), "erro API=" + julgamento.errodaAPi);
         }
     } catch (const service::HttpError& answer) {
         retornoPost(OqueFoi, answer.status_code(), answer.status_line(), "");
-        if (state.codigoErro == 400) codigoSinc = 3;
-        state.mmoResult = answer.what();
+        if (answer.status_code() == 400) codigoSinc = 3;
+        diagnostics.mmoResult = answer.what();
         context_.activity.addList(textos.erro + onde(row), answer.what());
     }
     return codigoSinc;
@@ -253,24 +253,23 @@ int PostingCycle::posta(service::PostSession& session, Document document, const 
 
 PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, int status,
                                                    const std::string& statusLine, const std::string& body) {
-    shell::SharedState& state = context_.state;
+    shell::Diagnostics& diagnostics = context_.diagnostics;
     // The diagnostic text goes into the log file and the ping answer: of a
     // long answer it keeps the beginning only.
-    state.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine + service::answer_excerpt(body) +
-                    kEndOfLine;
-    state.codigoErro = status;
+    diagnostics.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine +
+                          service::answer_excerpt(body) + kEndOfLine;
     const auto [aceito, texto] = tabela_de_respostas(status);
     const Julgamento julgamento{aceito, std::to_string(status) + texto};
-    state.qualUrlColeta = service::trata_erro_url(state.qualUrlColeta, status);
+    context_.base_url.qualUrlColeta = service::trata_erro_url(context_.base_url.qualUrlColeta, status);
     if (!aceito) {
-        state.mmoErro += state.mmoRequest;
-        grava_log(OqueFoi, state.mmoErro);
+        diagnostics.mmoErro += diagnostics.mmoRequest;
+        grava_log(OqueFoi, diagnostics.mmoErro);
         return julgamento;
     }
     // The daily closing starts from the day of the first accepted post rather
     // than from 2020. A settings file that cannot be written must not stop the
     // posting: it is recorded and the date moves in memory.
-    if (context_.settings.controls().edtDataUltFecha == zel::Date{2020, 1, 1}) {
+    if (context_.settings_file.controls().edtDataUltFecha == zel::Date{2020, 1, 1}) {
         bool avisado = false;
         salva_ult_fecha(context_, context_.clock.now().date, avisado);
     }

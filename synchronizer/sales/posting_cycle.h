@@ -79,7 +79,8 @@ private:
 
     // Posts one document and judges the answer: 2 accepted, 3 rejected as
     // incorrect data (400), 0 nothing to write back.
-    int posta(service::PostSession& session, Document document, const Textos& textos, const RowKey& row);
+    int posta(service::PostSession& session, const std::string& path, Document document, const Textos& textos,
+              const RowKey& row);
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
                            const std::string& body);
     // A row whose document cannot be built is recorded with its log file; the

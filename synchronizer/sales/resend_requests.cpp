@@ -21,18 +21,18 @@ std::optional<std::string> caixa(const std::string& codigoCaja) {
 }  // namespace
 
 void ResendRequests::GetReenvio_Vendas() {
-    const shell::SharedState& state = context_.state;
-    le_solicitacoes(service::solicitudes_movimientos_path(state.settings.idEmpresa, state.settings.idLocal),
+    const shell::Settings& settings = context_.settings;
+    le_solicitacoes(service::solicitudes_movimientos_path(settings.idEmpresa, settings.idLocal),
                     kLeituraReenvioVenda, [this](const zel::Date& day, const std::string& codigoCaja) {
                         // The poll holds the flags; the posting starts only while its own is set.
-                        context_.state.podePostVenda = true;
+                        context_.schedule.podePostVenda = true;
                         cycle_.PostVendas(shell::SendMode::Data, day, caixa(codigoCaja));
                     });
 }
 
 void ResendRequests::GetReenvio_Fecha() {
-    const shell::SharedState& state = context_.state;
-    le_solicitacoes(service::solicitudes_cierres_path(state.settings.idEmpresa, state.settings.idLocal),
+    const shell::Settings& settings = context_.settings;
+    le_solicitacoes(service::solicitudes_cierres_path(settings.idEmpresa, settings.idLocal),
                     kLeituraReenvioFecha, [this](const zel::Date& day, const std::string& codigoCaja) {
                         const jobs::ConnectionGuard connection(context_.dtm);
                         closing_.Envia_fechamento_dia_anterior(day, caixa(codigoCaja));
@@ -40,16 +40,17 @@ void ResendRequests::GetReenvio_Fecha() {
 }
 
 void ResendRequests::le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao) {
-    shell::SharedState& state = context_.state;
-    if (!state.podeGetPromo) return;  // another job is running
-    const jobs::BusyFlags busy(state);
+    std::string& mmoResult = context_.diagnostics.mmoResult;
+    if (!context_.schedule.podeGetPromo) return;  // another job is running
+    const jobs::BusyFlags busy(context_.schedule);
     try {
-        client_.set_authorization(service::Autentica(state.settings.usuario, jobs::senha_do_servico(state)));
-        state.mmoResult = client_.get(state.URL_BASE + query, service::kResendListLimit).body;
+        client_.set_authorization(
+            service::Autentica(context_.settings.usuario, jobs::senha_do_servico(context_.settings)));
+        mmoResult = client_.get(context_.base_url.URL_BASE + query, service::kResendListLimit).body;
         context_.activity.addList(operacao, "Ok");
-        reduz_resposta(state.mmoResult);
+        reduz_resposta(mmoResult);
         tblJson5_.close();
-        promotions::JsonToDataset(tblJson5_, state.mmoResult);
+        promotions::JsonToDataset(tblJson5_, mmoResult);
         for (tblJson5_.first(); !tblJson5_.eof(); tblJson5_.next()) {
             context_.progress(std::string(operacao) + ": " + std::to_string(tblJson5_.current_row() + 1) + " de " +
                               std::to_string(tblJson5_.row_count()));
@@ -68,11 +69,11 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
                 continue;
             }
             // The date edit shows the day of the request being honoured.
-            state.edtData = *day;
+            context_.progress.dia(*day);
             acao(*day, codigoCaja);
         }
     } catch (const std::exception& e) {
-        state.mmoResult = e.what();
+        mmoResult = e.what();
         context_.activity.addList(shell::kErroNaOperacao, e.what());
     }
 }

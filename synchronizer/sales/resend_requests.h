@@ -42,7 +42,7 @@ private:
     // ends. GETs the list at `query` (the answer into mmoResult, then
     // `operacao` / "Ok" recorded), keeps the text between the answer's first
     // "{" and its last "}", reads it into tblJson5 and, row by row, runs
-    // `acao` with the requested day, which the date edit (edtData) shows. A row without a valid day
+    // `acao` with the requested day, which the date edit shows (JobProgress::dia). A row without a valid day
     // or register is recorded and passed over. Any failure ends the poll: its text goes
     // into mmoResult and is recorded as "Erro na operação".
     void le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao);

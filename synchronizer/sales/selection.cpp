@@ -7,9 +7,9 @@
 namespace sales {
 namespace {
 
-erp::Condition da_empresa(const shell::SharedState& state) {
+erp::Condition da_empresa(const shell::Settings& settings) {
     erp::Condition c;
-    if (state.settings.chkCodEmpArdeva) c.equal("c.cod_emp", codigo_empresa(state));
+    if (settings.chkCodEmpArdeva) c.equal("c.cod_emp", codigo_empresa(settings));
     return c;
 }
 
@@ -26,7 +26,7 @@ const char* nome_da_tabela(Tabela tabela) { return tabela == Tabela::Vendas ? "c
 const char* coluna_de_estado(Tabela tabela) { return tabela == Tabela::Vendas ? "c.sinc_quilmora" : "c.sinc_quil"; }
 
 erp::Condition condicao(shell::SendMode modo, const std::optional<zel::Date>& dia, Tabela tabela,
-                        const std::optional<std::string>& caixa, const shell::SharedState& state) {
+                        const std::optional<std::string>& caixa, const shell::Settings& settings) {
     if ((modo == shell::SendMode::Data) != dia.has_value()) {
         throw std::invalid_argument(dia ? "modo de envio pendente com dia" : "modo de envio por data sem dia");
     }
@@ -40,12 +40,12 @@ erp::Condition condicao(shell::SendMode modo, const std::optional<zel::Date>& di
     // The register filter applies to the sales only: with a register given,
     // the cancellations of every register of the selection are posted.
     if (tabela == Tabela::Vendas && caixa) c.equal("c.nro_cx", *caixa);
-    return c.append(da_empresa(state));
+    return c.append(da_empresa(settings));
 }
 
-erp::Condition condicao_de_todos(Tabela tabela, const shell::SharedState& state) {
+erp::Condition condicao_de_todos(Tabela tabela, const shell::Settings& settings) {
     erp::Condition c;
-    return sem_portadores(c, tabela).append(da_empresa(state));
+    return sem_portadores(c, tabela).append(da_empresa(settings));
 }
 
 erp::Condition com_chave(erp::Condition condicao) {

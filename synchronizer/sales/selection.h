@@ -9,7 +9,8 @@
 
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/erp/query.h"
-#include "synchronizer/shell/shared_state.h"
+#include "synchronizer/shell/jobs.h"
+#include "synchronizer/shell/settings.h"
 
 namespace sales {
 
@@ -27,13 +28,13 @@ const char* coluna_de_estado(Tabela tabela);
 // std::invalid_argument for the day mode without a day or a pending mode
 // with one.
 erp::Condition condicao(shell::SendMode modo, const std::optional<zel::Date>& dia, Tabela tabela,
-                        const std::optional<std::string>& caixa, const shell::SharedState& state);
+                        const std::optional<std::string>& caixa, const shell::Settings& settings);
 
 // Every row of `tabela` some mode of the cycle may take, on any day and in
 // any state: the company's, when the company-code option is on, and of the
 // cancellation records not the payment-text carriers (state 99; a NULL state
 // fails that test too, so no mode takes such a record).
-erp::Condition condicao_de_todos(Tabela tabela, const shell::SharedState& state);
+erp::Condition condicao_de_todos(Tabela tabela, const shell::Settings& settings);
 
 // The condition restricted to rows that have their number, register and day.
 // A row without them can never be written back, so it would be posted again

@@ -22,6 +22,14 @@ struct BaseUrlSettings {
 // `current`.
 std::string coleta_Url_Base(int qualUrlColeta, const BaseUrlSettings& urls, const std::string& current);
 
+// The base URL the jobs send to and which of the four settings it comes
+// from. A post answered with 500 or 408 moves the selection on; the base URL
+// follows it at the next loading of the settings.
+struct BaseUrlInUse {
+    int qualUrlColeta = 1;
+    std::string URL_BASE;
+};
+
 // The selection after an answer with status `erroIn`: 500 and 408 move it on
 // in the cycle 1, 2, 3, 4, 1; every other status keeps it.
 int trata_erro_url(int qualUrlColeta, int erroIn);

@@ -10,13 +10,17 @@
 #include <string>
 #include <utility>
 
+#include "common/dates.h"
+
 namespace shell {
 
 class JobProgress {
 public:
     using Hook = std::function<void(const std::string& texto)>;
+    using DayHook = std::function<void(const zel::Date& dia)>;
 
     void set_hook(Hook hook) { hook_ = std::move(hook); }
+    void set_day_hook(DayHook hook) { day_hook_ = std::move(hook); }
 
     // `texto` says which job runs and how far it is ("Enviando vendas: 12 de
     // 400").
@@ -24,8 +28,15 @@ public:
         if (hook_) hook_(texto);
     }
 
+    // The day a resend request asks for, which the main window's date edit
+    // shows while it is honoured.
+    void dia(const zel::Date& dia) const {
+        if (day_hook_) day_hook_(dia);
+    }
+
 private:
     Hook hook_;
+    DayHook day_hook_;
 };
 
 }  // namespace shell

@@ -7,9 +7,12 @@
 #include <variant>
 
 #include "common/dates.h"
-#include "synchronizer/shell/shared_state.h"
 
 namespace shell {
+
+// The mode of the two send buttons, chosen by the main window's radio buttons:
+// the receipts waiting (state 1), those refused (state 3), or one day's.
+enum class SendMode { Pendente1, Pendente3, Data };
 
 // The closing of every day still to close, from the day after the last
 // closing date up to yesterday.

@@ -8,7 +8,7 @@
 #include "common/files.h"
 #include "common/ping_files.h"
 #include "common/platform/platform.h"
-#include "synchronizer/service/base_url.h"
+#include "synchronizer/shell/version.h"
 
 namespace shell {
 namespace {
@@ -19,20 +19,19 @@ const std::string kCaption = std::string("API de comunicação - Quilmora - Vers
 
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
 
-void copia_configuracao(const Settings& s, SharedState& state) {
-    state.settings = s;
-    state.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
-    state.URL_BASE = service::coleta_Url_Base(state.qualUrlColeta, {s.urlBase, s.urlBase2, s.urlBase3, s.urlBase4},
-                                              s.urlBase);
-}
+service::BaseUrlSettings urls_base(const Settings& s) { return {s.urlBase, s.urlBase2, s.urlBase3, s.urlBase4}; }
 
-Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state,
+Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, Settings& jobSettings,
+                           Schedule& schedule, service::BaseUrlInUse& baseUrl, const Diagnostics& diagnostics,
                            const LogFolder& logFolder, const zel::SchedulerClock& schedulerClock, TimerControl& timers,
                            Jobs& jobs, std::string programFolder, JobProgress& progress,
                            std::function<void()> processPendingEvents)
     : settings_(settings),
       activity_(activity),
-      state_(state),
+      job_settings_(jobSettings),
+      schedule_(schedule),
+      base_url_(baseUrl),
+      diagnostics_(diagnostics),
       log_folder_(logFolder),
       scheduler_clock_(schedulerClock),
       clock_(schedulerClock.clock()),
@@ -41,38 +40,45 @@ Synchronizer::Synchronizer(SettingsStore& settings, ActivityList& activity, Shar
       program_folder_(std::move(programFolder)),
       process_pending_events_(std::move(processPendingEvents)) {
     progress.set_hook([this](const std::string& texto) { progresso(texto); });
+    progress.set_day_hook([this](const zel::Date& dia) { window_.edtData = dia; });
 }
 
 void Synchronizer::start(const std::string& computerName) {
     timers_.set_tick_interval(kFirstTickMilliseconds);
-    state_.qualUrlColeta = 1;
+    base_url_.qualUrlColeta = 1;
     Habilita_inicial();
     log_folder_.patLogErro();  // the month's log folder is made at start-up
-    state_.uPostVenda = state_.uPostFecha = state_.uGetPromo = state_.uGetReenvio = 0;
-    state_.btnguiaTesteVisible = mostra_guia_teste(computerName);
-    state_.versaoPdv = kVersion;
-    state_.VersaoRetaguarda = kVersion;
-    state_.edtData = clock_.now().date;
+    schedule_.uPostVenda = schedule_.uPostFecha = schedule_.uGetPromo = schedule_.uGetReenvio = 0;
+    window_.btnguiaTesteVisible = mostra_guia_teste(computerName);
+    window_.edtData = clock_.now().date;
 }
 
 void Synchronizer::make_every_job_due() {
-    state_.uPostVenda = state_.uGetPromo = state_.uGetReenvio = state_.uPostFecha = -1;
+    schedule_.uPostVenda = schedule_.uGetPromo = schedule_.uGetReenvio = schedule_.uPostFecha = -1;
 }
 
 void Synchronizer::Habilita_inicial() {
     timers_.habilTimer(false);
     settings_.LoadConfig();
-    copia_configuracao(settings_.controls(), state_);
+    copia_configuracao();
     timers_.habilTimer(true);
-    state_.podeGetPromo = true;
-    state_.podePostVenda = true;
+    schedule_.podeGetPromo = true;
+    schedule_.podePostVenda = true;
     activity_.open();
 }
 
-void Synchronizer::coleta_Url_Base() {
+// The jobs' copy of the settings, the window caption and the base URL of the
+// selection in use, taken from the settings just loaded.
+void Synchronizer::copia_configuracao() {
     const Settings& s = settings_.controls();
-    state_.URL_BASE =
-        service::coleta_Url_Base(state_.qualUrlColeta, {s.urlBase, s.urlBase2, s.urlBase3, s.urlBase4}, state_.URL_BASE);
+    job_settings_ = s;
+    window_.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
+    base_url_.URL_BASE = service::coleta_Url_Base(base_url_.qualUrlColeta, urls_base(s), s.urlBase);
+}
+
+void Synchronizer::coleta_Url_Base() {
+    base_url_.URL_BASE =
+        service::coleta_Url_Base(base_url_.qualUrlColeta, urls_base(settings_.controls()), base_url_.URL_BASE);
 }
 
 void Synchronizer::FormActivate() {
@@ -81,7 +87,7 @@ void Synchronizer::FormActivate() {
         return;
     }
     Habilita_inicial();
-    state_.edtData = clock_.now().date;
+    window_.edtData = clock_.now().date;
 }
 
 bool Synchronizer::between_timer_switches(const std::function<void()>& action, bool isJob) {
@@ -150,17 +156,17 @@ bool Synchronizer::timerGeralTimer() {
         // takes effect from the next run of its job.
         // Each job runs whatever the one before it did: a download that timed
         // out must not keep the resend requests waiting.
-        if (state_.uPostVenda < now) {
-            state_.uPostVenda = now + settings_.controls().timerVenda;
+        if (schedule_.uPostVenda < now) {
+            schedule_.uPostVenda = now + settings_.controls().timerVenda;
             activity_.addList("Abriu post-vendas", "");
             recorded([this] { jobs_.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt); });
         }
-        if (state_.uGetPromo < now) {
-            state_.uGetPromo = now + settings_.controls().timerProm;
-            if (state_.settings.chkGetPromo) recorded([this] { promocoes(); });
+        if (schedule_.uGetPromo < now) {
+            schedule_.uGetPromo = now + settings_.controls().timerProm;
+            if (job_settings_.chkGetPromo) recorded([this] { promocoes(); });
         }
-        if (state_.uGetReenvio < now) {
-            state_.uGetReenvio = now + settings_.controls().timerReenvio;
+        if (schedule_.uGetReenvio < now) {
+            schedule_.uGetReenvio = now + settings_.controls().timerReenvio;
             reenvios();
         }
     });
@@ -180,7 +186,7 @@ void Synchronizer::reenvios() {
 
 bool Synchronizer::btnCopiaClick() {
     return between_timer_switches([this] {
-        if (state_.settings.chkGetPromo) promocoes();
+        if (job_settings_.chkGetPromo) promocoes();
     });
 }
 
@@ -191,8 +197,8 @@ bool Synchronizer::btnGetReenvioClick() {
 bool Synchronizer::btnEnviaClick() {
     return between_timer_switches([this] {
         // The day mode posts the day of the date edit.
-        const SendMode modo = state_.modoEnvio;
-        jobs_.PostVendas(modo, modo == SendMode::Data ? std::optional<zel::Date>(state_.edtData) : std::nullopt,
+        const SendMode modo = window_.modoEnvio;
+        jobs_.PostVendas(modo, modo == SendMode::Data ? std::optional<zel::Date>(window_.edtData) : std::nullopt,
                          std::nullopt);
     });
 }
@@ -200,7 +206,7 @@ bool Synchronizer::btnEnviaClick() {
 bool Synchronizer::btnEnviaFechaClick() {
     return between_timer_switches([this] {
         const ClosingDays dias =
-            state_.modoEnvio == SendMode::Data ? ClosingDays(state_.edtData) : ClosingDays(PendingDays{});
+            window_.modoEnvio == SendMode::Data ? ClosingDays(window_.edtData) : ClosingDays(PendingDays{});
         jobs_.Envia_fechamento_dia_anterior(dias, std::nullopt);
     });
 }
@@ -222,7 +228,7 @@ bool Synchronizer::timerPingTimer() {
     zel::remove_file(request);
     activity_.addList("Resp-Ping.txt", "");
     const std::string answer = program_folder_ + zel::kPingAnswerFile;
-    if (zel::write_file(answer, zel::utf8_to_cp1252(state_.mmoErro))) return true;
+    if (zel::write_file(answer, zel::utf8_to_cp1252(diagnostics_.mmoErro))) return true;
     activity_.addList(kErroNaOperacao, "Não foi possível gravar o arquivo " + answer);
     return false;
 }
@@ -234,8 +240,8 @@ void Synchronizer::progresso(const std::string& texto) {
 }
 
 void Synchronizer::mostra_progresso(const std::string& texto) {
-    if (state_.progresso == texto) return;
-    state_.progresso = texto;
+    if (progresso_ == texto) return;
+    progresso_ = texto;
     if (progress_listener_) progress_listener_(texto);
 }
 

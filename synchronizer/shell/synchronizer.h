@@ -1,20 +1,23 @@
 #pragma once
 // The synchronizer's main window without a window: start-up, loading the
-// settings into the shared state, the scheduler tick and the manual actions.
+// settings for the jobs, the scheduler tick and the manual actions.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/clock.h"
+#include "common/dates.h"
 #include "common/platform/platform.h"
+#include "common/scheduler_clock.h"
+#include "synchronizer/service/base_url.h"
 #include "synchronizer/shell/activity_list.h"
+#include "synchronizer/shell/diagnostics.h"
 #include "synchronizer/shell/job_progress.h"
 #include "synchronizer/shell/jobs.h"
-#include "common/scheduler_clock.h"
 #include "synchronizer/shell/log_folder.h"
+#include "synchronizer/shell/schedule.h"
 #include "synchronizer/shell/settings.h"
-#include "synchronizer/shell/shared_state.h"
 
 namespace shell {
 
@@ -24,25 +27,46 @@ inline constexpr const char* kJobLockFileName = "QuilmoraAPI.lock";
 // The computer on which the hidden test pages are offered.
 bool mostra_guia_teste(const std::string& computerName);
 
-// The jobs' copy of the settings, the window caption and the base URL of the
-// selection in use, taken from `s` as loading the settings takes them.
-void copia_configuracao(const Settings& s, SharedState& state);
+// The four base URLs of the settings.
+service::BaseUrlSettings urls_base(const Settings& s);
+
+// What the main window shows of the synchronizer: its caption, whether the
+// test pages are offered, the send mode of the radio buttons and the day of
+// the date edit. The window writes the mode and the day back as they change.
+struct MainWindowState {
+    std::string caption;
+    bool btnguiaTesteVisible = false;
+    SendMode modoEnvio = SendMode::Pendente1;
+    zel::Date edtData;
+};
 
 class Synchronizer {
 public:
+    // What the scheduler shares with the jobs, each written by one side:
+    // `jobSettings`, the settings a job reads, taken at every loading of the
+    // settings file, so that a job keeps the settings it began with while the
+    // settings form changes them; `schedule`, the due times and busy flags;
+    // `baseUrl`, the base URL in use, which a job moves on after a server
+    // error; `diagnostics`, the jobs' texts, of which the ping answer is one.
     // `progress` is where the jobs report between two units of work; the
     // synchronizer answers there and runs `processPendingEvents`, the front
     // end's loop once.
-    Synchronizer(SettingsStore& settings, ActivityList& activity, SharedState& state, const LogFolder& logFolder,
+    Synchronizer(SettingsStore& settings, ActivityList& activity, Settings& jobSettings, Schedule& schedule,
+                 service::BaseUrlInUse& baseUrl, const Diagnostics& diagnostics, const LogFolder& logFolder,
                  const zel::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs, std::string programFolder,
                  JobProgress& progress, std::function<void()> processPendingEvents);
+
+    MainWindowState& window() { return window_; }
+    const Schedule& schedule() const { return schedule_; }
+    // The job in progress and how far it has come; empty while none runs.
+    const std::string& progresso_atual() const { return progresso_; }
 
     // Start-up: selects the first base URL, loads the settings, prepares the
     // log folder of the month and sets every due time to 0.
     void start(const std::string& computerName);
 
-    // Loads the settings into the shared state, sets both busy flags, switches
-    // the timers on and opens the activity list.
+    // Loads the settings for the jobs and the window, sets both busy flags,
+    // switches the timers on and opens the activity list.
     void Habilita_inicial();
     // Every activation of the main window: the settings again, and today's date
     // into the date edit. An activation while a job or the settings form is
@@ -101,6 +125,7 @@ public:
     }
 
 private:
+    void copia_configuracao();
     void mostra_progresso(const std::string& texto);
     // `isJob`: the action runs only while this program holds the folder's job
     // lock; when another holds it, the action does not run, the activity list
@@ -115,7 +140,12 @@ private:
 
     SettingsStore& settings_;
     ActivityList& activity_;
-    SharedState& state_;
+    Settings& job_settings_;
+    Schedule& schedule_;
+    service::BaseUrlInUse& base_url_;
+    const Diagnostics& diagnostics_;
+    MainWindowState window_;
+    std::string progresso_;
     const LogFolder& log_folder_;
     const zel::SchedulerClock& scheduler_clock_;
     const zel::Clock& clock_;

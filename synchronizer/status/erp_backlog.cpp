@@ -26,12 +26,12 @@ void conta(Contagem& contagem, long long estado, long long n) {
 // Every row some mode of the cycle may take, by register and state, in one
 // pass over the table: those with their key are counted by register; of those
 // without it, the waiting ones, which the cycle leaves out.
-void conta_por_caixa(erp::Query& q, Tabela tabela, const shell::SharedState& state,
+void conta_por_caixa(erp::Query& q, Tabela tabela, const shell::Settings& settings,
                      std::map<long long, PorCaixa>& caixas, long long& sem_chave) {
     q.open(std::string("SELECT c.nro_cx AS caixa, ") + sales::coluna_de_estado(tabela) + " AS estado, IIF(" +
                sales::kSemChaveSql + ", 1, 0) AS sem_chave, COUNT(*) AS n FROM " + sales::nome_da_tabela(tabela) +
                " c",
-           sales::condicao_de_todos(tabela, state), "GROUP BY 1, 2, 3");
+           sales::condicao_de_todos(tabela, settings), "GROUP BY 1, 2, 3");
     for (; !q.eof(); q.next()) {
         // A NULL state is none of 1, 2 and 3.
         const long long estado = q.is_null("ESTADO") ? 0 : q.integer("ESTADO");
@@ -47,11 +47,11 @@ void conta_por_caixa(erp::Query& q, Tabela tabela, const shell::SharedState& sta
 }
 
 // The first row a cycle of the rows in state 1 would find waiting, oldest first.
-std::optional<Aguardando> mais_antigo(erp::Query& q, Tabela tabela, const shell::SharedState& state) {
+std::optional<Aguardando> mais_antigo(erp::Query& q, Tabela tabela, const shell::Settings& settings) {
     const bool com_hora = tabela == Tabela::Vendas;
     q.open(std::string("SELECT FIRST 1 c.nro_cx, c.nro_cupom, c.data_cupom") + (com_hora ? ", c.hora" : "") +
                " FROM " + sales::nome_da_tabela(tabela) + " c",
-           sales::com_chave(sales::condicao(shell::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, state)),
+           sales::com_chave(sales::condicao(shell::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, settings)),
            com_hora ? "ORDER BY c.data_cupom, c.hora NULLS FIRST, c.nro_cx, c.nro_cupom"
                     : "ORDER BY c.data_cupom, c.nro_cx, c.nro_cupom");
     std::optional<Aguardando> found;
@@ -78,19 +78,19 @@ long long Aguardando::idade_segundos(const zel::DateTime& agora) const {
     return std::max(0LL, ate - desde);
 }
 
-Pendencias le_pendencias(erp::Connection& connection, const shell::SharedState& state) {
+Pendencias le_pendencias(erp::Connection& connection, const shell::Settings& settings) {
     erp::Query q(connection);
     Pendencias p;
     std::map<long long, PorCaixa> caixas;
-    conta_por_caixa(q, Tabela::Vendas, state, caixas, p.vendas_sem_chave);
-    conta_por_caixa(q, Tabela::Cancelamentos, state, caixas, p.cancelamentos_sem_chave);
+    conta_por_caixa(q, Tabela::Vendas, settings, caixas, p.vendas_sem_chave);
+    conta_por_caixa(q, Tabela::Cancelamentos, settings, caixas, p.cancelamentos_sem_chave);
     for (const auto& [numero, caixa] : caixas) {
         p.caixas.push_back(caixa);
         p.vendas.soma(caixa.vendas);
         p.cancelamentos.soma(caixa.cancelamentos);
     }
-    p.venda_mais_antiga = mais_antigo(q, Tabela::Vendas, state);
-    p.cancelamento_mais_antigo = mais_antigo(q, Tabela::Cancelamentos, state);
+    p.venda_mais_antiga = mais_antigo(q, Tabela::Vendas, settings);
+    p.cancelamento_mais_antigo = mais_antigo(q, Tabela::Cancelamentos, settings);
     return p;
 }
 

@@ -9,7 +9,7 @@
 
 #include "common/dates.h"
 #include "synchronizer/erp/connection.h"
-#include "synchronizer/shell/shared_state.h"
+#include "synchronizer/shell/settings.h"
 
 namespace status {
 
@@ -58,6 +58,6 @@ struct Pendencias {
 
 // Reads the backlog through `connection`, under the selection rules of the
 // posting cycle for the company option of `state`. Throws erp::DatabaseError.
-Pendencias le_pendencias(erp::Connection& connection, const shell::SharedState& state);
+Pendencias le_pendencias(erp::Connection& connection, const shell::Settings& settings);
 
 }  // namespace status

@@ -36,31 +36,30 @@ int SyncStatus::codigo_de_saida() const {
 SyncStatus le_status(const std::string& programFolder, const zel::Clock& clock, double idade_maxima_horas) {
     shell::SettingsStore settings(programFolder);
     settings.LoadConfig();
-    shell::SharedState state;
-    shell::copia_configuracao(settings.controls(), state);
+    const shell::Settings& config = settings.controls();
 
     SyncStatus s;
     s.agora = clock.now();
     s.pasta = programFolder;
-    s.banco = state.settings.pathBDArdva;
-    s.url_base = state.URL_BASE;
-    s.envio_de_vendas = state.settings.chkPostVenda;
-    if (state.settings.chkCodEmpArdeva) s.codigo_empresa_erp = sales::codigo_empresa(state);
+    s.banco = config.pathBDArdva;
+    s.url_base = service::coleta_Url_Base(1, shell::urls_base(config), config.urlBase);
+    s.envio_de_vendas = config.chkPostVenda;
+    if (config.chkCodEmpArdeva) s.codigo_empresa_erp = sales::codigo_empresa(config);
     s.idade_maxima_horas = idade_maxima_horas;
     s.ultimo_fechamento = settings.controls().edtDataUltFecha;
     s.dias_a_fechar = sales::dias_a_fechar(s.ultimo_fechamento, s.agora.date);
     s.registros = le_ultimos_registros(log_root(programFolder, s.agora.date), s.agora.date);
 
     try {
-        jobs::exige_banco_configurado(state.settings.pathBDArdva, settings.file_path());
+        jobs::exige_banco_configurado(config.pathBDArdva, settings.file_path());
         erp::Connection connection;
-        connection.connect(state.settings.pathBDArdva, state.settings.usuarioBD, jobs::senha_do_banco(state),
+        connection.connect(config.pathBDArdva, config.usuarioBD, jobs::senha_do_banco(config),
                            erp::Connection::Access::ReadOnly);
-        s.pendencias = le_pendencias(connection, state);
+        s.pendencias = le_pendencias(connection, config);
     } catch (const erp::DatabaseError& e) {
-        s.erro_erp = state.settings.pathBDArdva.empty() ? e.what()
+        s.erro_erp = config.pathBDArdva.empty() ? e.what()
                                                    : "Não foi possível ler o banco de dados do ERP \"" +
-                                                         state.settings.pathBDArdva + "\": " + e.what();
+                                                         config.pathBDArdva + "\": " + e.what();
     }
     return s;
 }

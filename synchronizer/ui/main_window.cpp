@@ -119,16 +119,17 @@ void TfrmPrincipal::create_controls() {
     connect(btnEnviaFecha, &QToolButton::clicked, this, &TfrmPrincipal::btnEnviaFechaClick);
     connect(page_, &TestPages::getPromocoesClicked, this, &TfrmPrincipal::btnGetPromocoesClick);
 
-    // The send mode and the day of the send buttons live in the shared state.
+    // The send mode and the day of the send buttons live in the window state.
     const auto mode = [this](QRadioButton* button, shell::SendMode value) {
         connect(button, &QRadioButton::toggled, this, [this, value](bool on) {
-            if (on) app_.state().modoEnvio = value;
+            if (on) app_.core().window().modoEnvio = value;
         });
     };
     mode(rdPendente1_, shell::SendMode::Pendente1);
     mode(rdPendente3_, shell::SendMode::Pendente3);
     mode(rdData_, shell::SendMode::Data);
-    connect(edtData_, &QDateEdit::dateChanged, this, [this](const QDate& day) { app_.state().edtData = as_date(day); });
+    connect(edtData_, &QDateEdit::dateChanged, this,
+            [this](const QDate& day) { app_.core().window().edtData = as_date(day); });
 }
 
 void TfrmPrincipal::create_tray_icon() {
@@ -239,7 +240,7 @@ void TfrmPrincipal::show_progress(const std::string& texto) {
 }
 
 void TfrmPrincipal::show_state() {
-    const shell::SharedState& state = app_.state();
+    const shell::MainWindowState& state = app_.core().window();
     setWindowTitle(QString::fromStdString(state.caption));
     btnguiaTeste_->setVisible(state.btnguiaTesteVisible);
     edtData_->setDate(as_qdate(state.edtData));
@@ -248,7 +249,7 @@ void TfrmPrincipal::show_state() {
     case shell::SendMode::Pendente3: rdPendente3_->setChecked(true); break;
     case shell::SendMode::Data: rdData_->setChecked(true); break;
     }
-    page_->show_state(state);
+    page_->show_state(app_.job_settings(), app_.diagnostics());
 }
 
 }  // namespace ui

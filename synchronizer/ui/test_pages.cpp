@@ -148,14 +148,14 @@ QTableView* TestPages::grid(QWidget* page, const char* name, promotions::JsonTab
     return view;
 }
 
-void TestPages::show_state(const shell::SharedState& state) {
-    show_text(edtidEmpresa_, state.settings.idEmpresa);
-    show_text(edtidLocal_, state.settings.idLocal);
-    show_text(edtUsuario_, state.settings.usuario);
-    show_text(edtSenha_, state.settings.senha);
-    show_text(mmoErro_, state.mmoErro);
-    show_text(mmoRequest_, state.mmoRequest);
-    show_text(mmoResult_, state.mmoResult);
+void TestPages::show_state(const shell::Settings& settings, const shell::Diagnostics& diagnostics) {
+    show_text(edtidEmpresa_, settings.idEmpresa);
+    show_text(edtidLocal_, settings.idLocal);
+    show_text(edtUsuario_, settings.usuario);
+    show_text(edtSenha_, settings.senha);
+    show_text(mmoErro_, diagnostics.mmoErro);
+    show_text(mmoRequest_, diagnostics.mmoRequest);
+    show_text(mmoResult_, diagnostics.mmoResult);
 }
 
 void TestPages::Button2Click() {

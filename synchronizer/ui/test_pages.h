@@ -11,7 +11,8 @@
 #include <string>
 
 #include "synchronizer/promotions/json_tables.h"
-#include "synchronizer/shell/shared_state.h"
+#include "synchronizer/shell/diagnostics.h"
+#include "synchronizer/shell/settings.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,8 +29,8 @@ public:
     // The grids listen to `tables` until the pages are deleted.
     TestPages(promotions::JsonTables& tables, QWidget* parent);
 
-    // The working copies and texts of the shared state into the edits and memos.
-    void show_state(const shell::SharedState& state);
+    // The jobs' settings and the diagnostic texts into the edits and memos.
+    void show_state(const shell::Settings& settings, const shell::Diagnostics& diagnostics);
 
     // The four "Detalhe Item" buttons: the detail of the selected promotion,
     // the condition or benefit groups of the detail, the articles of the

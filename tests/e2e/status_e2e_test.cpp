@@ -15,7 +15,7 @@
 #include "common/clock.h"
 #include "synchronizer/erp/connection.h"
 #include "synchronizer/erp/query.h"
-#include "synchronizer/shell/shared_state.h"
+#include "synchronizer/shell/settings.h"
 #include "synchronizer/status/erp_backlog.h"
 #include "tests/e2e/sync_e2e_fixture.h"
 
@@ -153,7 +153,7 @@ TEST_F(StatusEndToEnd, APostingIsNotHeldUpByAStatusReadInProgress) {
     // synchronizer posts them.
     erp::Connection looking;
     looking.connect(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(), erp::Connection::Access::ReadOnly);
-    const shell::SharedState settings;
+    const shell::Settings settings;
     EXPECT_EQ(status::le_pendencias(looking, settings).vendas.aguardando, 3);
 
     const SyncRun run = run_sync(folder.path());

@@ -68,7 +68,6 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
         [&](const shell::ActivityEntry& e) { entries.push_back(e.Operacao + " | " + e.Mensagem); });
     app.core().start("SERVIDOR");
     cli::ConsoleRunner runner(app);
-    shell::SharedState& state = app.state();
     app.core().make_every_job_due();
 
     // The endless answer ends the cycle as a transport failure does.
@@ -96,7 +95,7 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
 
     // Once the service answers as it should, the rest goes.
     service.set_rules({});
-    state.uPostVenda = -1;
+    app.core().make_every_job_due();
     EXPECT_TRUE(runner.tick());
     const auto drained = audit_of(db);
     report("posts_answered_without_end", drained,

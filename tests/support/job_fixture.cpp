@@ -5,15 +5,15 @@ namespace testing_support {
 JobTest::JobTest(zel::DateTime now) : clock(now) {
     settings.LoadConfig();
     activity.open();
-    state.settings.pathBDArdva = db.path();
-    state.settings.usuarioBD = FirebirdTestDb::user();
-    state.settings.senhaBD = FirebirdTestDb::password();
-    state.settings.idEmpresa = "5";
-    state.settings.idLocal = "1";
-    state.settings.usuario = "loja";
-    state.settings.senha = "senha";
-    state.URL_BASE = service.base_url();
-    state.podePostVenda = state.podeGetPromo = true;
+    job_settings.pathBDArdva = db.path();
+    job_settings.usuarioBD = FirebirdTestDb::user();
+    job_settings.senhaBD = FirebirdTestDb::password();
+    job_settings.idEmpresa = "5";
+    job_settings.idLocal = "1";
+    job_settings.usuario = "loja";
+    job_settings.senha = "senha";
+    base_url.URL_BASE = service.base_url();
+    schedule.podePostVenda = schedule.podeGetPromo = true;
 }
 
 std::vector<JournalRecord> JobTest::requests_to(const std::string& suffix) const {

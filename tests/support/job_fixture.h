@@ -1,7 +1,7 @@
 #pragma once
 // A job's surroundings for a test: a fresh ERP database on the test server,
-// the local test service, a program folder with its settings file, and the
-// shared state loaded as the synchronizer loads it.
+// the local test service, a program folder with its settings file, and what
+// the scheduler shares with the jobs, set as the synchronizer sets it.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include "synchronizer/shell/activity_list.h"
 #include "synchronizer/shell/log_folder.h"
 #include "synchronizer/shell/settings.h"
-#include "synchronizer/shell/shared_state.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
@@ -36,7 +35,8 @@ protected:
     std::filesystem::path log_file(const std::string& name) const;
 
     jobs::JobContext context() {
-        return {dtm, state, settings, activity, clock, log_folder, service_clock, progress};
+        return {dtm,      job_settings, settings,   schedule,      diagnostics, base_url,
+                activity, clock,        log_folder, service_clock, progress};
     }
 
     FirebirdTestDb db;
@@ -48,7 +48,10 @@ protected:
     service::ServiceClock service_clock{clock};
     shell::JobProgress progress;
     shell::ActivityList activity{clock};
-    shell::SharedState state;
+    shell::Settings job_settings;
+    shell::Schedule schedule;
+    shell::Diagnostics diagnostics;
+    service::BaseUrlInUse base_url;
     erp::TdtmApi dtm;
 };
 

@@ -25,7 +25,7 @@ protected:
         testing_support::write_settings(
             folder.path(), {{"chkPostVenda", "NAO"}, {"chkGetPromo", "NAO"}, {"URLBASE", "http://127.0.0.1:1/"}});
         app.core().start("SERVIDOR");
-        app.state().mmoErro = "200\r\nHTTP/1.1 200 OK\r\nFechamento à vista\r\n";
+        app.diagnostics().mmoErro = "200\r\nHTTP/1.1 200 OK\r\nFechamento à vista\r\n";
     }
 
     // Runs the loop until the counter reads `until` ms.
@@ -60,7 +60,7 @@ TEST_F(ConsolePingTest, ARequestIsAnsweredOnePingIntervalAfterTheTimersCameOn) {
     EXPECT_FALSE(std::filesystem::exists(answer()));
     run_until(30000);
     EXPECT_FALSE(std::filesystem::exists(request()));
-    EXPECT_EQ(read_file(answer()), zel::utf8_to_cp1252(app.state().mmoErro));
+    EXPECT_EQ(read_file(answer()), zel::utf8_to_cp1252(app.diagnostics().mmoErro));
     EXPECT_EQ(ping_entries(), 1u);
 }
 

@@ -19,21 +19,21 @@ using Values = std::vector<std::string>;
 using PromotionDownloadTest = PromotionJobTest;
 
 TEST_F(PromotionDownloadTest, WhileTheFlagIsOffNothingIsSentOrKept) {
-    state.podeGetPromo = false;
-    state.mmoResult = "anterior";
+    schedule.podeGetPromo = false;
+    diagnostics.mmoResult = "anterior";
     EXPECT_FALSE(download.GetPromocoes());
     EXPECT_TRUE(service.journal().empty());
-    EXPECT_EQ(state.mmoResult, "anterior");
+    EXPECT_EQ(diagnostics.mmoResult, "anterior");
     EXPECT_TRUE(activity.entries().empty());
     EXPECT_FALSE(std::filesystem::exists(log_file("ult_get_promo.txt")));
-    EXPECT_TRUE(state.podePostVenda);
+    EXPECT_TRUE(schedule.podePostVenda);
 }
 
 TEST_F(PromotionDownloadTest, EachDownloadAsksForTheStoresPromotionsWithTheCurrentUser) {
     // A body with a line break, kept as the lines of a text area are saved.
     service.set_promotion_answer("{\"cantidad\":0,\n\"promociones\":[]}");
     EXPECT_EQ(download.GetPromocoes(), "{\"cantidad\":0,\n\"promociones\":[]}");
-    state.settings.usuario = "gerente";
+    job_settings.usuario = "gerente";
     download.GetPromocoes();
 
     const auto journal = service.journal();
@@ -44,10 +44,10 @@ TEST_F(PromotionDownloadTest, EachDownloadAsksForTheStoresPromotionsWithTheCurre
     }
     EXPECT_EQ(journal[0].header_values("Authorization"), Values{service::Autentica("loja", "senha")});
     EXPECT_EQ(journal[1].header_values("Authorization"), Values{service::Autentica("gerente", "senha")});
-    EXPECT_EQ(state.mmoResult, "{\"cantidad\":0,\n\"promociones\":[]}");
+    EXPECT_EQ(diagnostics.mmoResult, "{\"cantidad\":0,\n\"promociones\":[]}");
     EXPECT_EQ(read_file(log_file("ult_get_promo.txt")), "{\"cantidad\":0,\r\n\"promociones\":[]}\r\n");
     EXPECT_THAT(entries(), ElementsAre("Leitura de promoções | Ok", "Leitura de promoções | Ok"));
-    EXPECT_TRUE(state.podeGetPromo && state.podePostVenda);
+    EXPECT_TRUE(schedule.podeGetPromo && schedule.podePostVenda);
 }
 
 TEST_F(PromotionDownloadTest, ALogFileThatCannotBeWrittenIsRecordedAndTheFlagsAreSetAgain) {
@@ -61,7 +61,7 @@ TEST_F(PromotionDownloadTest, ALogFileThatCannotBeWrittenIsRecordedAndTheFlagsAr
     const std::string said = zel::utf8_left("Não foi possível gravar o arquivo " + month_folder + "ult_get_promo.txt", 100);
     EXPECT_THAT(entries(), ElementsAre("Leitura de promoções | Ok", "Erro na operação | " + said,
                                        "Promoções processada sistema ZEL | Json= 1 / Gravadas: 1"));
-    EXPECT_TRUE(state.podeGetPromo && state.podePostVenda);
+    EXPECT_TRUE(schedule.podeGetPromo && schedule.podePostVenda);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::string resposta(const std::vector<Json>& promocoes) {
     return Json{{"cantidad", promocoes.size()}, {"promociones", promocoes}}.dump();
 }
 
-PromotionJobTest::PromotionJobTest() : JobTest(at(2024, 7, 1, 12, 0, 0)) { state.settings.chkGetPromo = true; }
+PromotionJobTest::PromotionJobTest() : JobTest(at(2024, 7, 1, 12, 0, 0)) { job_settings.chkGetPromo = true; }
 
 std::string PromotionJobTest::run() {
     const std::optional<std::string> answer = download.GetPromocoes();

@@ -210,14 +210,14 @@ TEST_F(PromotionStorageTest, AnErrorAnswerIsKeptAndTheStorageAfterItWritesNothin
     clock.advance(60);
     EXPECT_EQ(run(), "Resposta de promoções sem o formato esperado: promoção sem id");
 
-    EXPECT_EQ(state.mmoResult, "HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(diagnostics.mmoResult, "HTTP/1.1 500 Internal Server Error");
     EXPECT_EQ(read_file(log_file("ult_get_promo.txt")), "HTTP/1.1 500 Internal Server Error\r\n");
     EXPECT_EQ(entries().back(), "Erro na operação | HTTP/1.1 500 Internal Server Error");  // no storage entry
     const auto stored = promotion(1);
     EXPECT_EQ(stored->atv_prom, "T");
     EXPECT_EQ(stored->id_sinc, 12 * 3600);
     EXPECT_FALSE(dtm.connected());
-    EXPECT_TRUE(state.podeGetPromo && state.podePostVenda);
+    EXPECT_TRUE(schedule.podeGetPromo && schedule.podePostVenda);
 }
 
 TEST_F(PromotionStorageTest, ARunWhoseWriteFailsLeavesThePromotionTablesAsTheyWere) {
@@ -347,13 +347,13 @@ TEST_F(PromotionStorageTest, TheServicesAnswerOfAStoreIsStoredWhole) {
 }
 
 TEST_F(PromotionStorageTest, TheStorageStoresTheAnswerItIsGivenWhateverTheResultViewHolds) {
-    state.mmoResult = resposta({promocao(1)});
+    diagnostics.mmoResult = resposta({promocao(1)});
     storage.Trata_leitura_Json(resposta({promocao(2), promocao(3)}));
     EXPECT_FALSE(promotion(1));
     EXPECT_EQ(promotion(2)->atv_prom, "T");
     EXPECT_EQ(promotion(3)->atv_prom, "T");
     EXPECT_EQ(entries().back(), "Promoções processada sistema ZEL | Json= 2 / Gravadas: 2");
-    EXPECT_EQ(state.mmoResult, resposta({promocao(1)}));
+    EXPECT_EQ(diagnostics.mmoResult, resposta({promocao(1)}));
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
               "\"cantidadCancelaciones\":1,\r\n\"fechaVentas\":\"2020-11-03\"\r\n}\r\n");
     // An accepted closing of a given day becomes the last closing date.
     EXPECT_EQ(file_last_closing(), "03/11/2020");
-    EXPECT_EQ(state.mmoErro, by_path[posts.back().path]);
+    EXPECT_EQ(diagnostics.mmoErro, by_path[posts.back().path]);
 }
 
 TEST_F(DailyClosingTest, OneRegisterOfAGivenDayLimitsTheListAndBothTotals) {
@@ -208,10 +208,10 @@ TEST_F(DailyClosingTest, AnswersOtherThan200AreRecordedAndOnlyServerErrorsMoveTh
         AnswerRule rule;
         rule.status = c.status;
         service.set_rules({rule});
-        state.qualUrlColeta = 1;
+        base_url.qualUrlColeta = 1;
         closing.Envia_fechamento_dia_anterior(zel::Date{2020, 11, 3}, std::nullopt);
         EXPECT_EQ(entries().back(), std::string("Erro fechamento: 03/11/2020 / Cx: 1 | ") + c.message);
-        EXPECT_EQ(state.qualUrlColeta, c.selection_after) << c.status;
+        EXPECT_EQ(base_url.qualUrlColeta, c.selection_after) << c.status;
         EXPECT_EQ(file_last_closing(), "01/11/2020") << c.status;
     }
 }
@@ -220,10 +220,10 @@ TEST_F(DailyClosingTest, AnEmptyCompanyCodeSelectsCompanyZero) {
     const zel::Date day{2020, 11, 3};
     receipt(1, 1, day, 10.00, 0);
     receipt(2, 1, day, 99.00, 7);
-    state.settings.chkCodEmpArdeva = true;
-    state.settings.edtcodempardeva = "";
+    job_settings.chkCodEmpArdeva = true;
+    job_settings.edtcodempardeva = "";
     closing.Envia_fechamento_dia_anterior(zel::Date{2020, 11, 3}, std::nullopt);
-    state.settings.edtcodempardeva = "7";
+    job_settings.edtcodempardeva = "7";
     closing.Envia_fechamento_dia_anterior(zel::Date{2020, 11, 3}, std::nullopt);
     const auto posts = posts_to("/cierresDiarios");
     ASSERT_EQ(posts.size(), 2u);

@@ -24,7 +24,7 @@ class PostingCycleTest : public testing_support::SalesJobTest {
 protected:
     PostingCycleTest() {
         // The closing is not due unless a test says so.
-        state.uPostFecha = 1'000'000;
+        schedule.uPostFecha = 1'000'000;
         set_last_closing(clock.now().date.add_days(-1));
     }
 
@@ -53,7 +53,6 @@ TEST_F(PostingCycleTest, DataModeRepostsTheWholeDayAndARegisterLimitsOnlyTheSale
     cancellation(5, 1, 2);
     cancellation(6, 2, 1);
     testing_support::insert_payment_text(db, 1, 1, kDay, "Dinheiro^10.00");
-    state.edtData = kDay.add_days(1);  // the date edit plays no part: the day given is posted
 
     cycle.PostVendas(SendMode::Data, kDay, std::nullopt);
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:2", "2:3", "1:5", "1:-5", "2:6", "2:-6"));
@@ -182,7 +181,7 @@ TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndWrittenBackOnlyOnceItsSale
     // The service holds a cancellation of a sale it never received: the row
     // stays waiting, so that the next cycle posts both again.
     EXPECT_EQ(cancellation_state(db, 2935), 1);
-    EXPECT_EQ(state.qualUrlColeta, 2);  // the 500 moved the base URL selection
+    EXPECT_EQ(base_url.qualUrlColeta, 2);  // the 500 moved the base URL selection
     // Operations are cut after 40 characters, as the activity list keeps them.
     EXPECT_THAT(entries(), ElementsAre("Erro cancelamento p.1: 1 - 2935 - 03/11/ | HTTP/1.1 500 Internal Server Error",
                                        "Venda cancelada p.2 (-): 1 - 2935 - 03/1 | 200: Ok"));
@@ -201,11 +200,11 @@ TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndWrittenBackOnlyOnceItsSale
 
 TEST_F(PostingCycleTest, NothingRunsWhileTheFlagOrTheSettingIsOff) {
     receipt(1);
-    state.settings.pathBDArdva = testing_support::unreachable_server_path();  // any database access would fail
-    state.podePostVenda = false;
+    job_settings.pathBDArdva = testing_support::unreachable_server_path();  // any database access would fail
+    schedule.podePostVenda = false;
     cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
-    state.podePostVenda = true;
-    state.settings.chkPostVenda = false;
+    schedule.podePostVenda = true;
+    job_settings.chkPostVenda = false;
     cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
     EXPECT_TRUE(service.journal().empty());
     EXPECT_TRUE(entries().empty());
@@ -223,12 +222,12 @@ TEST_F(PostingCycleTest, TheFirstAcceptedPostMovesALastClosingOfJanuary2020ToTod
 TEST_F(PostingCycleTest, TheClosingRunsAtTheEndWhenDueAndMovesItsDueTime) {
     receipt(1, 1, 2, kDay);
     set_last_closing(kDay.add_days(-1));
-    state.uPostFecha = 0;
+    schedule.uPostFecha = 0;
     settings.controls().timerFecha = 660;
     cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);  // nothing pending, the closing still runs
     EXPECT_EQ(posts_to("/cierresDiarios").size(), 1u);
-    EXPECT_EQ(state.uPostFecha, 12 * 3600 + 660);
-    EXPECT_TRUE(state.podePostVenda);
+    EXPECT_EQ(schedule.uPostFecha, 12 * 3600 + 660);
+    EXPECT_TRUE(schedule.podePostVenda);
     EXPECT_FALSE(dtm.connected());
 
     set_last_closing(kDay.add_days(-1));
@@ -242,12 +241,12 @@ TEST_F(PostingCycleTest, ATransportFailureEndsTheCycleAndLeavesItIdle) {
     AnswerRule down = testing_support::movement_answer("2", 200);
     down.drop = true;
     service.set_rules({down});
-    state.uPostFecha = 0;  // due, but a cycle that failed does not close
+    schedule.uPostFecha = 0;  // due, but a cycle that failed does not close
     EXPECT_THROW(cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt), service::TransportError);
     EXPECT_EQ(receipt_state(db, 1), 2);
     EXPECT_EQ(receipt_state(db, 2), 1);
-    EXPECT_TRUE(state.podePostVenda);
-    EXPECT_TRUE(state.podeGetPromo);
+    EXPECT_TRUE(schedule.podePostVenda);
+    EXPECT_TRUE(schedule.podeGetPromo);
     EXPECT_FALSE(dtm.connected());
     EXPECT_TRUE(posts_to("/cierresDiarios").empty());
 }
@@ -282,8 +281,8 @@ TEST_F(PostingCycleTest, APaymentTextComesFromTheCarrierOfTheReceiptsCompanyWhen
     insert_payment_text(db, 1, 1, kDay, "Cheque^10.00", 7);
     insert_payment_text(db, 1, 1, kDay, "Debito^10.00", 5);
     insert_payment_text(db, 1, 1, kDay.add_days(1), "Credito^10.00", 5);  // another day's receipt 1
-    state.settings.chkCodEmpArdeva = true;
-    state.settings.edtcodempardeva = "5";
+    job_settings.chkCodEmpArdeva = true;
+    job_settings.edtcodempardeva = "5";
     cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
     ASSERT_EQ(posts_to("/movimientos").size(), 1u);
     const auto pagos = nlohmann::json::parse(posts_to("/movimientos")[0].body).at("pagos");
@@ -294,7 +293,7 @@ TEST_F(PostingCycleTest, APaymentTextComesFromTheCarrierOfTheReceiptsCompanyWhen
     db.execute("DELETE FROM QUILMORA_DELETE WHERE cod_emp = 5 AND sinc_quil = 99 AND data_cupom = ?",
                {testing_support::sql_date_text(kDay)});
     db.execute("UPDATE cupom_fiscal SET sinc_quilmora = 1");
-    state.settings.chkCodEmpArdeva = false;
+    job_settings.chkCodEmpArdeva = false;
     cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
     const auto again = nlohmann::json::parse(posts_to("/movimientos").back().body).at("pagos");
     ASSERT_EQ(again.size(), 1u);

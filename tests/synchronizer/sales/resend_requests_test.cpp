@@ -24,8 +24,9 @@ class ResendRequestsTest : public testing_support::SalesJobTest {
 protected:
     ResendRequestsTest() {
         // The closing walk of a posting run is not due unless a test says so.
-        state.uPostFecha = 1'000'000;
+        schedule.uPostFecha = 1'000'000;
         set_last_closing(clock.now().date.add_days(-1));
+        progress.set_day_hook([this](const zel::Date& day) { shown_day = day; });
     }
 
     void receipt(long long nro, int cx, const zel::Date& day = kDay) {
@@ -45,8 +46,10 @@ protected:
         return "Erro na operação | Solicitação de reenvio sem caixa válido: fecha=\"" + fecha + "\" codigoCaja=\"" +
                codigoCaja + "\"";
     }
-    bool flags_set() const { return state.podeGetPromo && state.podePostVenda; }
+    bool flags_set() const { return schedule.podeGetPromo && schedule.podePostVenda; }
 
+    // The day the date edit shows, as the job reports it.
+    std::optional<zel::Date> shown_day;
     service::GetClient client;
     promotions::JsonTables tables;
     zel::SchedulerClock scheduler{clock};
@@ -58,7 +61,7 @@ protected:
 TEST_F(ResendRequestsTest, EmptyListsAreRecordedAsReadAndNothingElseHappens) {
     receipt(1, 1);
     resend.GetReenvio_Vendas();
-    state.settings.usuario = "gerente";
+    job_settings.usuario = "gerente";
     resend.GetReenvio_Fecha();
 
     EXPECT_THAT(entries(), ElementsAre("Leitura de reenvio-venda | Ok", "Leitura de reenvio-fecha | Ok"));
@@ -70,7 +73,7 @@ TEST_F(ResendRequestsTest, EmptyListsAreRecordedAsReadAndNothingElseHappens) {
     // The long-lived client carries one Authorization header, the latest.
     EXPECT_THAT(journal[0].header_values("Authorization"), ElementsAre(service::Autentica("loja", "senha")));
     EXPECT_THAT(journal[1].header_values("Authorization"), ElementsAre(service::Autentica("gerente", "senha")));
-    EXPECT_EQ(state.mmoResult, "[]");
+    EXPECT_EQ(diagnostics.mmoResult, "[]");
     EXPECT_TRUE(tables.tblJson5.active());
     EXPECT_EQ(tables.tblJson5.row_count(), 0u);
     EXPECT_TRUE(flags_set());
@@ -94,8 +97,8 @@ TEST_F(ResendRequestsTest, SalesRequestsRepostTheirDayAndRegisterInTheAnswersOrd
     // Register 2's sale of the 3rd and the cancellations of every register
     // that day, then register 1's sale of the 4th.
     EXPECT_THAT(movements_posted(), ElementsAre("2:2", "1:6", "1:-6", "1:3"));
-    EXPECT_EQ(state.edtData, kDay.add_days(1));
-    EXPECT_EQ(state.mmoResult, list);
+    EXPECT_EQ(shown_day, kDay.add_days(1));
+    EXPECT_EQ(diagnostics.mmoResult, list);
     EXPECT_EQ(entries().front(), "Leitura de reenvio-venda | Ok");
     EXPECT_THAT(entries(), testing::Contains("Gravação venda: 1 - 3 - 04/11/2020 | 200: Ok"));
     EXPECT_EQ(testing_support::receipt_state(db, 4, 2), 1);
@@ -114,7 +117,7 @@ TEST_F(ResendRequestsTest, AClosingRequestClosesThatRegisterOnlyAndMovesTheLastC
     const JournalRecord posted = posts_to("/cierresDiarios").front();
     EXPECT_THAT(posted.body, HasSubstr("\"cantidadMovimientos\":2,"));
     EXPECT_THAT(entries(), ElementsAre("Leitura de reenvio-fecha | Ok", "Fechamento: 03/11/2020 / Cx: 2 | 200: ok"));
-    EXPECT_EQ(state.edtData, kDay);
+    EXPECT_EQ(shown_day, kDay);
     // Before the last closing date (yesterday), and still taken.
     EXPECT_EQ(settings.controls().edtDataUltFecha, kDay);
     EXPECT_THAT(settings_file_text(), HasSubstr("DataUltFecha=03/11/2020"));
@@ -133,7 +136,7 @@ TEST_F(ResendRequestsTest, AnObjectInsteadOfAnArrayEndsTheSalesPollAndTheClosing
     ASSERT_EQ(entries().size(), 2u);
     EXPECT_EQ(entries()[0], "Leitura de reenvio-venda | Ok");
     EXPECT_THAT(entries()[1], testing::StartsWith("Erro na operação | JSON de tipo inválido"));
-    EXPECT_THAT(state.mmoResult, testing::StartsWith("JSON de tipo inválido"));
+    EXPECT_THAT(diagnostics.mmoResult, testing::StartsWith("JSON de tipo inválido"));
     EXPECT_TRUE(movements_posted().empty());
 
     resend.GetReenvio_Fecha();
@@ -158,8 +161,8 @@ TEST_F(ResendRequestsTest, AFailureEndsThePollWithItsTextAndSkipsTheRestOfIt) {
     const shell::ActivityEntry& erro = activity.entries()[1];
     EXPECT_EQ(erro.Operacao, "Erro na operação");
     EXPECT_FALSE(erro.Mensagem.empty());
-    EXPECT_EQ(state.mmoResult.rfind(erro.Mensagem, 0), 0u) << state.mmoResult;
-    EXPECT_EQ(state.edtData, kDay);
+    EXPECT_EQ(diagnostics.mmoResult.rfind(erro.Mensagem, 0), 0u) << diagnostics.mmoResult;
+    EXPECT_EQ(shown_day, kDay);
     EXPECT_FALSE(dtm.connected());
     EXPECT_TRUE(flags_set());
 
@@ -170,7 +173,7 @@ TEST_F(ResendRequestsTest, AFailureEndsThePollWithItsTextAndSkipsTheRestOfIt) {
     service.set_rules({refused});
     resend.GetReenvio_Vendas();
     EXPECT_EQ(entries().back(), "Erro na operação | HTTP/1.1 401 Unauthorized");
-    EXPECT_EQ(state.mmoResult, "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(diagnostics.mmoResult, "HTTP/1.1 401 Unauthorized");
     EXPECT_TRUE(movements_posted().empty());
     EXPECT_TRUE(flags_set());
 }
@@ -224,10 +227,9 @@ TEST_F(ResendRequestsTest, ARowWhoseRegisterIsNoNumberIsRecordedAndTheNextRowIsT
 }
 
 TEST_F(ResendRequestsTest, AnAnswerThatIsNotJsonRunsNoPosting) {
-    // Were the empty row taken as a request, the posting would run for the
-    // day the date edit holds.
-    state.edtData = clock.now().date;
-    receipt(1, 1, state.edtData);
+    // Were the empty row taken as a request, the posting would run for a
+    // day of its own.
+    receipt(1, 1, clock.now().date);
     // An error page sent with status 200: JsonToDataset makes one empty row of it.
     service.set_resend_answer(ResendList::Sales, "<html><body>Serviço indisponível</body></html>");
     service.set_resend_answer(ResendList::Closings, "<html><body>Serviço indisponível</body></html>");
@@ -238,12 +240,12 @@ TEST_F(ResendRequestsTest, AnAnswerThatIsNotJsonRunsNoPosting) {
     EXPECT_EQ(posts_to("/movimientos").size(), 0u);
     EXPECT_EQ(posts_to("/cierresDiarios").size(), 0u);
     EXPECT_EQ(tables.tblJson5.row_count(), 1u);
-    EXPECT_EQ(state.edtData, clock.now().date);
+    EXPECT_EQ(shown_day, std::nullopt);
     EXPECT_TRUE(flags_set());
 }
 
 TEST_F(ResendRequestsTest, WithSalesPostingOffSalesRequestsAreReadAndNothingIsPosted) {
-    state.settings.chkPostVenda = false;
+    job_settings.chkPostVenda = false;
     receipt(1, 2);
     service.set_resend_requests(ResendList::Sales, {{"2020-11-03", "2"}});
     resend.GetReenvio_Vendas();
@@ -257,16 +259,16 @@ TEST_F(ResendRequestsTest, APollWhileAnotherJobHoldsTheFlagsReturnsSilently) {
     receipt(1, 2);
     service.set_resend_requests(ResendList::Sales, {{"2020-11-03", "2"}});
     service.set_resend_requests(ResendList::Closings, {{"2020-11-03", "2"}});
-    state.podeGetPromo = state.podePostVenda = false;
-    state.mmoResult = "resposta anterior";
+    schedule.podeGetPromo = schedule.podePostVenda = false;
+    diagnostics.mmoResult = "resposta anterior";
     resend.GetReenvio_Vendas();
     resend.GetReenvio_Fecha();
     EXPECT_TRUE(service.journal().empty());
     EXPECT_TRUE(entries().empty());
-    EXPECT_EQ(state.mmoResult, "resposta anterior");
+    EXPECT_EQ(diagnostics.mmoResult, "resposta anterior");
     // The flags stay with the job that holds them.
-    EXPECT_FALSE(state.podeGetPromo);
-    EXPECT_FALSE(state.podePostVenda);
+    EXPECT_FALSE(schedule.podeGetPromo);
+    EXPECT_FALSE(schedule.podePostVenda);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace testing_support {
 class SalesJobTest : public JobTest {
 protected:
     // Today is 10/11/2020, noon.
-    SalesJobTest() { state.settings.chkPostVenda = true; }
+    SalesJobTest() { job_settings.chkPostVenda = true; }
 
     // Writes DataUltFecha to the settings file and loads the settings again.
     void set_last_closing(const zel::Date& day) {

@@ -104,7 +104,10 @@ protected:
     ManualClock clock{at(2021, 3, 5, 0, 16, 40)};
     SettingsStore settings{folder.with_separator()};
     ActivityList activity{clock};
-    SharedState state;
+    Settings job_settings;
+    Schedule schedule;
+    service::BaseUrlInUse base_url;
+    Diagnostics diagnostics;
     RecordingTimers timers;
     RecordingJobs jobs;
     LogFolder log_folder{folder.with_separator(), clock};
@@ -112,29 +115,30 @@ protected:
     JobProgress progress;
     // The front end's loop, run once: what it delivers meanwhile.
     std::function<void()> pending_events;
-    Synchronizer sync{settings, activity, state,  log_folder, scheduler_clock, timers,
-                      jobs,     folder.with_separator(), progress, [this] {
+    Synchronizer sync{settings,        activity, job_settings, schedule, base_url, diagnostics,
+                      log_folder,      scheduler_clock, timers, jobs, folder.with_separator(), progress,
+                      [this] {
                           if (pending_events) pending_events();
                       }};
+    MainWindowState& window = sync.window();
 };
 
 TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     start();
-    EXPECT_EQ(state.settings.idEmpresa, "5");
-    EXPECT_EQ(state.settings.usuario, "loja");
-    EXPECT_EQ(state.settings.pathBDArdva, "/dados/erp.fdb");
-    EXPECT_EQ(state.URL_BASE, "http://primeira/");
-    EXPECT_EQ(state.qualUrlColeta, 1);
-    EXPECT_TRUE(state.podePostVenda);
-    EXPECT_TRUE(state.podeGetPromo);
-    EXPECT_TRUE(state.settings.chkPostVenda);
+    EXPECT_EQ(job_settings.idEmpresa, "5");
+    EXPECT_EQ(job_settings.usuario, "loja");
+    EXPECT_EQ(job_settings.pathBDArdva, "/dados/erp.fdb");
+    EXPECT_EQ(base_url.URL_BASE, "http://primeira/");
+    EXPECT_EQ(base_url.qualUrlColeta, 1);
+    EXPECT_TRUE(schedule.podePostVenda);
+    EXPECT_TRUE(schedule.podeGetPromo);
+    EXPECT_TRUE(job_settings.chkPostVenda);
     EXPECT_TRUE(activity.is_open());
     EXPECT_TRUE(timers.enabled);
     EXPECT_EQ(timers.interval, kFirstTickMilliseconds);
-    EXPECT_EQ(state.caption, "API de comunicação - Quilmora - Versão 2020.1104");
-    EXPECT_EQ(state.versaoPdv, "2020.1104");
+    EXPECT_EQ(window.caption, "API de comunicação - Quilmora - Versão 2020.1104");
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Quilmora" / "log" / "Ano2021_3"));
-    EXPECT_FALSE(state.btnguiaTesteVisible);
+    EXPECT_FALSE(window.btnguiaTesteVisible);
 }
 
 TEST_F(SynchronizerTest, AJobRunsOnlyWhileNoOtherSynchronizerWorksInTheFolder) {
@@ -173,7 +177,7 @@ TEST_F(SynchronizerTest, EveryJobMakesTheLogFolderAgainWhenItWasRemoved) {
 TEST_F(SynchronizerTest, CaptionNamesTheCompanyWhenTheCompanyCodeIsOn) {
     write_settings(folder.path(), {{"chkCodEmpArdeva", "SIM"}, {"edtApelidoEmp", "Loja Centro"}});
     start();
-    EXPECT_EQ(state.caption, "API de comunicação - Quilmora - Versão 2020.1104 - ( Loja Centro )");
+    EXPECT_EQ(window.caption, "API de comunicação - Quilmora - Versão 2020.1104 - ( Loja Centro )");
 }
 
 TEST_F(SynchronizerTest, FirstTickRunsSalesThenPromotionsThenResendRequests) {
@@ -191,14 +195,14 @@ TEST_F(SynchronizerTest, FirstTickRunsSalesThenPromotionsThenResendRequests) {
 TEST_F(SynchronizerTest, DueTimesAreStrictAndIntervalsAreReadWhenSet) {
     start();
     tick_at(1000);
-    EXPECT_EQ(state.uPostVenda, 1090);
+    EXPECT_EQ(schedule.uPostVenda, 1090);
     take_calls();
     tick_at(1090);
     EXPECT_TRUE(take_calls().empty());
     settings.controls().timerVenda = 45;  // takes effect from the next run
     tick_at(1091);
     EXPECT_EQ(take_calls(), std::vector<std::string>{"PostVendas(Pendentes-1,)"});
-    EXPECT_EQ(state.uPostVenda, 1136);
+    EXPECT_EQ(schedule.uPostVenda, 1136);
 }
 
 TEST_F(SynchronizerTest, JobsKeepTheirRhythmAcrossMidnight) {
@@ -206,7 +210,7 @@ TEST_F(SynchronizerTest, JobsKeepTheirRhythmAcrossMidnight) {
     start();
     clock.set(at(2021, 3, 5, 23, 59, 40));
     sync.timerGeralTimer();
-    EXPECT_EQ(state.uPostVenda, 86470);
+    EXPECT_EQ(schedule.uPostVenda, 86470);
     take_calls();
     clock.set(at(2021, 3, 6, 0, 1, 10));
     sync.timerGeralTimer();
@@ -235,7 +239,7 @@ TEST_F(SynchronizerTest, AStepOfTheComputersClockNeitherStallsNorHurriesTheJobs)
         EXPECT_EQ(take_calls(), std::vector<std::string>{"PostVendas(Pendentes-1,)"}) << step;
         // Dates still come from the wall clock.
         sync.FormActivate();
-        EXPECT_EQ(state.edtData, clock.now().date) << step;
+        EXPECT_EQ(window.edtData, clock.now().date) << step;
     }
 }
 
@@ -243,7 +247,7 @@ TEST_F(SynchronizerTest, PromotionsSwitchedOffStillAdvanceTheirDueTime) {
     write_settings(folder.path(), {{"chkGetPromo", "NAO"}});
     start();
     tick_at(1000);
-    EXPECT_EQ(state.uGetPromo, 1300);
+    EXPECT_EQ(schedule.uGetPromo, 1300);
     EXPECT_EQ(take_calls(), (std::vector<std::string>{"PostVendas(Pendentes-1,)", "GetReenvio_Vendas",
                                                       "GetReenvio_Fecha"}));
     timers.switches.clear();
@@ -293,7 +297,7 @@ TEST_F(SynchronizerTest, EachJobOfATickRunsWhateverThePreviousOneDid) {
     std::int64_t when = 1000;
     for (const auto& c : cases) {
         jobs.failing = c.failing;
-        state.uPostVenda = state.uGetPromo = state.uGetReenvio = 0;
+        schedule.uPostVenda = schedule.uGetPromo = schedule.uGetReenvio = 0;
         const std::size_t before = activity.entries().size();
         EXPECT_FALSE(tick_at(when++)) << c.failing;
         EXPECT_EQ(take_calls(), c.calls) << c.failing;
@@ -308,7 +312,7 @@ TEST_F(SynchronizerTest, EachJobOfATickRunsWhateverThePreviousOneDid) {
 
 TEST_F(SynchronizerTest, ManualActionsFollowTheSendModeAndLeaveDueTimesAlone) {
     start();
-    state.edtData = {2020, 11, 3};
+    window.edtData = {2020, 11, 3};
     const struct {
         SendMode mode;
         const char* sales;
@@ -319,29 +323,29 @@ TEST_F(SynchronizerTest, ManualActionsFollowTheSendModeAndLeaveDueTimesAlone) {
         {SendMode::Data, "PostVendas(Data 03/11/2020,)", "Envia_fechamento_dia_anterior(03/11/2020,)"},
     };
     for (const auto& c : cases) {
-        state.modoEnvio = c.mode;
+        window.modoEnvio = c.mode;
         sync.btnEnviaClick();
         sync.btnEnviaFechaClick();
         EXPECT_EQ(take_calls(), (std::vector<std::string>{c.sales, c.closing}));
     }
     sync.btnGetReenvioClick();
     EXPECT_EQ(take_calls(), (std::vector<std::string>{"GetReenvio_Vendas", "GetReenvio_Fecha"}));
-    EXPECT_EQ(state.uPostVenda, 0);
-    EXPECT_EQ(state.uGetReenvio, 0);
+    EXPECT_EQ(schedule.uPostVenda, 0);
+    EXPECT_EQ(schedule.uGetReenvio, 0);
 }
 
 TEST_F(SynchronizerTest, ActivationReloadsSettingsResetsFlagsAndKeepsTheUrlSelection) {
     start();
-    state.podePostVenda = false;
-    state.qualUrlColeta = service::trata_erro_url(service::trata_erro_url(1, 500), 500);
-    EXPECT_EQ(state.URL_BASE, "http://primeira/");  // unchanged until the next selection
-    state.edtData = {2020, 1, 1};
+    schedule.podePostVenda = false;
+    base_url.qualUrlColeta = service::trata_erro_url(service::trata_erro_url(1, 500), 500);
+    EXPECT_EQ(base_url.URL_BASE, "http://primeira/");  // unchanged until the next selection
+    window.edtData = {2020, 1, 1};
     clock.set(at(2021, 3, 6, 10, 0, 0));
     sync.btnConfigClick([&] { settings.controls().idLocal = "not saved"; });
-    EXPECT_EQ(state.URL_BASE, "http://terceira/");
-    EXPECT_EQ(state.settings.idLocal, "1");
-    EXPECT_TRUE(state.podePostVenda);
-    EXPECT_EQ(state.edtData, (zel::Date{2021, 3, 6}));
+    EXPECT_EQ(base_url.URL_BASE, "http://terceira/");
+    EXPECT_EQ(job_settings.idLocal, "1");
+    EXPECT_TRUE(schedule.podePostVenda);
+    EXPECT_EQ(window.edtData, (zel::Date{2021, 3, 6}));
     EXPECT_TRUE(timers.enabled);
 }
 
@@ -351,7 +355,7 @@ TEST_F(SynchronizerTest, PingAnswersEachRequestOnceWithTheDiagnosticText) {
     const std::filesystem::path answer = folder.path() / "resp-ping.txt";
     write_file(answer, "resposta antiga, mais longa que a nova\r\n");
     for (const std::string& memo : {std::string("400\r\nHTTP/1.1 400 Bad Request\r\nNão há preço\r\n"), std::string()}) {
-        state.mmoErro = memo;
+        diagnostics.mmoErro = memo;
         write_file(request, "teste de sincronizador... \r\n");
         EXPECT_TRUE(sync.timerPingTimer());
         EXPECT_FALSE(std::filesystem::exists(request));
@@ -400,14 +404,14 @@ TEST_F(SynchronizerTest, AJobsProgressAnswersThePingRunsTheLoopAndShowsHowFarItI
             EXPECT_FALSE(std::filesystem::exists(folder.path() / "test-ping.txt"));
             EXPECT_TRUE(std::filesystem::exists(folder.path() / "resp-ping.txt"));
             std::filesystem::remove(folder.path() / "resp-ping.txt");
-            EXPECT_EQ(state.progresso, "Enviando vendas: " + std::to_string(n) + " de 2");
+            EXPECT_EQ(sync.progresso_atual(), "Enviando vendas: " + std::to_string(n) + " de 2");
         }
         jobs.during = nullptr;
     };
     EXPECT_TRUE(sync.btnEnviaClick());
     EXPECT_EQ(loop_runs, 2);
     EXPECT_EQ(shown, (std::vector<std::string>{"Enviando vendas: 1 de 2", "Enviando vendas: 2 de 2", ""}));
-    EXPECT_EQ(state.progresso, "");
+    EXPECT_EQ(sync.progresso_atual(), "");
     const auto pings = std::count_if(activity.entries().begin(), activity.entries().end(),
                                      [](const ActivityEntry& e) { return e.Operacao == "Resp-Ping.txt"; });
     EXPECT_EQ(pings, 2);
@@ -428,19 +432,19 @@ TEST_F(SynchronizerTest, WhatArrivesWhileAJobRunsWaitsForItsEnd) {
         write_settings(folder.path(), {{"IDLOCAL", "9"}});
         sync.FormActivate();
         EXPECT_FALSE(timers.enabled);
-        EXPECT_EQ(state.settings.idLocal, "1");  // the job keeps the settings it began with
+        EXPECT_EQ(job_settings.idLocal, "1");  // the job keeps the settings it began with
     };
     jobs.during = [&] {
         jobs.during = nullptr;
         progress("Enviando vendas: 1 de 1");
     };
-    state.uPostVenda = state.uGetPromo = state.uGetReenvio = 5000;
+    schedule.uPostVenda = schedule.uGetPromo = schedule.uGetReenvio = 5000;
     EXPECT_TRUE(sync.btnEnviaClick());
     EXPECT_EQ(take_calls(), std::vector<std::string>{"PostVendas(Pendentes-1,)"});
     EXPECT_FALSE(form_shown);
-    EXPECT_EQ(state.uPostVenda, 5000);
+    EXPECT_EQ(schedule.uPostVenda, 5000);
     EXPECT_TRUE(timers.enabled);
-    EXPECT_EQ(state.settings.idLocal, "9");  // the activation, after the job
+    EXPECT_EQ(job_settings.idLocal, "9");  // the activation, after the job
 }
 
 // The settings form keeps the scheduler's timer off but answers the ping, so

@@ -43,7 +43,7 @@ protected:
         keys.push_back({"DataUltFecha", "07/11/2020"});
         testing_support::write_settings(folder.path(), testing_support::store_settings(db, service.base_url(), keys));
         settings.LoadConfig();
-        shell::copia_configuracao(settings.controls(), state);
+        job_settings = settings.controls();
     }
 
     struct Run {
@@ -130,7 +130,7 @@ TEST_F(StatusTest, CountsAreWhatThePostingCycleSelectsAndTheWaitingAreWhatItPost
     zel::SchedulerClock scheduler{clock};
     sales::DailyClosing closing{context()};
     sales::PostingCycle cycle{context(), scheduler, closing};
-    state.uPostFecha = 1'000'000;  // no closing
+    schedule.uPostFecha = 1'000'000;  // no closing
     cycle.PostVendas(shell::SendMode::Pendente1, std::nullopt, std::nullopt);
     EXPECT_THAT(testing_support::movements_in(service.journal()), ElementsAre("1:1", "2:4", "1:20", "1:-20"));
     EXPECT_THAT(entries(), testing::Contains("Registros sem chave no ERP | vendas: 0, cancelamentos: 1 sem número, "

@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, ActivationReloadsTheSettingsAndPutsTodayIntoTheDateEdit) 
     QApplication::processEvents();
     ASSERT_TRUE(window.isActiveWindow());
     EXPECT_EQ(control<QLineEdit>(window, "edtidLocal").text(), "9");
-    EXPECT_EQ(window.app().state().settings.idLocal, "9");
+    EXPECT_EQ(window.app().job_settings().idLocal, "9");
     EXPECT_EQ(find<QDateEdit>("edtData").date(), QDate(2020, 11, 11));
     EXPECT_TRUE(timer("timerGeral").isActive());
 }
@@ -227,13 +227,13 @@ TEST_F(MainWindowTest, TheActivityGridShowsTheNewestEntry) {
 
 TEST_F(MainWindowTest, ThePingTimerAnswersARequestWithTheDiagnosticText) {
     start();
-    window.app().state().mmoErro = "200\r\nHTTP/1.1 200 OK\r\nFechamento à vista\r\n";
+    window.app().diagnostics().mmoErro = "200\r\nHTTP/1.1 200 OK\r\nFechamento à vista\r\n";
     write_file(folder.path() / "test-ping.txt", "teste de sincronizador... \r\n");
     QTimer& ping = timer("timerPing");
     ASSERT_TRUE(ping.isActive());
     QMetaObject::invokeMethod(&ping, "timeout");  // as the timer does after its 20 s
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "test-ping.txt"));
-    EXPECT_EQ(read_file(folder.path() / "resp-ping.txt"), zel::utf8_to_cp1252(window.app().state().mmoErro));
+    EXPECT_EQ(read_file(folder.path() / "resp-ping.txt"), zel::utf8_to_cp1252(window.app().diagnostics().mmoErro));
     EXPECT_EQ(cell(find<QTableView>("GridList"), find<QTableView>("GridList").model()->rowCount() - 1, 0),
               "Resp-Ping.txt");
 }

@@ -78,7 +78,7 @@ TEST_F(SendButtonsTest, EnviarVendasPostsInTheModeOfTheSelectedRadioButton) {
         const std::size_t before = movements().size();
         // The posting lets the window handle what is pending once, at its start.
         bool flag_while_posting = true;
-        QTimer::singleShot(0, [&] { flag_while_posting = window.app().state().podePostVenda; });
+        QTimer::singleShot(0, [&] { flag_while_posting = window.app().schedule().podePostVenda; });
         click("btnEnvia");
         const std::vector<std::string> all = movements();
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),

@@ -103,16 +103,17 @@ TEST_F(TestPagesTest, AFailingStepIsShownInAMessageBox) {
     EXPECT_FALSE(shown.isEmpty());
 }
 
-TEST_F(TestPagesTest, TheGuideShowsTheSharedStateWithThePasswordMasked) {
-    shell::SharedState state;
-    state.settings.idEmpresa = "5";
-    state.settings.idLocal = "1";
-    state.settings.usuario = "loja";
-    state.settings.senha = "segredo";
-    state.mmoRequest = "{\"numero\":\"1\"}";
-    state.mmoResult = "HTTP/1.1 400 Bad Request";
-    state.mmoErro = "400\r\n";
-    pages->show_state(state);
+TEST_F(TestPagesTest, TheGuideShowsTheJobsSettingsAndTextsWithThePasswordMasked) {
+    shell::Settings settings;
+    settings.idEmpresa = "5";
+    settings.idLocal = "1";
+    settings.usuario = "loja";
+    settings.senha = "segredo";
+    shell::Diagnostics diagnostics;
+    diagnostics.mmoRequest = "{\"numero\":\"1\"}";
+    diagnostics.mmoResult = "HTTP/1.1 400 Bad Request";
+    diagnostics.mmoErro = "400\r\n";
+    pages->show_state(settings, diagnostics);
     EXPECT_EQ(control<QLineEdit>(*pages, "edtidEmpresa").text(), "5");
     EXPECT_EQ(control<QLineEdit>(*pages, "edtidCaja").text(), "1");
     const QLineEdit& senha = control<QLineEdit>(*pages, "edtSenha");
