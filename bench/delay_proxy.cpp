@@ -14,7 +14,7 @@
 
 #include "tests/support/loopback_ports.h"
 
-namespace bench {
+namespace quilmora::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -163,4 +163,4 @@ void DelayProxy::relay(int client) {
     idle_.notify_all();
 }
 
-}  // namespace bench
+}  // namespace quilmora::bench

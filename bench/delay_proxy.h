@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace bench {
+namespace quilmora::bench {
 
 class DelayProxy {
 public:
@@ -41,4 +41,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace bench
+}  // namespace quilmora::bench

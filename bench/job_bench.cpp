@@ -9,17 +9,17 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
-#include "synchronizer/shell/version.h"
-#include "synchronizer/sales/job_context.h"
+#include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/rows.h"
 #include "synchronizer/sales/sale_document.h"
+#include "synchronizer/scheduler/version.h"
 #include "synchronizer/service/post_client.h"
 #include "tests/support/erp_rows.h"
 
-namespace bench {
+namespace quilmora::bench {
 namespace {
 
-std::string sql_number(double value) { return zel::Formata_Valor_para_Sql(value); }
+std::string sql_number(double value) { return common::Formata_Valor_para_Sql(value); }
 
 // One item of the block that seeds receipts, for the receipt :n of :cx on :d.
 std::string item_insert(int nro_item, const SeededItem& item) {
@@ -42,7 +42,7 @@ void register_whole_runs(const std::string& name, int repetitions, std::function
 }
 
 long status_kb(const std::string& name) {
-    std::istringstream status(zel::read_file("/proc/self/status").value_or(""));
+    std::istringstream status(common::read_file("/proc/self/status").value_or(""));
     for (std::string line; std::getline(status, line);) {
         if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
     }
@@ -54,7 +54,7 @@ const std::vector<SeededItem> kSeededItems{{101, "7891000100103", "Café torrado
                                            {103, "7896005800010", "Arroz tipo 1 5kg", 0.5, 27.50, 13.50, 0.25}};
 const char* const kSeededPaymentText = "Dinheiro^20.00\r\nCartao Credito^21.98";
 
-std::string seeded_document(long long nro_cupom, int nro_cx, const zel::Date& day) {
+std::string seeded_document(long long nro_cupom, int nro_cx, const common::Date& day) {
     sales::SaleReceipt receipt;
     receipt.NRO_CUPOM = nro_cupom;
     receipt.NRO_CX = nro_cx;
@@ -70,7 +70,7 @@ std::string seeded_document(long long nro_cupom, int nro_cx, const zel::Date& da
     return sales::gera_json_venda(receipt, items).body();
 }
 
-JobBench::JobBench(zel::DateTime now)
+JobBench::JobBench(common::DateTime now)
     : clock(now),
       settings(program_folder.with_separator()),
       activity(clock),
@@ -86,7 +86,7 @@ JobBench::JobBench(zel::DateTime now)
     base_url.URL_BASE = service.base_url();
     schedule.uPostFecha = std::numeric_limits<std::int64_t>::max();
     activity.open();
-    activity.set_listener([this](const shell::ActivityEntry& entry) { operations_.push_back(entry.Operacao); });
+    activity.set_listener([this](const activity::ActivityEntry& entry) { operations_.push_back(entry.Operacao); });
 }
 
 void JobBench::insert_products() {
@@ -130,14 +130,15 @@ void JobBench::update_statistics() {
 }
 
 void JobBench::post_all(const std::vector<FloorPost>& posts) {
-    jobs::JobContext job = context();
-    jobs::conecta_erp(job);
+    scheduler::JobContext job = context();
+    scheduler::conecta_erp(job);
     erp::Query& update = dtm.qryProcesso;
     update.prepare("UPDATE cupom_fiscal SET sinc_quilmora = 2 WHERE cod_emp = ? AND nro_cx = ? AND data_cupom = ? "
                    "AND nro_cupom = ?");
     service::PostSession session;
     for (const FloorPost& post : posts) {
-        service::config_ftp_json(session, job_settings.usuario, job_settings.senha, shell::kVersion, shell::kVersion)
+        service::config_ftp_json(session, job_settings.usuario, job_settings.senha, scheduler::kVersion,
+                                 scheduler::kVersion)
             .post(base_url.URL_BASE + post.path, post.body);
         if (!post.receipt) continue;
         const testing_support::ReceiptRow& r = *post.receipt;
@@ -159,10 +160,10 @@ long long JobBench::count(const std::string& sql, const std::vector<std::string>
 
 MemoryPeak::MemoryPeak() {
     malloc_trim(0);
-    zel::write_file("/proc/self/clear_refs", "5");
+    common::write_file("/proc/self/clear_refs", "5");
     start_kb_ = status_kb("VmRSS");
 }
 
 double MemoryPeak::grown_mb() const { return static_cast<double>(status_kb("VmHWM") - start_kb_) / 1024; }
 
-}  // namespace bench
+}  // namespace quilmora::bench

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "synchronizer/activity/activity_list.h"
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/jobs/job_context.h"
-#include "synchronizer/shell/activity_list.h"
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/settings/settings.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/firebird_test_db.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
 
-namespace bench {
+namespace quilmora::bench {
 
 using Seconds = std::chrono::duration<double>;
 
@@ -51,7 +51,7 @@ constexpr double kSeededTotal = 41.98;
 struct SeededReceipts {
     int count = 0;
     long long first_number = 1;
-    zel::Date newest;
+    common::Date newest;
     int per_day = 1000;
     int registers = 4;
     int state = 2;
@@ -60,7 +60,7 @@ struct SeededReceipts {
 
 // The sale document of a seeded receipt, built from the values the bench
 // wrote rather than read back, so a floor owes nothing to the job measured.
-std::string seeded_document(long long nro_cupom, int nro_cx, const zel::Date& day);
+std::string seeded_document(long long nro_cupom, int nro_cx, const common::Date& day);
 
 // One post of a floor: the request path and body and, for a receipt, the key
 // of its row.
@@ -77,9 +77,9 @@ struct FloorPost {
 // `now` unless a benchmark moves it.
 class JobBench {
 public:
-    explicit JobBench(zel::DateTime now);
+    explicit JobBench(common::DateTime now);
 
-    jobs::JobContext context() {
+    scheduler::JobContext context() {
         return {dtm,      job_settings, settings,   schedule,      diagnostics, base_url,
                 activity, clock,        log_folder, service_clock, progress};
     }
@@ -109,15 +109,15 @@ public:
     testing_support::FirebirdTestDb db;
     testing_support::TempFolder program_folder;
     testing_support::ManualClock clock;
-    shell::SettingsStore settings;
-    shell::ActivityList activity;
-    shell::Settings job_settings;
-    shell::Schedule schedule;
-    shell::Diagnostics diagnostics;
+    settings::SettingsStore settings;
+    activity::ActivityList activity;
+    settings::Settings job_settings;
+    scheduler::Schedule schedule;
+    scheduler::Diagnostics diagnostics;
     service::BaseUrlInUse base_url;
-    shell::LogFolder log_folder;
+    activity::LogFolder log_folder;
     service::ServiceClock service_clock{clock};
-    shell::JobProgress progress;
+    scheduler::JobProgress progress;
     erp::TdtmApi dtm;
 
 private:
@@ -146,4 +146,4 @@ private:
     long start_kb_ = 0;
 };
 
-}  // namespace bench
+}  // namespace quilmora::bench

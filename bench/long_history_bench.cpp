@@ -27,38 +27,39 @@
 #include "bench/job_bench.h"
 #include "common/scheduler_clock.h"
 #include "synchronizer/erp/receipt_statements.h"
-#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/sales/closing_document.h"
+#include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/daily_closing.h"
-#include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/posting_cycle.h"
 #include "synchronizer/sales/resend_requests.h"
 #include "synchronizer/sales/selection.h"
+#include "synchronizer/scheduler/job_guards.h"
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/service/request_paths.h"
 
+namespace quilmora {
 namespace {
 
 using bench::Seconds;
 
-const zel::Date kToday{2023, 6, 1};
+const common::Date kToday{2023, 6, 1};
 constexpr int kHistory = 200000;
 constexpr int kWaitingToday = 300;
 constexpr int kWalkDays = 30;
 constexpr int kWalkRegisters = 16;
 constexpr int kWalkReceiptsPerRegisterAndDay = 10;
 constexpr int kResentDayReceipts = 5000;
-const zel::Date kResentDay = kToday.add_days(-260);
+const common::Date kResentDay = kToday.add_days(-260);
 // The history's receipt on register 1, 151 days ago.
 constexpr long long kStaleNumber = 100000 + 120000;
-const zel::Date kStaleDay = kToday.add_days(-151);
+const common::Date kStaleDay = kToday.add_days(-151);
 
-std::string iso(const zel::Date& day) { return sales::sql_date(day); }
+std::string iso(const common::Date& day) { return sales::sql_date(day); }
 
 class LongHistoryBench {
 public:
-    LongHistoryBench() : jobs_(zel::DateTime{kToday, {12, 0, 0}}) {
+    LongHistoryBench() : jobs_(common::DateTime{kToday, {12, 0, 0}}) {
         jobs_.insert_products();
         bench::SeededReceipts history;
         history.count = kHistory;
@@ -108,7 +109,7 @@ public:
                          {with_stale_row ? "1" : "2", std::to_string(kStaleNumber), iso(kStaleDay)});
         const bench::MemoryPeak memory;
         const auto start = std::chrono::steady_clock::now();
-        cycle_.PostVendas(shell::SendMode::Pendente1, std::nullopt, std::nullopt);
+        cycle_.PostVendas(scheduler::SendMode::Pendente1, std::nullopt, std::nullopt);
         CycleRun run{std::chrono::steady_clock::now() - start, memory.grown_mb()};
         const long long posted =
             jobs_.count("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora = 2 AND data_cupom = ?",
@@ -124,8 +125,8 @@ public:
         jobs_.forget_entries();
         const auto start = std::chrono::steady_clock::now();
         {
-            const jobs::ConnectionGuard connection(jobs_.dtm);
-            closing_.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+            const scheduler::ConnectionGuard connection(jobs_.dtm);
+            closing_.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
         }
         const Seconds took = std::chrono::steady_clock::now() - start;
         const long long closed = jobs_.entries_starting("Fechamento: ");
@@ -185,7 +186,7 @@ private:
     }
 
     bench::JobBench jobs_;
-    zel::SchedulerClock scheduler_clock_{jobs_.clock};
+    common::SchedulerClock scheduler_clock_{jobs_.clock};
     sales::DailyClosing closing_{jobs_.context()};
     sales::PostingCycle cycle_{jobs_.context(), scheduler_clock_, closing_};
     service::GetClient get_client_;
@@ -194,9 +195,9 @@ private:
 };
 
 void LongHistoryBench::print_plans() {
-    jobs::JobContext context = jobs_.context();
-    const jobs::ConnectionGuard connection(jobs_.dtm);
-    jobs::conecta_erp(context);
+    scheduler::JobContext context = jobs_.context();
+    const scheduler::ConnectionGuard connection(jobs_.dtm);
+    scheduler::conecta_erp(context);
     erp::Condition vendas;
     vendas.at_least("data_cupom", iso(kToday.add_days(-kWalkDays)))
         .at_most("data_cupom", iso(kToday.add_days(-1)))
@@ -205,8 +206,9 @@ void LongHistoryBench::print_plans() {
     cancelamentos.not_equal("sinc_quil", "99");
     const std::vector<std::pair<const char*, std::string>> statements{
         {"closing totals of the pending days", erp::totais_sql(vendas, cancelamentos)},
-        {"receipts of a day asked for", erp::cupons_sql(sales::com_chave(
-                                            sales::condicao(shell::SendMode::Data, kResentDay, sales::Tabela::Vendas, "1", jobs_.job_settings)))},
+        {"receipts of a day asked for",
+         erp::cupons_sql(sales::com_chave(
+             sales::condicao(scheduler::SendMode::Data, kResentDay, sales::Tabela::Vendas, "1", jobs_.job_settings)))},
         {"payment texts of a batch's days", erp::formas_pgto_sql()},
         {"items of a run of receipts", erp::itens_sql()},
     };
@@ -273,6 +275,9 @@ void register_case(const char* name, LongHistoryBench& bench, Case measure, int 
 }
 
 }  // namespace
+}  // namespace quilmora
+
+using namespace quilmora;
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

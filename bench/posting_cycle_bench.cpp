@@ -24,27 +24,28 @@
 #include "common/scheduler_clock.h"
 #include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/erp/receipt_statements.h"
+#include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/daily_closing.h"
-#include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/posting_cycle.h"
 #include "synchronizer/sales/sale_document.h"
 #include "synchronizer/sales/selection.h"
 #include "synchronizer/service/request_paths.h"
 #include "tests/support/erp_rows.h"
 
+namespace quilmora {
 namespace {
 
 using bench::Seconds;
 
 constexpr int kReceipts = sales::PostingCycle::kMostDocuments;
 constexpr int kRegisters = 4;
-const zel::Date kDay{2023, 3, 10};
+const common::Date kDay{2023, 3, 10};
 
 // The synchronizer's sales job wired as the program wires it, over a seeded
 // database and a running test service.
 class PostingBench {
 public:
-    PostingBench() : jobs_(zel::DateTime{kDay, {12, 0, 0}}) {
+    PostingBench() : jobs_(common::DateTime{kDay, {12, 0, 0}}) {
         seed();
         route(std::chrono::milliseconds(0));
     }
@@ -79,10 +80,11 @@ public:
     // The plans the server chooses for the posting cycle's statements, as a
     // cycle of the rows in state 1 prepares them.
     void print_plans() {
-        jobs::JobContext context = jobs_.context();
+        scheduler::JobContext context = jobs_.context();
         sales::conecta_erp(context);
         const auto pending = [&](sales::Tabela tabela) {
-            return sales::com_chave(sales::condicao(shell::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, jobs_.job_settings));
+            return sales::com_chave(sales::condicao(scheduler::SendMode::Pendente1, std::nullopt, tabela, std::nullopt,
+                                                    jobs_.job_settings));
         };
         const std::vector<std::pair<const char*, std::string>> statements{
             {"receipts", erp::cupons_sql(pending(sales::Tabela::Vendas))},
@@ -104,7 +106,7 @@ public:
     Seconds cycle() {
         reset_rows();
         const auto start = std::chrono::steady_clock::now();
-        cycle_.PostVendas(shell::SendMode::Pendente1, std::nullopt, std::nullopt);
+        cycle_.PostVendas(scheduler::SendMode::Pendente1, std::nullopt, std::nullopt);
         const Seconds took = std::chrono::steady_clock::now() - start;
         expect_all_posted("the posting cycle");
         return took;
@@ -150,7 +152,7 @@ private:
     }
 
     bench::JobBench jobs_;
-    zel::SchedulerClock scheduler_clock_{jobs_.clock};
+    common::SchedulerClock scheduler_clock_{jobs_.clock};
     sales::DailyClosing closing_{jobs_.context()};
     sales::PostingCycle cycle_{jobs_.context(), scheduler_clock_, closing_};
     std::vector<bench::FloorPost> receipts_;
@@ -211,6 +213,9 @@ void register_cycle(PostingBench& bench, const std::string& name, int history, s
 }
 
 }  // namespace
+}  // namespace quilmora
+
+using namespace quilmora;
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -18,10 +18,11 @@
 
 #include "bench/job_bench.h"
 #include "synchronizer/erp/statement_builders.h"
-#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/promotions/promotion_storage.h"
+#include "synchronizer/scheduler/job_guards.h"
 
+namespace quilmora {
 namespace {
 
 using bench::Seconds;
@@ -64,7 +65,7 @@ const std::string kItemSql = erp::update_or_insert_sql(
 
 class PromotionBench {
 public:
-    PromotionBench() : jobs_(zel::DateTime{{2024, 7, 1}, {12, 0, 0}}) { jobs_.job_settings.chkGetPromo = true; }
+    PromotionBench() : jobs_(common::DateTime{{2024, 7, 1}, {12, 0, 0}}) { jobs_.job_settings.chkGetPromo = true; }
 
     // The answer of `count` promotions, with its tables emptied when the run
     // is to be a first one, or filled by a run before it when not.
@@ -97,9 +98,9 @@ public:
     Seconds floor(bool first_run) {
         const auto start = std::chrono::steady_clock::now();
         {
-            jobs::JobContext job = jobs_.context();
-            const jobs::ConnectionGuard connection(jobs_.dtm);
-            jobs::conecta_erp(job);
+            scheduler::JobContext job = jobs_.context();
+            const scheduler::ConnectionGuard connection(jobs_.dtm);
+            scheduler::conecta_erp(job);
             erp::Query& promo = jobs_.dtm.qryProcesso;
             erp::Query& item = jobs_.dtm.qryFecha;
             promo.prepare(kPromoSql);
@@ -137,9 +138,9 @@ private:
 };
 
 void PromotionBench::print_plans() {
-    jobs::JobContext job = jobs_.context();
-    const jobs::ConnectionGuard connection(jobs_.dtm);
-    jobs::conecta_erp(job);
+    scheduler::JobContext job = jobs_.context();
+    const scheduler::ConnectionGuard connection(jobs_.dtm);
+    scheduler::conecta_erp(job);
     erp::Query& q = jobs_.dtm.qrySelect1;
     std::cout << "Plans of the promotion storage's statements:\n";
     for (const auto& [what, sql] : {std::pair<const char*, std::string>{"a promotion's row", kPromoSql},
@@ -175,6 +176,9 @@ void register_storage(PromotionBench& bench, int count, bool first_run, int repe
 }
 
 }  // namespace
+}  // namespace quilmora
+
+using namespace quilmora;
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

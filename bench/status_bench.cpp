@@ -18,14 +18,15 @@
 
 #include "common/clock.h"
 #include "common/encoding.h"
+#include "synchronizer/activity/activity_journal.h"
 #include "synchronizer/erp/connection.h"
-#include "synchronizer/shell/activity_journal.h"
-#include "synchronizer/shell/synchronizer.h"
+#include "synchronizer/scheduler/synchronizer.h"
 #include "synchronizer/status/sync_status.h"
-#include "tests/support/sync_process.h"
 #include "tests/support/firebird_test_db.h"
+#include "tests/support/sync_process.h"
 #include "tests/support/temp_folder.h"
 
+namespace quilmora {
 namespace {
 
 constexpr int kReceipts = 100000;
@@ -46,7 +47,7 @@ public:
 
     std::string folder() const { return program_folder_.with_separator(); }
     const std::string& database() const { return db_.path(); }
-    const zel::Clock& clock() const { return clock_; }
+    const common::Clock& clock() const { return clock_; }
 
 private:
     // The newest receipts are the waiting and rejected ones, as in a store
@@ -89,30 +90,32 @@ private:
     // The journal of a busy store: sales accepted all day, an "Abriu
     // post-vendas" every cycle, and no error, so every day is read.
     void write_journal() {
-        const zel::Date today = clock_.now().date;
+        const common::Date today = clock_.now().date;
         for (int back = 0; back < kJournalDays; ++back) {
-            const zel::Date day = today.add_days(-back);
-            const auto levels = shell::log_folder_levels(day);
+            const common::Date day = today.add_days(-back);
+            const auto levels = activity::log_folder_levels(day);
             const auto month = program_folder_.path() / levels[0] / levels[1] / levels[2];
             std::filesystem::create_directories(month);
             std::string text;
             for (int n = 0; n < kJournalEntriesPerDay; ++n) {
-                const zel::DateTime when{day, {n * 86399 / kJournalEntriesPerDay / 3600,
-                                               n * 86399 / kJournalEntriesPerDay / 60 % 60,
-                                               n * 86399 / kJournalEntriesPerDay % 60}};
-                text += n % 4 == 0 ? shell::journal_line(when, "Abriu post-vendas", "")
-                                   : shell::journal_line(when, "Gravação venda: 1 - " + std::to_string(n) + " - " +
-                                                                   zel::short_date(day),
-                                                         "200: Ok");
+                const common::DateTime when{
+                    day,
+                    {n * 86399 / kJournalEntriesPerDay / 3600, n * 86399 / kJournalEntriesPerDay / 60 % 60,
+                     n * 86399 / kJournalEntriesPerDay % 60}};
+                text += n % 4 == 0
+                            ? activity::journal_line(when, "Abriu post-vendas", "")
+                            : activity::journal_line(
+                                  when, "Gravação venda: 1 - " + std::to_string(n) + " - " + common::short_date(day),
+                                  "200: Ok");
                 text += "\r\n";
             }
-            testing_support::write_file(month / shell::journal_file_name(day), zel::utf8_to_cp1252(text));
+            testing_support::write_file(month / activity::journal_file_name(day), common::utf8_to_cp1252(text));
         }
     }
 
     testing_support::FirebirdTestDb db_;
     testing_support::TempFolder program_folder_;
-    zel::SystemClock clock_;
+    common::SystemClock clock_;
 };
 
 // What --status does, in-process: reading everything and writing the text.
@@ -138,13 +141,13 @@ void erp_part(benchmark::State& state, const StatusBench& bench) {
         erp::Connection connection;
         connection.connect(bench.database(), testing_support::FirebirdTestDb::user(),
                            testing_support::FirebirdTestDb::password(), erp::Connection::Access::ReadOnly);
-        benchmark::DoNotOptimize(status::le_pendencias(connection, shell::Settings()));
+        benchmark::DoNotOptimize(status::le_pendencias(connection, settings::Settings()));
     }
 }
 
 void journal_part(benchmark::State& state, const StatusBench& bench) {
-    const zel::Date today = bench.clock().now().date;
-    const auto levels = shell::log_folder_levels(today);
+    const common::Date today = bench.clock().now().date;
+    const auto levels = activity::log_folder_levels(today);
     const std::string root = bench.folder() + levels[0] + "/" + levels[1] + "/";
     for (auto _ : state) {
         const status::UltimosRegistros found = status::le_ultimos_registros(root, today);
@@ -167,6 +170,9 @@ void process(benchmark::State& state, const StatusBench& bench) {
 }
 
 }  // namespace
+}  // namespace quilmora
+
+using namespace quilmora;
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

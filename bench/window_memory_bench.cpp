@@ -19,13 +19,14 @@
 #include <string>
 
 #include "bench/job_bench.h"
+#include "synchronizer/ui/main_window.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/firebird_test_db.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
-#include "synchronizer/ui/main_window.h"
 
+namespace quilmora {
 namespace {
 
 constexpr int kReceiptsPerCycle = 20;
@@ -42,6 +43,9 @@ std::string promotion_answer() {
 }
 
 }  // namespace
+}  // namespace quilmora
+
+using namespace quilmora;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

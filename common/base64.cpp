@@ -1,6 +1,6 @@
 #include "common/base64.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -62,4 +62,4 @@ std::optional<std::string> base64_decode(std::string_view text) {
     return out;
 }
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace zel {
+namespace quilmora::common {
 
 std::string base64_encode(std::string_view bytes);
 // The decoded bytes, or nothing when the text is not valid padded Base64.
 std::optional<std::string> base64_decode(std::string_view text);
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -4,7 +4,7 @@
 
 #include "common/platform/platform.h"
 
-namespace zel {
+namespace quilmora::common {
 
 DateTime SystemClock::now() const { return platform::local_now(); }
 
@@ -18,4 +18,4 @@ std::int64_t SystemClock::utc_seconds() const {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -8,7 +8,7 @@
 
 #include "common/dates.h"
 
-namespace zel {
+namespace quilmora::common {
 
 class Clock {
 public:
@@ -30,4 +30,4 @@ public:
     std::int64_t utc_seconds() const override;
 };
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -5,7 +5,7 @@
 #include "common/encoding.h"
 #include "common/errors.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 // Howard Hinnant's days_from_civil / civil_from_days.
@@ -168,4 +168,4 @@ std::string TrocarPosicao(std::string_view Data) {
     return Formata_Data(DateTime{*date, {}}, "MM/DD/AAAA");
 }
 
-}  // namespace zel
+}  // namespace quilmora::common

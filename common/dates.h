@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zel {
+namespace quilmora::common {
 
 struct Date {
     int year = 1899;
@@ -71,4 +71,4 @@ int NumeroMes(const DateTime& DataIn, std::string_view Oque);
 // the text is not a valid date.
 std::string TrocarPosicao(std::string_view Data);
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -173,4 +173,4 @@ std::string lower_ascii(std::string_view utf8) {
     return out;
 }
 
-}  // namespace zel
+}  // namespace quilmora::common

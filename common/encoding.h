@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zel {
+namespace quilmora::common {
 
 // Decodes UTF-8 into code points. A byte that does not start a valid sequence
 // becomes U+FFFD, so no input is ever rejected or split mid-character.
@@ -37,4 +37,4 @@ std::string cp1252_substitute(std::string_view utf8);
 std::string upper_ascii(std::string_view utf8);
 std::string lower_ascii(std::string_view utf8);
 
-}  // namespace zel
+}  // namespace quilmora::common

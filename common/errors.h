@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace zel {
+namespace quilmora::common {
 
 // A text that cannot be read as the number or date a routine expects.
 class ConversionError : public std::runtime_error {
@@ -11,4 +11,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -6,7 +6,7 @@
 
 #include "common/platform/platform.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -105,4 +105,4 @@ std::vector<FolderEntry> list_folder(const std::string& path) {
     return entries;
 }
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zel {
+namespace quilmora::common {
 
 // The whole content of a file; nothing when it cannot be read (a missing file
 // included).
@@ -51,4 +51,4 @@ struct FolderEntry {
 // read.
 std::vector<FolderEntry> list_folder(const std::string& path);
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -1,6 +1,6 @@
 #include "common/machine.h"
 
-namespace zel {
+namespace quilmora::common {
 
 int Seconds(const Clock& clock) { return clock.now().time.seconds_of_day(); }
 
@@ -19,4 +19,4 @@ void Clear_memory_pc(const std::function<void()>& processPendingEvents) {
     if (processPendingEvents) processPendingEvents();
 }
 
-}  // namespace zel
+}  // namespace quilmora::common

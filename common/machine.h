@@ -8,7 +8,7 @@
 #include "common/clock.h"
 #include "common/platform/platform.h"
 
-namespace zel {
+namespace quilmora::common {
 
 // The local time of day in whole seconds, 0 to 86399.
 int Seconds(const Clock& clock);
@@ -27,4 +27,4 @@ std::string Nome_do_pc();
 // caller's main loop process its pending events once. Main thread only.
 void Clear_memory_pc(const std::function<void()>& processPendingEvents);
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -9,7 +9,7 @@
 
 #include "common/errors.h"
 
-namespace zel {
+namespace quilmora::common {
 
 std::string StrZero(long long Codigo, int Quantidade) {
     if (Quantidade <= 0) return {};
@@ -122,4 +122,4 @@ double parse_decimal(const std::string& text) {
     return value;
 }
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zel {
+namespace quilmora::common {
 
 // `Quantidade` zeros followed by the decimal text of `Codigo`, of which the
 // last `Quantidade` characters are kept; 0 or fewer places give an empty text.
@@ -39,4 +39,4 @@ std::string Formata_Valor_para_Sql(double ValorIn);
 // anything else, an empty text included.
 double parse_decimal(const std::string& text);
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -3,9 +3,9 @@
 // life, in the folder both programs share: the guardian writes the request,
 // the synchronizer deletes it and writes the answer.
 
-namespace zel {
+namespace quilmora::common {
 
 inline constexpr char kPingRequestFile[] = "test-ping.txt";
 inline constexpr char kPingAnswerFile[] = "resp-ping.txt";
 
-}  // namespace zel
+}  // namespace quilmora::common

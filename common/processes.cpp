@@ -7,7 +7,7 @@
 #include "common/encoding.h"
 #include "common/platform/platform.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 // Upper case as the store's 8-bit code page (Windows-1252) has it: a to z and
@@ -54,4 +54,4 @@ bool EncerraProcesso(std::string_view executable) {
            }) > 0;
 }
 
-}  // namespace zel
+}  // namespace quilmora::common

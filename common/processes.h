@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace zel {
+namespace quilmora::common {
 
 // The number of running processes whose executable's file name (without its
 // folder) equals `executableName`, ignoring letter case.
@@ -15,4 +15,4 @@ int ContaProcessos(std::string_view executableName);
 // name alone. Does not wait for them to go; true when it ended at least one.
 bool EncerraProcesso(std::string_view executable);
 
-}  // namespace zel
+}  // namespace quilmora::common

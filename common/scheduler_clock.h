@@ -11,7 +11,7 @@
 
 #include "common/clock.h"
 
-namespace zel {
+namespace quilmora::common {
 
 class SchedulerClock {
 public:
@@ -29,4 +29,4 @@ private:
     std::int64_t start_monotonic_;
 };
 
-}  // namespace zel
+}  // namespace quilmora::common

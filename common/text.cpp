@@ -4,7 +4,7 @@
 
 #include "common/encoding.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 // The single character a delimiter stands for, or nothing when the text is
@@ -99,4 +99,4 @@ std::string InverteTexto(std::string_view Texto) {
     return utf8_encode(cps);
 }
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zel {
+namespace quilmora::common {
 
 // "inicio": the text before the first delimiter; "resto": the text after it;
 // both give the whole text when there is no delimiter. Any other mode gives an
@@ -28,4 +28,4 @@ bool Tem_Palavra_no_Texto(std::string_view palavraIn, std::string_view textoIn);
 // The characters in reverse order.
 std::string InverteTexto(std::string_view Texto);
 
-}  // namespace zel
+}  // namespace quilmora::common

@@ -20,6 +20,8 @@
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/document_text.h"
 
+using namespace quilmora;
+
 namespace {
 
 using fuzzing::require;
@@ -52,7 +54,7 @@ std::optional<nlohmann::json> pass(const sales::CancellationRecord& record, cons
     } catch (const sales::DocumentError& e) {
         require(e.receipt() == std::to_string(record.NRO_CUPOM), "DocumentError does not name the receipt",
                 e.what());
-        require(!e.reason().empty() && zel::is_valid_utf8(e.reason()), "DocumentError without a readable reason",
+        require(!e.reason().empty() && common::is_valid_utf8(e.reason()), "DocumentError without a readable reason",
                 e.reason());
         return std::nullopt;
     }

@@ -5,7 +5,7 @@
 
 #include "common/encoding.h"
 
-namespace fuzzing {
+namespace quilmora::fuzzing {
 
 Texts::Texts(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
@@ -35,11 +35,11 @@ std::string caret_field(std::string_view line, std::size_t index) {
     return std::string(line.substr(start, line.find('^', start) - start));
 }
 
-std::string as_json_reads(const std::string& text) { return zel::utf8_encode(zel::utf8_decode(text)); }
+std::string as_json_reads(const std::string& text) { return common::utf8_encode(common::utf8_decode(text)); }
 
 void finding(const std::string& what, const std::string& detail) {
     std::fprintf(stderr, "\n*** %s\n%s\n", what.c_str(), detail.c_str());
     std::abort();
 }
 
-}  // namespace fuzzing
+}  // namespace quilmora::fuzzing

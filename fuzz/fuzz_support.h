@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fuzzing {
+namespace quilmora::fuzzing {
 
 // An input holding several texts separated by form feeds ("\f"). A text the
 // input does not reach reads as empty.
@@ -42,4 +42,4 @@ inline void require(bool holds, const std::string& what, const std::string& deta
     if (!holds) finding(what, detail);
 }
 
-}  // namespace fuzzing
+}  // namespace quilmora::fuzzing

@@ -18,19 +18,21 @@
 
 #include "common/encoding.h"
 #include "fuzz/fuzz_support.h"
-#include "synchronizer/shell/ini_file.h"
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/settings/ini_file.h"
+#include "synchronizer/settings/settings.h"
+
+using namespace quilmora;
 
 namespace {
 
 using fuzzing::require;
-using shell::IniFile;
+using settings::IniFile;
 
 // The program's keys, and spellings the file may use for them.
 const char* const kKeys[] = {"PATH ARDEVA", "IDEMRPESA", "IDLOCAL",      "USUARIO",       "SENHA",
                              "URLBASE",     "URLBASE2",  "timerProm",    "timerVenda",    "chkGetPromo",
                              "DataUltFecha", "SENHABD",  "usuariobd",    " Senha ",       "edtApelidoEmp"};
-const char* const kSections[] = {shell::kSettingsSection, "conf", " CONF ", "OUTRA"};
+const char* const kSections[] = {settings::kSettingsSection, "conf", " CONF ", "OUTRA"};
 
 std::string trim(std::string text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -40,7 +42,7 @@ std::string trim(std::string text) {
     return text.substr(start);
 }
 
-std::string name_of(const std::string& text) { return zel::upper_ascii(trim(text)); }
+std::string name_of(const std::string& text) { return common::upper_ascii(trim(text)); }
 
 // The file as the settings store writes it and reads it back.
 IniFile written_and_read(const IniFile& ini) { return IniFile::from_bytes(ini.to_bytes()); }
@@ -48,7 +50,7 @@ IniFile written_and_read(const IniFile& ini) { return IniFile::from_bytes(ini.to
 // Every section and key name the text spells, paired: the names whose values
 // must survive.
 std::vector<std::pair<std::string, std::string>> names_in(const std::string& text) {
-    std::set<std::string> sections{shell::kSettingsSection};
+    std::set<std::string> sections{settings::kSettingsSection};
     std::set<std::string> keys;
     std::size_t start = 0;
     while (start < text.size() && sections.size() + keys.size() < 40) {
@@ -98,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected = trim(expected);
     require(ini.get(section, key) == expected, "a value set does not read back", ini.render());
     const IniFile again = written_and_read(ini);
-    require(again.get(section, key) == (utf8 ? expected : zel::cp1252_substitute(expected)),
+    require(again.get(section, key) == (utf8 ? expected : common::cp1252_substitute(expected)),
             "a value set does not read back from the written file", ini.render());
 
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -3,7 +3,7 @@
 // service answers.
 //
 // JsonTypeError (JSON that is not an array), JsonDepthError (JSON nested
-// beyond reason) and zel::ConversionError (a Number field given text that is
+// beyond reason) and common::ConversionError (a Number field given text that is
 // no number) are the refusals the callers handle; any other exception is a finding. A filled table holds one row per
 // element (one empty row for text that is not JSON), every text it holds is
 // UTF-8 that Windows-1252 can carry, within its field's length, and every
@@ -21,6 +21,8 @@
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/promotions/json_to_dataset.h"
 
+using namespace quilmora;
+
 namespace {
 
 using fuzzing::require;
@@ -36,11 +38,11 @@ void check_value(const JsonTable& table, const promotions::Field& field, const p
     }
     require(std::holds_alternative<std::string>(value), where + " holds a number in a text field");
     const std::string& text = std::get<std::string>(value);
-    require(zel::is_valid_utf8(text), where + " holds text that is not UTF-8", text);
+    require(common::is_valid_utf8(text), where + " holds text that is not UTF-8", text);
     if (field.kind == FieldKind::Blob) return;
-    require(zel::cp1252_substitute(text) == text, where + " holds a character Windows-1252 cannot carry", text);
+    require(common::cp1252_substitute(text) == text, where + " holds a character Windows-1252 cannot carry", text);
     if (field.kind == FieldKind::Text) {
-        require(zel::utf8_length(text) <= field.length, where + " is longer than its field", text);
+        require(common::utf8_length(text) <= field.length, where + " is longer than its field", text);
     }
 }
 
@@ -55,7 +57,7 @@ void read_every_cell(JsonTable& table) {
             if (table.is_null(field.name)) require(text.empty(), "a null value reads as text", text);
             try {
                 table.number(field.name);
-            } catch (const zel::ConversionError&) {
+            } catch (const common::ConversionError&) {
                 require(field.kind != FieldKind::Number, "a Number field does not read as a number", text);
             }
         }
@@ -74,7 +76,7 @@ void fill(JsonTable& table, const std::string& text) {
     } catch (const promotions::JsonDepthError&) {
         require(nlohmann::json::accept(text), "JSON nested too deep refused for text that is not JSON", text);
         return;
-    } catch (const zel::ConversionError&) {
+    } catch (const common::ConversionError&) {
         return;
     }
     if (text.empty()) {

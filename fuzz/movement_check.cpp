@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzz_support.h"
 
-namespace fuzzing {
+namespace quilmora::fuzzing {
 namespace {
 
 using Json = nlohmann::json;
@@ -130,4 +130,4 @@ Json check_movement(const sales::Document& doc, const ExpectedMovement& expected
     return movement;
 }
 
-}  // namespace fuzzing
+}  // namespace quilmora::fuzzing

@@ -9,7 +9,7 @@
 
 #include "synchronizer/sales/document.h"
 
-namespace fuzzing {
+namespace quilmora::fuzzing {
 
 struct ExpectedItem {
     std::string codigoArticulo;
@@ -35,4 +35,4 @@ void check_payment(const nlohmann::json& payment);
 // The document's text parsed as JSON; a text that does not parse is a finding.
 nlohmann::json parse_document(const std::string& text);
 
-}  // namespace fuzzing
+}  // namespace quilmora::fuzzing

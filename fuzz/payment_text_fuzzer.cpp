@@ -23,6 +23,8 @@
 #include "synchronizer/sales/payments.h"
 #include "synchronizer/sales/sale_document.h"
 
+using namespace quilmora;
+
 namespace {
 
 using fuzzing::require;
@@ -37,7 +39,7 @@ void check_payment_list(const std::string& text, double troco) {
         sales::gera_json_Forma_pgto(doc, text, troco);
     } catch (const sales::DocumentError& e) {
         require(e.receipt().empty(), "the payment list names a receipt it does not know", e.what());
-        require(zel::is_valid_utf8(e.reason()), "DocumentError without a readable reason", e.reason());
+        require(common::is_valid_utf8(e.reason()), "DocumentError without a readable reason", e.reason());
         require(doc.text() == before, "a refused payment text changed the document", doc.text());
         return;
     }
@@ -86,7 +88,7 @@ void check_sale(const fuzzing::Texts& texts) {
         fuzzing::check_movement(sales::gera_json_venda(receipt, items), expected);
     } catch (const sales::DocumentError& e) {
         require(e.receipt() == std::to_string(kReceipt), "DocumentError does not name the receipt", e.what());
-        require(zel::is_valid_utf8(e.reason()), "DocumentError without a readable reason", e.reason());
+        require(common::is_valid_utf8(e.reason()), "DocumentError without a readable reason", e.reason());
     }
 }
 

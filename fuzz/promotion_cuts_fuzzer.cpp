@@ -5,7 +5,7 @@
 // the groups of both sides and their articles, with the numbers read from
 // them. The writes themselves need the database and are not reached.
 //
-// JsonTypeError, JsonDepthError and zel::ConversionError are the refusals the
+// JsonTypeError, JsonDepthError and common::ConversionError are the refusals the
 // storage hands to its caller; any other exception is a finding. Cut from an answer that is
 // valid UTF-8 (as every GET answer is once decoded), every text meant for the
 // ERP is valid UTF-8 and no longer than its column.
@@ -21,6 +21,8 @@
 #include "synchronizer/promotions/json_to_dataset.h"
 #include "synchronizer/promotions/promotion_text.h"
 
+using namespace quilmora;
+
 namespace {
 
 using fuzzing::require;
@@ -32,8 +34,8 @@ struct Cuts {
     bool utf8 = false;  // whether the answer was valid UTF-8
 
     void text(const std::string& cut, std::size_t most, const char* what) const {
-        if (utf8) require(zel::is_valid_utf8(cut), std::string(what) + " is not UTF-8", cut);
-        require(zel::utf8_length(cut) <= most, std::string(what) + " is longer than its column", cut);
+        if (utf8) require(common::is_valid_utf8(cut), std::string(what) + " is not UTF-8", cut);
+        require(common::utf8_length(cut) <= most, std::string(what) + " is longer than its column", cut);
     }
 };
 
@@ -41,8 +43,8 @@ void promotion(promotions::JsonTables& tables, const Cuts& cuts) {
     const promotions::JsonTable& p = tables.tblJson1;
     const std::size_t unlimited = static_cast<std::size_t>(-1);
     cuts.text(promotions::tipo_erp(p.text("tipo")), kTextoNoErp, "the type");
-    cuts.text(zel::utf8_left(p.text("titulo"), kTextoNoErp), kTextoNoErp, "the title");
-    cuts.text(zel::utf8_left(p.text("descripcion"), kTextoNoErp), kTextoNoErp, "the description");
+    cuts.text(common::utf8_left(p.text("titulo"), kTextoNoErp), kTextoNoErp, "the title");
+    cuts.text(common::utf8_left(p.text("descripcion"), kTextoNoErp), kTextoNoErp, "the description");
     cuts.text(promotions::data_hora_erp(p.text("vigenciaDesde")), kDataHoraErp, "the start");
     cuts.text(promotions::data_hora_erp(p.text("vigenciaHasta")), kDataHoraErp, "the end");
     const std::string autor = promotions::autor_da_promocao(p.text("autor"));
@@ -59,7 +61,7 @@ void promotion(promotions::JsonTables& tables, const Cuts& cuts) {
         tables.tblJson3.number("cantidad");
         for (artigos.first(); !artigos.eof(); artigos.next()) {
             cuts.text(artigos.text("codigoBarras"), kTextoNoErp, "the barcode");
-            cuts.text(zel::utf8_left(artigos.text("nombre"), kTextoNoErp), kTextoNoErp, "the article's name");
+            cuts.text(common::utf8_left(artigos.text("nombre"), kTextoNoErp), kTextoNoErp, "the article's name");
         }
     }
 }
@@ -69,8 +71,8 @@ void promotion(promotions::JsonTables& tables, const Cuts& cuts) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string answer(reinterpret_cast<const char*>(data), size);
     Cuts cuts;
-    cuts.utf8 = zel::is_valid_utf8(answer);
-    const std::size_t whole = zel::utf8_length(answer);
+    cuts.utf8 = common::is_valid_utf8(answer);
+    const std::size_t whole = common::utf8_length(answer);
     cuts.text(promotions::total_informado(answer), whole, "the reported count");
     const std::string array = promotions::texto_das_promocoes(answer);
     require(array.rfind('[', 0) == 0, "the promotion array does not start with [", array);
@@ -87,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const promotions::JsonTypeError&) {
     } catch (const promotions::JsonDepthError&) {
-    } catch (const zel::ConversionError&) {
+    } catch (const common::ConversionError&) {
     }
     return 0;
 }

@@ -18,6 +18,8 @@
 #include "synchronizer/promotions/json_to_dataset.h"
 #include "synchronizer/sales/resend_list_text.h"
 
+using namespace quilmora;
+
 namespace {
 
 using fuzzing::require;
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (tblJson5.first(); !tblJson5.eof(); tblJson5.next()) {
         const std::string fecha = tblJson5.text("fecha");
         const std::string codigoCaja = tblJson5.text("codigoCaja");
-        require(zel::is_valid_utf8(codigoCaja), "codigoCaja is not UTF-8", codigoCaja);
+        require(common::is_valid_utf8(codigoCaja), "codigoCaja is not UTF-8", codigoCaja);
         // A register taken is one the closing reads as a whole number.
         if (sales::caixa_solicitada(codigoCaja) && !codigoCaja.empty()) {
             std::size_t read = 0;
@@ -63,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     codigoCaja);
         }
         if (const auto day = sales::dia_solicitado(fecha)) {
-            require(zel::is_valid_date(day->year, day->month, day->day), "a day that does not exist", fecha);
-            require(zel::Formata_Data(zel::DateTime{*day, {}}, "AAAA-MM-DD") == fecha,
+            require(common::is_valid_date(day->year, day->month, day->day), "a day that does not exist", fecha);
+            require(common::Formata_Data(common::DateTime{*day, {}}, "AAAA-MM-DD") == fecha,
                     "the day taken is not the one written", fecha);
         }
     }

@@ -4,7 +4,7 @@
 
 #include "guardian/guardian_files.h"
 
-namespace guardian {
+namespace quilmora::guardian {
 namespace {
 
 // The ping waits more than a minute between a request and the look for its
@@ -13,7 +13,7 @@ constexpr std::int64_t kPingSeconds = 60;
 
 }  // namespace
 
-Guardian::Guardian(const zel::Clock& clock, ProcessControl& processes, GuardianWindow& window,
+Guardian::Guardian(const common::Clock& clock, ProcessControl& processes, GuardianWindow& window,
                    std::string programFolder)
     : clock_(clock), processes_(processes), window_(window), folder_(std::move(programFolder)) {}
 
@@ -94,4 +94,4 @@ void Guardian::btnEncerraSincClick() { sairClick(); }
 
 void Guardian::FormDestroy() { stop(); }
 
-}  // namespace guardian
+}  // namespace quilmora::guardian

@@ -12,7 +12,7 @@
 #include "common/scheduler_clock.h"
 #include "guardian/process_control.h"
 
-namespace guardian {
+namespace quilmora::guardian {
 
 // Interval of Timer1, the supervision timer.
 inline constexpr int kTimer1Milliseconds = 10000;
@@ -56,7 +56,7 @@ class Guardian {
 public:
     // `programFolder` is the guardian's folder, ending in the separator; the
     // synchronizer is started from it and the files are written into it.
-    Guardian(const zel::Clock& clock, ProcessControl& processes, GuardianWindow& window, std::string programFolder);
+    Guardian(const common::Clock& clock, ProcessControl& processes, GuardianWindow& window, std::string programFolder);
 
     // Starts the synchronizer if asked to and none runs, and arms the ping.
     // Called at the program's start and by every restart. The start itself
@@ -92,7 +92,7 @@ public:
 private:
     void stop();
 
-    zel::SchedulerClock clock_;
+    common::SchedulerClock clock_;
     ProcessControl& processes_;
     GuardianWindow& window_;
     std::string folder_;
@@ -102,4 +102,4 @@ private:
     bool stopped_ = false;
 };
 
-}  // namespace guardian
+}  // namespace quilmora::guardian

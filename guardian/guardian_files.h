@@ -10,10 +10,10 @@
 #include "common/dates.h"
 #include "common/ping_files.h"
 
-namespace guardian {
+namespace quilmora::guardian {
 
-using zel::kPingAnswerFile;
-using zel::kPingRequestFile;
+using common::kPingAnswerFile;
+using common::kPingRequestFile;
 inline constexpr char kPingRequestLine[] = "teste de sincronizador... ";
 // The lock file a running guardian holds in its folder: one guardian per
 // folder, since two would take each other's ping answers.
@@ -35,10 +35,10 @@ void write_ping_request(const std::string& folder);
 bool take_ping_answer(const std::string& folder);
 
 // "Restart_em_DDMMAAAA_HHMMSS.txt" for a restart at `when`.
-std::string restart_note_name(const zel::DateTime& when);
+std::string restart_note_name(const common::DateTime& when);
 
 // Writes the note of a restart at `when` into `folder`, replacing a note of
 // the same second. Throws GuardianError.
-void write_restart_note(const std::string& folder, const zel::DateTime& when);
+void write_restart_note(const std::string& folder, const common::DateTime& when);
 
-}  // namespace guardian
+}  // namespace quilmora::guardian

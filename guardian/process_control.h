@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace guardian {
+namespace quilmora::guardian {
 
 // The synchronizer's executable, in the guardian's own folder.
 extern const std::string kSynchronizerExecutable;
@@ -31,4 +31,4 @@ public:
     bool start_program(const std::string& path) override;
 };
 
-}  // namespace guardian
+}  // namespace quilmora::guardian

@@ -11,7 +11,7 @@
 
 #include "common/dates.h"
 
-namespace platform {
+namespace quilmora::platform {
 
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
@@ -105,7 +105,7 @@ private:
 };
 
 // The local date and time of day, to the second.
-zel::DateTime local_now();
+common::DateTime local_now();
 
 // The outcome of a trial TCP connection.
 enum class TcpProbe { Accepted, TimedOut, Failed };
@@ -157,4 +157,4 @@ private:
     std::intptr_t handle_ = -1;
 };
 
-}  // namespace platform
+}  // namespace quilmora::platform

@@ -25,7 +25,7 @@
 #include "common/encoding.h"
 #include "common/platform/platform.h"
 
-namespace platform {
+namespace quilmora::platform {
 
 std::string executable_folder() {
     char buf[PATH_MAX];
@@ -53,7 +53,7 @@ std::string computer_name() {
     // NetBIOS names are the first label, upper case, at most 15 characters.
     const std::size_t dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
-    return zel::utf8_left(zel::upper_ascii(name), 15);
+    return common::utf8_left(common::upper_ascii(name), 15);
 }
 
 void trim_working_set() { malloc_trim(0); }
@@ -242,12 +242,12 @@ SharedLibrary::~SharedLibrary() { dlclose(handle_); }
 
 void* SharedLibrary::function(const char* name) const { return dlsym(handle_, name); }
 
-zel::DateTime local_now() {
+common::DateTime local_now() {
     const time_t t = time(nullptr);
     struct tm tm {};
     localtime_r(&t, &tm);
-    return zel::DateTime{{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
-                         {tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec}};
+    return common::DateTime{{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
+                            {tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec}};
 }
 
 TcpProbe tcp_probe(const std::string& host, const std::string& service, int timeout_ms) {
@@ -355,4 +355,4 @@ void FileLock::release() {
     handle_ = -1;
 }
 
-}  // namespace platform
+}  // namespace quilmora::platform

@@ -15,7 +15,7 @@
 #include "common/encoding.h"
 #include "common/platform/platform.h"
 
-namespace platform {
+namespace quilmora::platform {
 namespace {
 
 std::string wide_to_utf8(const wchar_t* text, int length) {
@@ -65,7 +65,7 @@ std::string computer_name() {
     wchar_t buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     if (!GetComputerNameW(buf, &size)) return {};
-    return zel::utf8_left(wide_to_utf8(buf, static_cast<int>(size)), 15);
+    return common::utf8_left(wide_to_utf8(buf, static_cast<int>(size)), 15);
 }
 
 void trim_working_set() {
@@ -255,10 +255,10 @@ void* SharedLibrary::function(const char* name) const {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 
-zel::DateTime local_now() {
+common::DateTime local_now() {
     SYSTEMTIME st;
     GetLocalTime(&st);
-    return zel::DateTime{{st.wYear, st.wMonth, st.wDay}, {st.wHour, st.wMinute, st.wSecond}};
+    return common::DateTime{{st.wYear, st.wMonth, st.wDay}, {st.wHour, st.wMinute, st.wSecond}};
 }
 
 namespace {
@@ -341,4 +341,4 @@ void FileLock::release() {
     handle_ = -1;
 }
 
-}  // namespace platform
+}  // namespace quilmora::platform

@@ -7,7 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-namespace widgets {
+namespace quilmora::widgets {
 
 TrayIcon make_tray_icon(QWidget* window, const QIcon& picture, const QString& tip, const QString& restoreText) {
     auto* menu = new QMenu(window);
@@ -47,4 +47,4 @@ void centre_on_screen(QWidget* window) {
     window->move(place.topLeft());
 }
 
-}  // namespace widgets
+}  // namespace quilmora::widgets

@@ -11,7 +11,7 @@ class QAction;
 class QSystemTrayIcon;
 class QWidget;
 
-namespace widgets {
+namespace quilmora::widgets {
 
 // The icon of `window`'s program, not shown yet, with the tip `tip` and the
 // pop-up menu "PopupMenu1": `restoreText` (the action "restaura"), a separator
@@ -31,4 +31,4 @@ void put_away(QWidget* window);
 // Centres `window`, its frame included, on the primary screen's available area.
 void centre_on_screen(QWidget* window);
 
-}  // namespace widgets
+}  // namespace quilmora::widgets

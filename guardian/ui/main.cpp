@@ -18,6 +18,8 @@
 #include "guardian/guardian_files.h"
 #include "guardian/ui/main_window.h"
 
+using namespace quilmora;
+
 namespace {
 
 // How long the notice of a second guardian stays on screen, unless closed.
@@ -49,13 +51,13 @@ int main(int argc, char** argv) {
     // and restart a healthy synchronizer every few minutes. The lock goes
     // with the process, however it ends. A folder where the lock cannot be
     // made at all (one the guardian may not write) does not stop it.
-    const std::string folder = zel::Path_Do_Executavel();
+    const std::string folder = common::Path_Do_Executavel();
     platform::FileLock lock;
     if (lock.try_acquire(folder + guardian::kGuardianLockFile) == platform::FileLock::Outcome::HeldElsewhere) {
         return another_guardian_runs(folder);
     }
 
-    const zel::SystemClock clock;
+    const common::SystemClock clock;
     guardian::ui::TfrmPrincipal window(folder, clock);
     // SIGTERM and SIGINT end the guardian as "Sair do sistema" does, in the
     // window's own thread.

@@ -17,7 +17,7 @@
 
 #include "common/widgets/tray_window.h"
 
-namespace guardian::ui {
+namespace quilmora::guardian::ui {
 namespace {
 
 QIcon main_icon() { return QIcon(":/guardian/MAINICON.png"); }
@@ -33,7 +33,7 @@ QPushButton* bit_button(QWidget* form, const char* name, const QString& text, QS
 
 }  // namespace
 
-TfrmPrincipal::TfrmPrincipal(const std::string& programFolder, const zel::Clock& clock)
+TfrmPrincipal::TfrmPrincipal(const std::string& programFolder, const common::Clock& clock)
     : guardian_(clock, processes_, *this, programFolder), Timer1_(this), startWait_(this) {
     setObjectName("frmPrincipal");
     setWindowTitle("Guardian Quilmora");
@@ -179,4 +179,4 @@ void TfrmPrincipal::show_error(const QString& text) {
     errorBox_->raise();
 }
 
-}  // namespace guardian::ui
+}  // namespace quilmora::guardian::ui

@@ -17,7 +17,7 @@
 class QMessageBox;
 class QSystemTrayIcon;
 
-namespace guardian::ui {
+namespace quilmora::guardian::ui {
 
 // The window's size with its frame, as the window system draws it.
 inline constexpr QSize kOuterSize(386, 182);
@@ -28,7 +28,7 @@ class TfrmPrincipal final : public QWidget, private GuardianWindow {
 public:
     // `programFolder` ends with the path separator: the synchronizer is
     // started from it, and the ping files and restart notes go into it.
-    TfrmPrincipal(const std::string& programFolder, const zel::Clock& clock);
+    TfrmPrincipal(const std::string& programFolder, const common::Clock& clock);
     // The guardian going away, however it ends: FormDestroy.
     ~TfrmPrincipal() override;
 
@@ -88,4 +88,4 @@ private:
     bool destroyed_ = false;
 };
 
-}  // namespace guardian::ui
+}  // namespace quilmora::guardian::ui

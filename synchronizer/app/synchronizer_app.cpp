@@ -1,9 +1,9 @@
 #include "synchronizer/app/synchronizer_app.h"
 
-namespace app {
+namespace quilmora::app {
 
-SynchronizerApp::SynchronizerApp(const std::string& programFolder, const zel::Clock& clock,
-                                 shell::TimerControl& timers, std::function<void()> processPendingEvents)
+SynchronizerApp::SynchronizerApp(const std::string& programFolder, const common::Clock& clock,
+                                 scheduler::TimerControl& timers, std::function<void()> processPendingEvents)
     : settings_(programFolder),
       activity_(clock),
       log_folder_(programFolder, clock),
@@ -17,4 +17,4 @@ SynchronizerApp::SynchronizerApp(const std::string& programFolder, const zel::Cl
     activity_.set_journal(&journal_);
 }
 
-}  // namespace app
+}  // namespace quilmora::app

@@ -1,12 +1,11 @@
 #include "synchronizer/app/synchronizer_jobs.h"
 
-#include "synchronizer/jobs/job_guards.h"
+#include "synchronizer/scheduler/job_guards.h"
 
-namespace app {
+namespace quilmora::app {
 
-SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const zel::SchedulerClock& schedulerClock,
-                                   service::GetClient& getClient,
-                                   promotions::JsonTables& tables)
+SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const common::SchedulerClock& schedulerClock,
+                                   service::GetClient& getClient, promotions::JsonTables& tables)
     : context_(context),
       closing_(context),
       cycle_(context, schedulerClock, closing_),
@@ -14,17 +13,17 @@ SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const zel::Schedul
       storage_(context, tables),
       resend_(context, getClient, tables.tblJson5, cycle_, closing_) {}
 
-void SynchronizerJobs::PostVendas(shell::SendMode modo, const std::optional<zel::Date>& dia,
+void SynchronizerJobs::PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
                                   const std::optional<std::string>& caixa) {
     cycle_.PostVendas(modo, dia, caixa);
 }
 
-void SynchronizerJobs::Envia_fechamento_dia_anterior(const shell::ClosingDays& dias,
+void SynchronizerJobs::Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
                                                      const std::optional<std::string>& caixa) {
     // Started on its own, the closing is a job of its own: its connection is
     // closed when it ends, well or not, rather than held open until the next job.
-    const jobs::ConnectionGuard connection(context_.dtm);
+    const scheduler::ConnectionGuard connection(context_.dtm);
     closing_.Envia_fechamento_dia_anterior(dias, caixa);
 }
 
-}  // namespace app
+}  // namespace quilmora::app

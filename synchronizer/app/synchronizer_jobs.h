@@ -9,22 +9,21 @@
 #include "synchronizer/sales/daily_closing.h"
 #include "synchronizer/sales/posting_cycle.h"
 #include "synchronizer/sales/resend_requests.h"
+#include "synchronizer/scheduler/jobs.h"
 #include "synchronizer/service/get_client.h"
-#include "synchronizer/shell/jobs.h"
 
-namespace app {
+namespace quilmora::app {
 
-class SynchronizerJobs final : public shell::Jobs {
+class SynchronizerJobs final : public scheduler::Jobs {
 public:
     // `getClient` is the program's long-lived client of the GET requests and
     // `tables` its in-memory tables; both outlive the jobs.
-    SynchronizerJobs(sales::JobContext context, const zel::SchedulerClock& schedulerClock,
-                     service::GetClient& getClient,
-                     promotions::JsonTables& tables);
+    SynchronizerJobs(sales::JobContext context, const common::SchedulerClock& schedulerClock,
+                     service::GetClient& getClient, promotions::JsonTables& tables);
 
-    void PostVendas(shell::SendMode modo, const std::optional<zel::Date>& dia,
+    void PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
                     const std::optional<std::string>& caixa) override;
-    void Envia_fechamento_dia_anterior(const shell::ClosingDays& dias,
+    void Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
                                        const std::optional<std::string>& caixa) override;
     std::optional<std::string> GetPromocoes() override { return download_.GetPromocoes(); }
     void Trata_leitura_Json(const std::string& resposta) override { storage_.Trata_leitura_Json(resposta); }
@@ -40,4 +39,4 @@ private:
     sales::ResendRequests resend_;
 };
 
-}  // namespace app
+}  // namespace quilmora::app

@@ -1,6 +1,6 @@
 #include "synchronizer/cli/console_progress.h"
 
-namespace cli {
+namespace quilmora::cli {
 
 ConsoleProgress::ConsoleProgress(std::ostream& out, std::function<Milliseconds()> now)
     : out_(out), now_(std::move(now)) {}
@@ -14,4 +14,4 @@ void ConsoleProgress::show(const std::string& texto) {
     out_ << texto << std::endl;
 }
 
-}  // namespace cli
+}  // namespace quilmora::cli

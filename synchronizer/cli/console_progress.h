@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-namespace cli {
+namespace quilmora::cli {
 
 class ConsoleProgress {
 public:
@@ -27,4 +27,4 @@ private:
     Milliseconds last_ = 0;
 };
 
-}  // namespace cli
+}  // namespace quilmora::cli

@@ -1,6 +1,6 @@
 #include "synchronizer/cli/console_runner.h"
 
-namespace cli {
+namespace quilmora::cli {
 
 bool ConsoleRunner::tick() {
     app_.core().coleta_Url_Base();
@@ -16,4 +16,4 @@ bool ConsoleRunner::run_due(ConsoleTimers& timers) {
     return true;
 }
 
-}  // namespace cli
+}  // namespace quilmora::cli

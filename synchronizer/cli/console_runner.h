@@ -5,7 +5,7 @@
 #include "synchronizer/app/synchronizer_app.h"
 #include "synchronizer/cli/console_timers.h"
 
-namespace cli {
+namespace quilmora::cli {
 
 class ConsoleRunner {
 public:
@@ -28,4 +28,4 @@ private:
     app::SynchronizerApp& app_;
 };
 
-}  // namespace cli
+}  // namespace quilmora::cli

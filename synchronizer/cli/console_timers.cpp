@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace cli {
+namespace quilmora::cli {
 namespace {
 
 ConsoleTimers::Milliseconds steady_now() {
@@ -22,7 +22,7 @@ void ConsoleTimers::habilTimer(bool HabilitaIn) {
 
 void ConsoleTimers::habilPing(bool HabilitaIn) {
     ping_enabled_ = HabilitaIn;
-    if (HabilitaIn) ping_at_ = now_() + shell::kPingMilliseconds;
+    if (HabilitaIn) ping_at_ = now_() + scheduler::kPingMilliseconds;
 }
 
 void ConsoleTimers::set_tick_interval(int milliseconds) {
@@ -37,10 +37,10 @@ ConsoleTimers::Due ConsoleTimers::take_due() {
         return Due::Tick;
     }
     if (ping_enabled_ && now >= ping_at_) {
-        ping_at_ = now + shell::kPingMilliseconds;
+        ping_at_ = now + scheduler::kPingMilliseconds;
         return Due::Ping;
     }
     return Due::Nothing;
 }
 
-}  // namespace cli
+}  // namespace quilmora::cli

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "synchronizer/shell/jobs.h"
+#include "synchronizer/scheduler/jobs.h"
 
-namespace cli {
+namespace quilmora::cli {
 
-class ConsoleTimers final : public shell::TimerControl {
+class ConsoleTimers final : public scheduler::TimerControl {
 public:
     using Milliseconds = std::int64_t;
     // Milliseconds of a clock that never goes back.
@@ -35,9 +35,9 @@ private:
     MonotonicClock now_;
     bool tick_enabled_ = false;
     bool ping_enabled_ = false;
-    int interval_ms_ = shell::kFirstTickMilliseconds;
+    int interval_ms_ = scheduler::kFirstTickMilliseconds;
     Milliseconds tick_at_ = 0;
     Milliseconds ping_at_ = 0;
 };
 
-}  // namespace cli
+}  // namespace quilmora::cli

@@ -52,6 +52,8 @@
 #include "synchronizer/cli/protect_passwords_command.h"
 #include "synchronizer/cli/status_command.h"
 
+using namespace quilmora;
+
 namespace {
 
 std::atomic<bool> g_stop{false};
@@ -76,9 +78,9 @@ int usage(const std::string& problem) {
     return 2;
 }
 
-void print_entry(const shell::ActivityEntry& e) {
-    std::cout << zel::short_date(e.Data) << '\t'
-              << zel::Formata_Data(zel::DateTime{e.Data, e.Hora}, "HH:MM:SS") << '\t' << e.Operacao << '\t'
+void print_entry(const activity::ActivityEntry& e) {
+    std::cout << common::short_date(e.Data) << '\t'
+              << common::Formata_Data(common::DateTime{e.Data, e.Hora}, "HH:MM:SS") << '\t' << e.Operacao << '\t'
               << e.Mensagem << std::endl;
 }
 
@@ -113,14 +115,14 @@ int main(int argc, char** argv) {
         return usage("--status, --once and --protect-passwords exclude each other");
     }
     if (options.status_option && !options.status) return usage("--json and --max-age go with --status");
-    std::string folder = zel::Path_Do_Executavel();
+    std::string folder = common::Path_Do_Executavel();
     if (!options.folder.empty()) {
-        if (!zel::is_folder(options.folder)) return usage("no such folder " + options.folder);
-        folder = zel::AjustaContraBarra(options.folder);
+        if (!common::is_folder(options.folder)) return usage("no such folder " + options.folder);
+        folder = common::AjustaContraBarra(options.folder);
     }
 
     if (options.status) {
-        return cli::run_status(folder, options.status_options, zel::SystemClock(), std::cout, std::cerr);
+        return cli::run_status(folder, options.status_options, common::SystemClock(), std::cout, std::cerr);
     }
     if (options.protect_passwords) return cli::run_protect_passwords(folder, std::cout, std::cerr);
 
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
     std::signal(SIGHUP, request_reload);
 #endif
 
-    const zel::SystemClock clock;
+    const common::SystemClock clock;
     cli::ConsoleTimers timers;
     app::SynchronizerApp app(folder, clock, timers, nullptr);
     app.activity().set_listener(print_entry);
@@ -143,7 +145,7 @@ int main(int argc, char** argv) {
     if (platform::standard_output_is_terminal()) {
         app.core().set_progress_listener([&progress](const std::string& texto) { progress.show(texto); });
     }
-    app.core().start(zel::Nome_do_pc());
+    app.core().start(common::Nome_do_pc());
     cli::ConsoleRunner runner(app);
 
     if (options.once) {

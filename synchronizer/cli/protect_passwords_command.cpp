@@ -1,21 +1,21 @@
 #include "synchronizer/cli/protect_passwords_command.h"
 
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/settings/settings.h"
 
-namespace cli {
+namespace quilmora::cli {
 
 int run_protect_passwords(const std::string& folder, std::ostream& out, std::ostream& err) {
-    shell::SettingsStore settings(folder);
+    settings::SettingsStore settings(folder);
     try {
         const std::vector<std::string> protegidas = settings.protege_senhas();
         if (protegidas.empty()) out << "Nenhuma senha a proteger em " << settings.file_path() << "\n";
         for (const std::string& key : protegidas) out << key << " protegida em " << settings.file_path() << "\n";
         out << std::flush;
         return 0;
-    } catch (const shell::SettingsError& e) {
+    } catch (const settings::SettingsError& e) {
         err << "quilmora-sync: " << e.what() << std::endl;
         return 1;
     }
 }
 
-}  // namespace cli
+}  // namespace quilmora::cli

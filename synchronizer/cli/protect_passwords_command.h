@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-namespace cli {
+namespace quilmora::cli {
 
 // Protects the plain or older-form SENHA and SENHABD of the settings file in
 // `folder` (ending in the path separator), saying on `out` which it protected,
@@ -16,4 +16,4 @@ namespace cli {
 // could not be protected or written.
 int run_protect_passwords(const std::string& folder, std::ostream& out, std::ostream& err);
 
-}  // namespace cli
+}  // namespace quilmora::cli

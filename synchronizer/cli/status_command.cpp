@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace cli {
+namespace quilmora::cli {
 
 std::optional<double> parse_hours(const std::string& text) {
     std::string number = text;
@@ -20,7 +20,7 @@ std::optional<double> parse_hours(const std::string& text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-int run_status(const std::string& folder, const StatusOptions& options, const zel::Clock& clock, std::ostream& out,
+int run_status(const std::string& folder, const StatusOptions& options, const common::Clock& clock, std::ostream& out,
                std::ostream& err) {
     const status::SyncStatus s = status::le_status(folder, clock, options.max_age_hours);
     out << (options.json ? status::json_do_status(s) : status::texto_do_status(s)) << std::flush;
@@ -28,4 +28,4 @@ int run_status(const std::string& folder, const StatusOptions& options, const ze
     return s.codigo_de_saida();
 }
 
-}  // namespace cli
+}  // namespace quilmora::cli

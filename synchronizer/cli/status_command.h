@@ -10,7 +10,7 @@
 #include "common/clock.h"
 #include "synchronizer/status/sync_status.h"
 
-namespace cli {
+namespace quilmora::cli {
 
 struct StatusOptions {
     bool json = false;
@@ -25,7 +25,7 @@ std::optional<double> parse_hours(const std::string& text);
 // separator) on `out`, as text or JSON, and the reason an ERP could not be
 // read also on `err`. Returns the exit status: 0 when nothing waits longer
 // than the maximum age, 3 when something does, 1 when the ERP cannot be read.
-int run_status(const std::string& folder, const StatusOptions& options, const zel::Clock& clock, std::ostream& out,
+int run_status(const std::string& folder, const StatusOptions& options, const common::Clock& clock, std::ostream& out,
                std::ostream& err);
 
-}  // namespace cli
+}  // namespace quilmora::cli

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace erp {
+namespace quilmora::erp {
 
 // The id of a BLOB value as the server hands it out with its row; it stays
 // valid for reading while the row is not deleted.
@@ -10,4 +10,4 @@ struct BlobId {
     std::array<unsigned char, 8> bytes{};
 };
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -7,7 +7,7 @@
 
 #include <firebird/Interface.h>
 
-namespace erp::fb {
+namespace quilmora::erp::fb {
 
 struct ClientLibrary {
     decltype(&Firebird::fb_get_master_interface) get_master_interface;
@@ -18,4 +18,4 @@ struct ClientLibrary {
 // one of the two functions; the next call tries again.
 const ClientLibrary& client_library();
 
-}  // namespace erp::fb
+}  // namespace quilmora::erp::fb

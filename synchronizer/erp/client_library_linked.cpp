@@ -1,10 +1,10 @@
 #include "synchronizer/erp/client_library.h"
 
-namespace erp::fb {
+namespace quilmora::erp::fb {
 
 const ClientLibrary& client_library() {
     static const ClientLibrary linked{&Firebird::fb_get_master_interface, &fb_sqlstate};
     return linked;
 }
 
-}  // namespace erp::fb
+}  // namespace quilmora::erp::fb

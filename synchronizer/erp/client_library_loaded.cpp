@@ -6,7 +6,7 @@
 #include "synchronizer/erp/client_library.h"
 #include "synchronizer/erp/database_error.h"
 
-namespace erp::fb {
+namespace quilmora::erp::fb {
 namespace {
 
 constexpr const char* kLibraryName = "fbclient.dll";
@@ -14,7 +14,7 @@ constexpr const char* kLibraryName = "fbclient.dll";
 // The client beside the program comes first (an installer may put the
 // Firebird kit's client there), then the one the system finds.
 platform::SharedLibrary load_library() {
-    const std::string beside = zel::Path_Do_Executavel() + kLibraryName;
+    const std::string beside = common::Path_Do_Executavel() + kLibraryName;
     try {
         return platform::SharedLibrary(beside);
     } catch (const std::runtime_error& beside_failure) {
@@ -59,4 +59,4 @@ const ClientLibrary& client_library() {
     return loaded.functions;
 }
 
-}  // namespace erp::fb
+}  // namespace quilmora::erp::fb

@@ -2,7 +2,7 @@
 
 #include "synchronizer/erp/identifier.h"
 
-namespace erp {
+namespace quilmora::erp {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::string where_clause(const Condition& condition) {
     return condition.empty() ? std::string() : " WHERE " + condition.sql();
 }
 
-}  // namespace erp
+}  // namespace quilmora::erp

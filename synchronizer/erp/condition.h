@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace erp {
+namespace quilmora::erp {
 
 enum class Comparison { Equal, NotEqual, Less, AtMost, AtLeast, IsNull, IsNotNull };
 
@@ -50,4 +50,4 @@ private:
 // " WHERE " followed by the condition's sql(), or nothing for an empty condition.
 std::string where_clause(const Condition& condition);
 
-}  // namespace erp
+}  // namespace quilmora::erp

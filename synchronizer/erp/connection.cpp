@@ -8,7 +8,7 @@
 #include "synchronizer/erp/database_name.h"
 #include "synchronizer/erp/firebird_client.h"
 
-namespace erp {
+namespace quilmora::erp {
 
 namespace {
 
@@ -154,4 +154,4 @@ Firebird::ITransaction* Connection::transaction() const {
     return transaction_;
 }
 
-}  // namespace erp
+}  // namespace quilmora::erp

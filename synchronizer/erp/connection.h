@@ -9,7 +9,7 @@ class IAttachment;
 class ITransaction;
 }  // namespace Firebird
 
-namespace erp {
+namespace quilmora::erp {
 
 // One attachment to a Firebird database and its one transaction.
 //
@@ -74,4 +74,4 @@ private:
     Firebird::ITransaction* transaction_ = nullptr;
 };
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace erp {
+namespace quilmora::erp {
 
 // Every failure of the ERP database layer: a connection, statement or commit
 // the server refused (with the server's own message, on one line, and its
@@ -26,4 +26,4 @@ private:
     std::string sqlstate_;
 };
 
-}  // namespace erp
+}  // namespace quilmora::erp

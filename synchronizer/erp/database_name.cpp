@@ -4,7 +4,7 @@
 
 #include "common/encoding.h"
 
-namespace erp {
+namespace quilmora::erp {
 namespace {
 
 constexpr const char* kDefaultPort = "3050";
@@ -33,7 +33,7 @@ std::optional<ServerAddress> from_authority(const std::string& authority) {
 }  // namespace
 
 std::optional<ServerAddress> server_of(const std::string& database) {
-    const std::string lower = zel::lower_ascii(database);
+    const std::string lower = common::lower_ascii(database);
     for (const char* scheme : {"inet://", "inet4://", "inet6://"}) {
         if (starts_with(lower, scheme)) {
             const std::string rest = database.substr(std::string(scheme).size());
@@ -69,4 +69,4 @@ std::optional<ServerAddress> server_of(const std::string& database) {
     return server;
 }
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace erp {
+namespace quilmora::erp {
 
 // The Firebird server a database name points at over TCP.
 struct ServerAddress {
@@ -18,4 +18,4 @@ struct ServerAddress {
 // is named.
 std::optional<ServerAddress> server_of(const std::string& database);
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -3,7 +3,7 @@
 #include "common/encoding.h"
 #include "synchronizer/erp/identifier.h"
 
-namespace erp {
+namespace quilmora::erp {
 
 TdtmApi::TdtmApi()
     : qrySelect1(dtbArdeva),
@@ -66,7 +66,7 @@ void TdtmApi::rollback_to_savepoint(const std::string& name) {
     dtbArdeva.execute("ROLLBACK TO SAVEPOINT " + checked_name(name, false));
 }
 
-std::string TdtmApi::texto_do_blob(const BlobId& id) const { return zel::cp1252_to_utf8(dtbArdeva.read_blob(id)); }
+std::string TdtmApi::texto_do_blob(const BlobId& id) const { return common::cp1252_to_utf8(dtbArdeva.read_blob(id)); }
 
 void TdtmApi::dtmApiCommit() {
     try {
@@ -81,4 +81,4 @@ void TdtmApi::dtmApiCommit() {
     }
 }
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace erp {
+namespace quilmora::erp {
 
 // What SelectFile does with qrySelect1.
 enum class Selecao {
@@ -93,4 +93,4 @@ private:
     void close_queries();
 };
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace erp::fb {
+namespace quilmora::erp::fb {
 
 Firebird::IMaster* master() {
     static Firebird::IMaster* const instance = client_library().get_master_interface();
@@ -20,7 +20,7 @@ DatabaseError to_database_error(const Firebird::FbException& failure) {
     char buffer[2048];
     util()->formatStatus(buffer, sizeof buffer, failure.getStatus());
     // Values quoted in the message arrive as the connection's bytes, Windows-1252.
-    std::string message = zel::cp1252_to_utf8(buffer);
+    std::string message = common::cp1252_to_utf8(buffer);
     for (char& c : message) {
         if (c == '\n') c = ' ';
     }
@@ -31,4 +31,4 @@ DatabaseError to_database_error(const Firebird::FbException& failure) {
     return DatabaseError(message, sqlstate);
 }
 
-}  // namespace erp::fb
+}  // namespace quilmora::erp::fb

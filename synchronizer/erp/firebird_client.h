@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace erp::fb {
+namespace quilmora::erp::fb {
 
 Firebird::IMaster* master();
 Firebird::IUtil* util();
@@ -74,4 +74,4 @@ void finish_or_release(Interface*& object, Finish&& finish) {
     object = nullptr;
 }
 
-}  // namespace erp::fb
+}  // namespace quilmora::erp::fb

@@ -2,7 +2,7 @@
 
 #include "synchronizer/erp/database_error.h"
 
-namespace erp {
+namespace quilmora::erp {
 
 namespace {
 
@@ -37,4 +37,4 @@ const std::string& checked_name(const std::string& name, bool qualified_allowed)
     return name;
 }
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace erp {
+namespace quilmora::erp {
 
 // A plain SQL name: a letter followed by letters, digits, "_" or "$", at most
 // 31 characters, as Firebird takes a name written without quotes.
@@ -14,4 +14,4 @@ bool is_plain_identifier(std::string_view name);
 // column name goes through here before it becomes part of a statement.
 const std::string& checked_name(const std::string& name, bool qualified_allowed);
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace erp {
+namespace quilmora::erp {
 
 // A statement parameter: UTF-8 text, which the server converts to the type
 // the statement gives it, or nothing for NULL.
@@ -16,4 +16,4 @@ inline Parameters text_parameters(const std::vector<std::string>& values) {
     return Parameters(values.begin(), values.end());
 }
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace erp {
+namespace quilmora::erp {
 
 namespace {
 
@@ -41,13 +41,13 @@ double scaled(long long stored, int scale) {
     return scale < 0 ? static_cast<double>(stored) / power : static_cast<double>(stored) * power;
 }
 
-zel::Date decode_date(ISC_DATE stored) {
+common::Date decode_date(ISC_DATE stored) {
     unsigned year = 0, month = 0, day = 0;
     fb::util()->decodeDate(stored, &year, &month, &day);
     return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
 }
 
-zel::TimeOfDay decode_time(ISC_TIME stored) {
+common::TimeOfDay decode_time(ISC_TIME stored) {
     unsigned hours = 0, minutes = 0, seconds = 0, fractions = 0;
     fb::util()->decodeTime(stored, &hours, &minutes, &seconds, &fractions);
     return {static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds)};
@@ -70,7 +70,7 @@ void Query::prepare(const std::string& sql) {
     try {
         fb::guarded([&](ThrowStatusWrapper* status) {
             // The statement's text travels in the connection's bytes like its values.
-            const std::string bytes = zel::utf8_to_cp1252(sql);
+            const std::string bytes = common::utf8_to_cp1252(sql);
             statement_ = connection_.attachment()->prepare(status, connection_.transaction(),
                                                            static_cast<unsigned>(bytes.size()), bytes.c_str(),
                                                            SQL_DIALECT_V6,
@@ -78,7 +78,7 @@ void Query::prepare(const std::string& sql) {
             row_metadata_ = statement_->getOutputMetadata(status);
             const unsigned count = row_metadata_->getCount(status);
             for (unsigned i = 0; i < count; ++i) {
-                columns_.push_back({zel::upper_ascii(row_metadata_->getAlias(status, i)),
+                columns_.push_back({common::upper_ascii(row_metadata_->getAlias(status, i)),
                                     row_metadata_->getType(status, i) & ~1u, row_metadata_->getSubType(status, i),
                                     row_metadata_->getScale(status, i), row_metadata_->getLength(status, i),
                                     row_metadata_->getOffset(status, i), row_metadata_->getNullOffset(status, i)});
@@ -127,7 +127,7 @@ std::string Query::plan() const {
     if (statement_ == nullptr) return {};
     return fb::guarded([&](ThrowStatusWrapper* status) {
         const char* text = statement_->getPlan(status, false);
-        return text == nullptr ? std::string() : zel::cp1252_to_utf8(text);
+        return text == nullptr ? std::string() : common::cp1252_to_utf8(text);
     });
 }
 
@@ -186,7 +186,7 @@ void Query::fetch() {
 
 const Query::Column& Query::column(std::string_view name) const {
     if (eof_) throw DatabaseError("no current row to read column " + std::string(name) + " from");
-    const std::string wanted = zel::upper_ascii(name);
+    const std::string wanted = common::upper_ascii(name);
     for (const Column& c : columns_) {
         if (c.name == wanted) return c;
     }
@@ -220,20 +220,20 @@ double Query::decimal(std::string_view name) const {
     throw type_mismatch(c.name, "a number");
 }
 
-zel::Date Query::date(std::string_view name) const {
+common::Date Query::date(std::string_view name) const {
     const Column& c = column(name);
     if (c.type != SQL_TYPE_DATE && c.type != SQL_TIMESTAMP) throw type_mismatch(c.name, "a date");
-    return null_at(c) ? zel::Date{} : decode_date(load<ISC_DATE>(data(c)));
+    return null_at(c) ? common::Date{} : decode_date(load<ISC_DATE>(data(c)));
 }
 
-zel::TimeOfDay Query::time(std::string_view name) const {
+common::TimeOfDay Query::time(std::string_view name) const {
     const Column& c = column(name);
-    if (c.type == SQL_TYPE_TIME) return null_at(c) ? zel::TimeOfDay{} : decode_time(load<ISC_TIME>(data(c)));
+    if (c.type == SQL_TYPE_TIME) return null_at(c) ? common::TimeOfDay{} : decode_time(load<ISC_TIME>(data(c)));
     if (c.type == SQL_TIMESTAMP) return timestamp(name).time;
     throw type_mismatch(c.name, "a time of day");
 }
 
-zel::DateTime Query::timestamp(std::string_view name) const {
+common::DateTime Query::timestamp(std::string_view name) const {
     const Column& c = column(name);
     if (c.type == SQL_TYPE_DATE) return {date(name), {}};
     if (c.type != SQL_TIMESTAMP) throw type_mismatch(c.name, "a timestamp");
@@ -256,14 +256,14 @@ std::string Query::text(std::string_view name) const {
     } else {
         bytes = read_blob(c);
     }
-    return zel::cp1252_to_utf8(bytes);
+    return common::cp1252_to_utf8(bytes);
 }
 
 std::string Query::db_key(std::string_view name) const {
     const Column& c = column(name);
     if (c.type != SQL_TEXT || null_at(c)) throw type_mismatch(c.name, "a db key");
     // Every byte survives the way to UTF-8 and back into a text parameter.
-    return zel::cp1252_to_utf8(std::string_view(reinterpret_cast<const char*>(data(c)), c.length));
+    return common::cp1252_to_utf8(std::string_view(reinterpret_cast<const char*>(data(c)), c.length));
 }
 
 std::string Query::read_blob(const Column& column) const {
@@ -281,4 +281,4 @@ std::optional<BlobId> Query::blob(std::string_view name) const {
     return id;
 }
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -17,7 +17,7 @@ class IResultSet;
 class IMessageMetadata;
 }  // namespace Firebird
 
-namespace erp {
+namespace quilmora::erp {
 
 class Connection;
 
@@ -79,11 +79,11 @@ public:
     // Any number: NUMERIC/DECIMAL scaled exactly, floating-point, integers.
     double decimal(std::string_view column) const;
     // DATE, or the date part of a TIMESTAMP.
-    zel::Date date(std::string_view column) const;
+    common::Date date(std::string_view column) const;
     // TIME, or the time part of a TIMESTAMP (whole seconds).
-    zel::TimeOfDay time(std::string_view column) const;
+    common::TimeOfDay time(std::string_view column) const;
     // TIMESTAMP, or a DATE at midnight.
-    zel::DateTime timestamp(std::string_view column) const;
+    common::DateTime timestamp(std::string_view column) const;
     // CHAR (without its blank padding), VARCHAR and BLOB SUB_TYPE TEXT, as UTF-8.
     std::string text(std::string_view column) const;
     // A row's RDB$DB_KEY, as a parameter takes it back to name that row.
@@ -119,4 +119,4 @@ private:
     bool eof_ = true;
 };
 
-}  // namespace erp
+}  // namespace quilmora::erp

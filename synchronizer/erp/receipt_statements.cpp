@@ -1,6 +1,6 @@
 #include "synchronizer/erp/receipt_statements.h"
 
-namespace erp {
+namespace quilmora::erp {
 
 namespace {
 
@@ -59,4 +59,4 @@ const char* const grava_estado_cancelamento_sql =
     "UPDATE QUILMORA_DELETE SET sinc_quil = ? WHERE RDB$DB_KEY = ? AND nro_cupom = ? AND nro_cx = ?"
     " AND data_cupom = ? AND cod_emp IS NOT DISTINCT FROM ? AND sinc_quil < 99";
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -10,7 +10,7 @@
 
 #include "synchronizer/erp/condition.h"
 
-namespace erp {
+namespace quilmora::erp {
 
 // qryCupom: every column of cupom_fiscal for the receipts under `condicao`,
 // by register and then by receipt number, at most as many as the parameter
@@ -65,4 +65,4 @@ extern const char* const grava_estado_cupom_sql;
 // same receipt is never touched.
 extern const char* const grava_estado_cancelamento_sql;
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -3,7 +3,7 @@
 #include "synchronizer/erp/database_error.h"
 #include "synchronizer/erp/identifier.h"
 
-namespace erp {
+namespace quilmora::erp {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string update_or_insert_sql(const std::string& table, const Assignments& as
            columns_and_values(non_empty(assignments, "UPDATE OR INSERT INTO", table)) + " MATCHING (" + keys + ")";
 }
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace erp {
+namespace quilmora::erp {
 
 // mDados: column name at position 2k, its value at 2k+1; an odd last element
 // is ignored.
@@ -49,4 +49,4 @@ std::string update_sql(const std::string& table, const Assignments& assignments)
 std::string update_or_insert_sql(const std::string& table, const Assignments& assignments,
                                  const std::vector<std::string>& matching);
 
-}  // namespace erp
+}  // namespace quilmora::erp

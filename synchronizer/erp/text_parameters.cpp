@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace erp {
+namespace quilmora::erp {
 
 namespace {
 
@@ -29,7 +29,7 @@ TextParameters::TextParameters(Firebird::ThrowStatusWrapper* status, Firebird::I
     std::vector<std::string> bytes;
     bytes.reserve(values.size());
     for (const Parameter& value : values) {
-        bytes.push_back(value ? zel::utf8_to_cp1252(*value) : std::string());
+        bytes.push_back(value ? common::utf8_to_cp1252(*value) : std::string());
         if (bytes.back().size() > max_text_bytes) {
             throw DatabaseError("a value of " + std::to_string(bytes.back().size()) +
                                 " bytes is longer than a text parameter can hold");
@@ -57,4 +57,4 @@ TextParameters::TextParameters(Firebird::ThrowStatusWrapper* status, Firebird::I
     }
 }
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace erp {
+namespace quilmora::erp {
 
 // The input message of a prepared statement with every parameter turned into
 // text (VARCHAR of character set NONE) holding the value's Windows-1252
@@ -25,4 +25,4 @@ private:
     std::vector<unsigned char> buffer_;
 };
 
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -2,7 +2,7 @@
 
 #include "synchronizer/promotions/json_to_dataset.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 namespace {
 
 std::string fill(JsonTable& table, std::string text) {
@@ -23,4 +23,4 @@ std::string abre_grupos(JsonTables& tables, std::string_view lado) {
 
 std::string abre_artigos(JsonTables& tables) { return fill(tables.tblJson4, tables.tblJson3.text("articulos")); }
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

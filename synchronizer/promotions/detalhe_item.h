@@ -10,7 +10,7 @@
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/promotions/promotion_text.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 
 // Each step takes the text from the current row of one table, cuts it as
 // texto_do_detalhe and texto_dos_grupos say (the articles unchanged), closes
@@ -23,4 +23,4 @@ std::string abre_grupos(JsonTables& tables, std::string_view lado);
 // tblJson3.articulos, unchanged -> tblJson4
 std::string abre_artigos(JsonTables& tables);
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

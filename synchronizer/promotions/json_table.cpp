@@ -4,12 +4,12 @@
 
 #include "common/numbers.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 namespace {
 
 std::string as_text(const Value& value) {
     if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    if (const auto* number = std::get_if<double>(&value)) return zel::Formata_Valor_para_Sql(*number);
+    if (const auto* number = std::get_if<double>(&value)) return common::Formata_Valor_para_Sql(*number);
     return {};
 }
 
@@ -66,7 +66,7 @@ double JsonTable::number(std::string_view field) const {
     const Value* value = current_value(field);
     if (!value) return 0;
     if (const auto* number = std::get_if<double>(value)) return *number;
-    if (const auto* text = std::get_if<std::string>(value)) return text->empty() ? 0 : zel::parse_decimal(*text);
+    if (const auto* text = std::get_if<std::string>(value)) return text->empty() ? 0 : common::parse_decimal(*text);
     return 0;
 }
 
@@ -78,4 +78,4 @@ void JsonTable::notify(TableChange change) const {
     if (listener_) listener_(change);
 }
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

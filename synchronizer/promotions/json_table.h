@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace promotions {
+namespace quilmora::promotions {
 
 enum class FieldKind {
     Text,    // single-byte text of the system code page, at most `length` characters
@@ -68,7 +68,7 @@ public:
     // A Number field's value as decimal text.
     std::string text(std::string_view field) const;
     // A text field's value is read as a decimal number; throws
-    // zel::ConversionError when it is not one.
+    // common::ConversionError when it is not one.
     double number(std::string_view field) const;
 
     // The text a view shows for one cell: as text() reads it.
@@ -89,4 +89,4 @@ private:
     Listener listener_;
 };
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

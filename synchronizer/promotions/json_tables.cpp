@@ -1,6 +1,6 @@
 #include "synchronizer/promotions/json_tables.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 
 JsonTables::JsonTables()
     : tblJson1("tblJson1", {{"id", FieldKind::Text, 10},
@@ -21,4 +21,4 @@ JsonTables::JsonTables()
       tblJson4("tblJson4", {{"nombre", FieldKind::Text, 50}, {"codigoBarras", FieldKind::Text, 30}}),
       tblJson5("tblJson5", {{"fecha", FieldKind::Text, 10}, {"codigoCaja", FieldKind::Text, 5}}) {}
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

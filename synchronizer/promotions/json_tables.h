@@ -7,7 +7,7 @@
 
 #include "synchronizer/promotions/json_table.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 
 struct JsonTables {
     JsonTables();
@@ -19,4 +19,4 @@ struct JsonTables {
     JsonTable tblJson5;  // resend requests
 };
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

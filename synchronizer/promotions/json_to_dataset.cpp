@@ -8,7 +8,7 @@
 #include "common/errors.h"
 #include "common/numbers.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 namespace {
 
 // Keeps the members of an object in the order received, so that a nested
@@ -27,12 +27,12 @@ Value number_value(const Field& field, const Json& member) {
         const std::string& text = member.get_ref<const std::string&>();
         if (text.empty()) return std::monostate{};
         try {
-            return zel::parse_decimal(text);
-        } catch (const zel::ConversionError&) {
+            return common::parse_decimal(text);
+        } catch (const common::ConversionError&) {
             // reported below with the field's name
         }
     }
-    throw zel::ConversionError("Valor de " + field.name + " não é um número: " + json_text(member));
+    throw common::ConversionError("Valor de " + field.name + " não é um número: " + json_text(member));
 }
 
 Value field_value(const Field& field, const Json& member) {
@@ -40,8 +40,10 @@ Value field_value(const Field& field, const Json& member) {
     switch (field.kind) {
     case FieldKind::Number: return number_value(field, member);
     case FieldKind::Blob: return json_text(member);
-    case FieldKind::Memo: return zel::cp1252_substitute(json_text(member));
-    case FieldKind::Text: return zel::utf8_left(zel::cp1252_substitute(json_text(member)), field.length);
+    case FieldKind::Memo:
+        return common::cp1252_substitute(json_text(member));
+    case FieldKind::Text:
+        return common::utf8_left(common::cp1252_substitute(json_text(member)), field.length);
     }
     return std::monostate{};
 }
@@ -90,4 +92,4 @@ void JsonToDataset(JsonTable& table, const std::string& text) {
     table.open(std::move(rows));
 }
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

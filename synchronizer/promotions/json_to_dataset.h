@@ -7,7 +7,7 @@
 
 #include "synchronizer/promotions/json_table.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 
 // The text is JSON, but of another type than an array (an object, a number).
 class JsonTypeError : public std::runtime_error {
@@ -34,7 +34,7 @@ public:
 // memo or blob field the member's text (a nested object or array as its
 // compact JSON text, members in the order received, a number as its decimal
 // text); a Number field the member's number (a text is read as a decimal
-// number; zel::ConversionError when it is none). Text and memo fields hold
+// number; common::ConversionError when it is none). Text and memo fields hold
 // what Windows-1252 can, other characters become "?", and a text field is
 // cut to its length. A missing or null member, or an element that is not an
 // object, leaves the field null.
@@ -45,4 +45,4 @@ public:
 // as it was.
 void JsonToDataset(JsonTable& table, const std::string& text);
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

@@ -1,12 +1,12 @@
 #include "synchronizer/promotions/promotion_download.h"
 
 #include "common/files.h"
-#include "synchronizer/jobs/job_guards.h"
+#include "synchronizer/scheduler/job_guards.h"
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/request_paths.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 namespace {
 
 // The text as the lines of a text area are saved: each line, also the last,
@@ -27,18 +27,18 @@ std::string as_lines(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> PromotionDownload::GetPromocoes() {
-    const shell::Settings& settings = context_.settings;
+    const settings::Settings& settings = context_.settings;
     if (!context_.schedule.podeGetPromo) return std::nullopt;
-    const jobs::BusyFlags busy(context_.schedule);
+    const scheduler::BusyFlags busy(context_.schedule);
     const std::string query = service::promociones_path(settings.idEmpresa, settings.idLocal);
     std::string resposta;
     try {
-        client_.set_authorization(service::Autentica(settings.usuario, jobs::senha_do_servico(settings)));
+        client_.set_authorization(service::Autentica(settings.usuario, scheduler::senha_do_servico(settings)));
         resposta = client_.get(context_.base_url.URL_BASE + query, service::kPromotionAnswerLimit).body;
         context_.activity.addList("Leitura de promoções", "Ok");
     } catch (const std::exception& e) {
         resposta = e.what();
-        context_.activity.addList(shell::kErroNaOperacao, e.what());
+        context_.activity.addList(activity::kErroNaOperacao, e.what());
     }
     context_.diagnostics.mmoResult = resposta;  // the test page shows it
     grava_ult_get_promo(resposta);
@@ -47,7 +47,8 @@ std::optional<std::string> PromotionDownload::GetPromocoes() {
 
 void PromotionDownload::grava_ult_get_promo(const std::string& resposta) {
     const std::string path = context_.log_folder.patLogErro() + kUltGetPromo;
-    if (!zel::write_file(path, as_lines(resposta))) context_.activity.addList(shell::kErroNaOperacao, "Não foi possível gravar o arquivo " + path);
+    if (!common::write_file(path, as_lines(resposta)))
+        context_.activity.addList(activity::kErroNaOperacao, "Não foi possível gravar o arquivo " + path);
 }
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

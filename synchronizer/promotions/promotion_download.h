@@ -6,17 +6,17 @@
 #include <optional>
 #include <string>
 
-#include "synchronizer/jobs/job_context.h"
+#include "synchronizer/scheduler/job_context.h"
 #include "synchronizer/service/get_client.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 
 inline constexpr const char* kUltGetPromo = "ult_get_promo.txt";
 
 class PromotionDownload {
 public:
     // `client` is the program's long-lived GET client.
-    PromotionDownload(jobs::JobContext context, service::GetClient& client) : context_(context), client_(client) {}
+    PromotionDownload(scheduler::JobContext context, service::GetClient& client) : context_(context), client_(client) {}
 
     // Does nothing while podeGetPromo is off, and returns nothing; clears both
     // busy flags while it runs and sets both again however it ends. Returns
@@ -30,8 +30,8 @@ public:
 private:
     void grava_ult_get_promo(const std::string& resposta);
 
-    jobs::JobContext context_;
+    scheduler::JobContext context_;
     service::GetClient& client_;
 };
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

@@ -10,12 +10,12 @@
 #include "common/errors.h"
 #include "common/machine.h"
 #include "common/numbers.h"
-#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/promotions/detalhe_item.h"
 #include "synchronizer/promotions/json_to_dataset.h"
 #include "synchronizer/promotions/promotion_text.h"
+#include "synchronizer/scheduler/job_guards.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 namespace {
 
 constexpr const char* kPromo = "Quilmora_promo";
@@ -26,9 +26,9 @@ constexpr std::size_t kTextoNoErp = 50;
 constexpr const char* kSavepointDaPromocao = "promocao";
 
 // Seconds since 1970 of a local date-time, to compare two of them.
-long long instante(const zel::DateTime& t) { return t.date.serial() * 86400 + t.time.seconds_of_day(); }
+long long instante(const common::DateTime& t) { return t.date.serial() * 86400 + t.time.seconds_of_day(); }
 
-std::string valor(double number) { return zel::Formata_Valor_para_Sql(number); }
+std::string valor(double number) { return common::Formata_Valor_para_Sql(number); }
 
 // An optional minus and digits only.
 bool numero_inteiro(const std::string& text) {
@@ -45,7 +45,7 @@ std::optional<std::string> falha_da_promocao(const std::exception_ptr& failure) 
         std::rethrow_exception(failure);
     } catch (const erp::DatabaseError& e) {
         if (e.refuses_data()) return e.what();
-    } catch (const zel::ConversionError& e) {
+    } catch (const common::ConversionError& e) {
         return e.what();
     } catch (const JsonTypeError& e) {
         return e.what();
@@ -74,9 +74,9 @@ void PromotionStorage::Trata_leitura_Json(const std::string& resposta) {
     promocoes.close();
     JsonToDataset(promocoes, texto_das_promocoes(resposta));
 
-    const std::string strIdSinc = std::to_string(zel::Seconds(context_.clock));
-    const jobs::ConnectionGuard connection(context_.dtm);
-    jobs::conecta_erp(context_);
+    const std::string strIdSinc = std::to_string(common::Seconds(context_.clock));
+    const scheduler::ConnectionGuard connection(context_.dtm);
+    scheduler::conecta_erp(context_);
     int ctGrvaPromo = 0;
     for (promocoes.first(); !promocoes.eof(); promocoes.next()) {
         context_.progress("Gravando promoções: " + std::to_string(promocoes.current_row() + 1) + " de " +
@@ -121,15 +121,15 @@ bool PromotionStorage::escreve_promocao(const std::string& strIdSinc) {
     dtm.savepoint(kSavepointDaPromocao);
     try {
         const JsonTable& p = tables_.tblJson1;
-        Sinc_desconto({"id_prom", id_,
-                       "tit_prom", zel::utf8_left(p.text("titulo"), kTextoNoErp),
-                       "desc_prom", zel::utf8_left(p.text("descripcion"), kTextoNoErp),
-                       "tipo_prom", StrTipoPromocao_,
-                       "vig_in_dh", data_hora_erp(p.text("vigenciaDesde")),
-                       "vig_out_dh", data_hora_erp(p.text("vigenciaHasta")),
-                       "autor_prom", autor_da_promocao(p.text("autor")),
-                       "Atv_prom", "T",
-                       "id_sinc", strIdSinc,
+        Sinc_desconto({"id_prom",        id_,
+                       "tit_prom",       common::utf8_left(p.text("titulo"), kTextoNoErp),
+                       "desc_prom",      common::utf8_left(p.text("descripcion"), kTextoNoErp),
+                       "tipo_prom",      StrTipoPromocao_,
+                       "vig_in_dh",      data_hora_erp(p.text("vigenciaDesde")),
+                       "vig_out_dh",     data_hora_erp(p.text("vigenciaHasta")),
+                       "autor_prom",     autor_da_promocao(p.text("autor")),
+                       "Atv_prom",       "T",
+                       "id_sinc",        strIdSinc,
                        "lim_por_ticket", "0" + p.text("limitePromocionesPorTicket")});
         abre_detalhe(tables_);
         Ler_condicao_beneficio("condiciones");
@@ -174,18 +174,13 @@ void PromotionStorage::grava_condicao_beneficio(const std::string& OqueLerin) {
     // A fixed price is for the group's quantity; the ERP keeps the unit price.
     // Without a quantity there is nothing to divide by: the price stays whole.
     const double preco =
-        StrTipoPromocao_ == "preco_fixo" && cantidad != 0 ? zel::RoundZEL(precio / cantidad, 2) : precio;
+        StrTipoPromocao_ == "preco_fixo" && cantidad != 0 ? common::RoundZEL(precio / cantidad, 2) : precio;
     for (artigos.first(); !artigos.eof(); artigos.next()) {
         const std::string codigoBarras = artigos.text("codigoBarras");
-        Sinc_Itens({"id_prom", id_,
-                    "tipo_item", OqueLerin,
-                    "preco_prom", valor(preco),
-                    "desc_prom", valor(detalhe.number("descuento")),
-                    "paga_prom", valor(detalhe.number("paga")),
-                    "qtd_prom", valor(cantidad),
-                    "nom_pro_prom", zel::utf8_left(artigos.text("nombre"), kTextoNoErp),
-                    "cod_bar_prom", codigoBarras,
-                    "cod_red_prom", "0"});
+        Sinc_Itens({"id_prom", id_, "tipo_item", OqueLerin, "preco_prom", valor(preco), "desc_prom",
+                    valor(detalhe.number("descuento")), "paga_prom", valor(detalhe.number("paga")), "qtd_prom",
+                    valor(cantidad), "nom_pro_prom", common::utf8_left(artigos.text("nombre"), kTextoNoErp),
+                    "cod_bar_prom", codigoBarras, "cod_red_prom", "0"});
     }
 }
 
@@ -218,4 +213,4 @@ void PromotionStorage::confirma() {
     }
 }
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace promotions {
+namespace quilmora::promotions {
 
 // The count the answer reports: before its first "[", then before the first
 // "," of that, then after the first ":" of that ({"cantidad":3,... gives 3).
@@ -37,4 +37,4 @@ std::string autor_da_promocao(std::string_view autor);
 // of seconds and a time-zone offset are dropped.
 std::string data_hora_erp(std::string_view vigencia);
 
-}  // namespace promotions
+}  // namespace quilmora::promotions

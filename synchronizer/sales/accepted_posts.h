@@ -4,7 +4,7 @@
 // and register. The status finds the last accepted post in the activity
 // journal by them.
 
-namespace sales {
+namespace quilmora::sales {
 
 inline constexpr const char* kGravacaoVenda = "Gravação venda: ";
 inline constexpr const char* kVendaCanceladaP1 = "Venda cancelada p.1 (+): ";
@@ -13,4 +13,4 @@ inline constexpr const char* kFechamento = "Fechamento: ";
 
 inline constexpr const char* kEnviosAceitos[] = {kGravacaoVenda, kVendaCanceladaP1, kVendaCanceladaP2, kFechamento};
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -9,7 +9,7 @@
 #include "synchronizer/sales/document_text.h"
 #include "synchronizer/sales/movement_writer.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 constexpr std::size_t kFirstItemLine = 3;
@@ -23,9 +23,9 @@ public:
 
     std::string next() {
         if (exhausted_) return {};
-        std::string field = zel::StringDelimitador(rest_, "^", "Inicio");
+        std::string field = common::StringDelimitador(rest_, "^", "Inicio");
         exhausted_ = field.size() == rest_.size();
-        if (!exhausted_) rest_ = zel::StringDelimitador(rest_, "^", "Resto");
+        if (!exhausted_) rest_ = common::StringDelimitador(rest_, "^", "Resto");
         return field;
     }
 
@@ -82,4 +82,4 @@ Document gera_json_venda_delete(const CancellationRecord& record, std::string_vi
     });
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

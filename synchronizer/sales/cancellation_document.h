@@ -5,7 +5,7 @@
 #include "synchronizer/sales/document.h"
 #include "synchronizer/sales/rows.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 // The movement document of a cancelled receipt, built from its receipt copy.
 // `strOper` is empty for the first pass (the sale itself: "numero" as it is,
@@ -25,4 +25,4 @@ namespace sales {
 // with a discount has quantity 0, or the payment text cannot be read.
 Document gera_json_venda_delete(const CancellationRecord& record, std::string_view strOper);
 
-}  // namespace sales
+}  // namespace quilmora::sales

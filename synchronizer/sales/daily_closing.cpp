@@ -5,33 +5,33 @@
 #include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/closing_document.h"
 #include "synchronizer/sales/document_error.h"
+#include "synchronizer/scheduler/version.h"
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
-#include "synchronizer/shell/version.h"
 
-namespace sales {
+namespace quilmora::sales {
 
-DiasAFechar dias_a_fechar(const zel::Date& ultimo_fechamento, const zel::Date& hoje) {
+DiasAFechar dias_a_fechar(const common::Date& ultimo_fechamento, const common::Date& hoje) {
     return {ultimo_fechamento.add_days(1), hoje.add_days(-1)};
 }
 
-void DailyClosing::Envia_fechamento_dia_anterior(const shell::ClosingDays& dias,
+void DailyClosing::Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
                                                  const std::optional<std::string>& caixa) {
     conecta_erp(context_);
     aviso_de_gravacao_ = false;
     if (relogio_discorda()) return;
     // The closings of the run share their connections.
     service::PostSession session(&context_.service_clock);
-    if (std::holds_alternative<shell::PendingDays>(dias)) {
+    if (std::holds_alternative<scheduler::PendingDays>(dias)) {
         // Every walked day moves the last closing date in memory; the file
         // moves only with an accepted closing, so a restart retries the days
         // after the last one.
-        zel::Date& ultimo = context_.settings_file.controls().edtDataUltFecha;
+        common::Date& ultimo = context_.settings_file.controls().edtDataUltFecha;
         const DiasAFechar pendentes = dias_a_fechar(ultimo, context_.clock.now().date);
         if (pendentes.vazio()) return;
-        const std::map<zel::Date, std::vector<ClosingTotals>> por_dia = totais(pendentes, caixa);
-        for (zel::Date day = pendentes.primeiro; day <= pendentes.ultimo; day = day.add_days(1)) {
+        const std::map<common::Date, std::vector<ClosingTotals>> por_dia = totais(pendentes, caixa);
+        for (common::Date day = pendentes.primeiro; day <= pendentes.ultimo; day = day.add_days(1)) {
             const auto do_dia = por_dia.find(day);
             const Desfecho desfecho =
                 do_dia == por_dia.end() ? Desfecho{} : executaFechamento(session, do_dia->second, false);
@@ -47,7 +47,7 @@ void DailyClosing::Envia_fechamento_dia_anterior(const shell::ClosingDays& dias,
         }
         return;
     }
-    const zel::Date& day = std::get<zel::Date>(dias);
+    const common::Date& day = std::get<common::Date>(dias);
     for (const auto& [dia, do_dia] : totais({day, day}, caixa)) {
         if (executaFechamento(session, do_dia, true).relogio_discorda) relogio_discorda();
     }
@@ -62,7 +62,7 @@ bool DailyClosing::relogio_discorda() {
         }
         return false;
     }
-    const zel::Date hoje = context_.clock.now().date;
+    const common::Date hoje = context_.clock.now().date;
     if (aviso_de_relogio_ != hoje) {
         const std::int64_t adiantado = *relogio.computer_ahead();
         context_.activity.addList(kRelogioErrado, std::string("Relógio deste computador ") +
@@ -84,8 +84,8 @@ erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::optiona
 
 // A register whose only sale of the day was cancelled still reports its
 // cancellation, so the registers come from both tables.
-std::map<zel::Date, std::vector<ClosingTotals>> DailyClosing::totais(const DiasAFechar& dias,
-                                                                     const std::optional<std::string>& caixa) {
+std::map<common::Date, std::vector<ClosingTotals>> DailyClosing::totais(const DiasAFechar& dias,
+                                                                        const std::optional<std::string>& caixa) {
     erp::Condition vendas = selecao(dias, caixa);
     vendas.not_null("nro_cx");
     erp::Condition cancelamentos = vendas;
@@ -94,7 +94,7 @@ std::map<zel::Date, std::vector<ClosingTotals>> DailyClosing::totais(const DiasA
     const std::vector<std::string> more = cancelamentos.values();
     params.insert(params.end(), more.begin(), more.end());
 
-    std::map<zel::Date, std::vector<ClosingTotals>> por_dia;
+    std::map<common::Date, std::vector<ClosingTotals>> por_dia;
     erp::Query& q = context_.dtm.qryFecha;
     q.open(erp::totais_sql(vendas, cancelamentos), params);
     for (; !q.eof(); q.next()) {
@@ -116,8 +116,8 @@ DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& ses
                                                        bool salva_cada_aceito) {
     Desfecho desfecho;
     for (const ClosingTotals& totals : do_dia) {
-        context_.progress("Enviando fechamento: " + zel::short_date(totals.day) + " / Cx: " +
-                          std::to_string(totals.nro_cx));
+        context_.progress("Enviando fechamento: " + common::short_date(totals.day) +
+                          " / Cx: " + std::to_string(totals.nro_cx));
         const Resposta resposta = posta_fechamento(session, totals);
         if (context_.service_clock.disagrees()) {
             desfecho.relogio_discorda = true;
@@ -136,9 +136,9 @@ DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& ses
 }
 
 DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& session, const ClosingTotals& totals) {
-    const shell::Settings& settings = context_.settings;
+    const settings::Settings& settings = context_.settings;
     const std::string caixa = std::to_string(totals.nro_cx);
-    const std::string dia = zel::short_date(totals.day);
+    const std::string dia = common::short_date(totals.day);
     const std::string onde = dia + " / Cx: " + caixa;
     const std::string path = service::cierres_diarios_path(settings.idEmpresa, settings.idLocal, caixa);
     Document document;
@@ -153,9 +153,8 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
     int status = 0;
     Resposta resposta = Resposta::Recusado;
     try {
-        service::PostClient client =
-            service::config_ftp_json(session, settings.usuario, jobs::senha_do_servico(settings), shell::kVersion,
-                                     shell::kVersion);
+        service::PostClient client = service::config_ftp_json(
+            session, settings.usuario, scheduler::senha_do_servico(settings), scheduler::kVersion, scheduler::kVersion);
         status = client.post(context_.base_url.URL_BASE + path, document.body()).status_code;
         if (status == 200) {
             context_.activity.addList(kFechamento + onde, "200: ok");
@@ -174,4 +173,4 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
     return resposta;
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

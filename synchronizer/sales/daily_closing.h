@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "synchronizer/erp/condition.h"
+#include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/rows.h"
-#include "synchronizer/sales/job_context.h"
+#include "synchronizer/scheduler/jobs.h"
 #include "synchronizer/service/post_session.h"
-#include "synchronizer/shell/jobs.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 // The entries that say the computer's clock disagrees with the service's, and
 // that it agrees again.
@@ -24,14 +24,14 @@ inline constexpr const char* kRelogioCerto = "Relógio do computador certo";
 // The days the pending walk closes: from the day after the last closing date
 // up to yesterday, oldest first. Today is never closed.
 struct DiasAFechar {
-    zel::Date primeiro;
-    zel::Date ultimo;
+    common::Date primeiro;
+    common::Date ultimo;
 
     bool vazio() const { return ultimo < primeiro; }
     long long quantos() const { return vazio() ? 0 : ultimo.serial() - primeiro.serial() + 1; }
 };
 
-DiasAFechar dias_a_fechar(const zel::Date& ultimo_fechamento, const zel::Date& hoje);
+DiasAFechar dias_a_fechar(const common::Date& ultimo_fechamento, const common::Date& hoje);
 
 class DailyClosing {
 public:
@@ -51,7 +51,7 @@ public:
     // date nor the settings file moves to that day: the next walk starts
     // there again. A transport failure or a database failure stops the run
     // and is thrown to the caller (service::TransportError, erp::DatabaseError).
-    void Envia_fechamento_dia_anterior(const shell::ClosingDays& dias, const std::optional<std::string>& caixa);
+    void Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias, const std::optional<std::string>& caixa);
 
 private:
     enum class Resposta { Aceito, Recusado, Passageira };
@@ -68,8 +68,8 @@ private:
     // The totals of every register with receipts or with cancellation
     // records on the days of `dias` under the selection, by day and then by
     // register, read with one statement for all the days.
-    std::map<zel::Date, std::vector<ClosingTotals>> totais(const DiasAFechar& dias,
-                                                          const std::optional<std::string>& caixa);
+    std::map<common::Date, std::vector<ClosingTotals>> totais(const DiasAFechar& dias,
+                                                              const std::optional<std::string>& caixa);
     // Closes one day: the closing of each register of `do_dia` posted in
     // turn; `salva_cada_aceito` moves the last closing date at every
     // accepted closing, as a closing of one given day does.
@@ -85,7 +85,7 @@ private:
     // Whether this run has recorded that the settings file cannot be written.
     bool aviso_de_gravacao_ = false;
     // The day the clocks' disagreement was last said; nothing while they agree.
-    std::optional<zel::Date> aviso_de_relogio_;
+    std::optional<common::Date> aviso_de_relogio_;
 };
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -2,7 +2,7 @@
 
 #include "synchronizer/sales/document_text.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::vector<std::string> Document::lines() const {
     return std::vector<std::string>(views.begin(), views.end());
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

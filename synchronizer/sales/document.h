@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sales {
+namespace quilmora::sales {
 
 class Document {
 public:
@@ -39,4 +39,4 @@ private:
     std::string text_;
 };
 
-}  // namespace sales
+}  // namespace quilmora::sales

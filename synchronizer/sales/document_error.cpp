@@ -1,6 +1,6 @@
 #include "synchronizer/sales/document_error.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 std::string describe(const std::string& receipt, const std::string& reason) {
@@ -13,4 +13,4 @@ std::string describe(const std::string& receipt, const std::string& reason) {
 DocumentError::DocumentError(std::string receipt, std::string reason)
     : std::runtime_error(describe(receipt, reason)), receipt_(std::move(receipt)), reason_(std::move(reason)) {}
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sales {
+namespace quilmora::sales {
 
 class DocumentError : public std::runtime_error {
 public:
@@ -34,4 +34,4 @@ auto with_receipt(const std::string& receipt, Build&& build) -> decltype(build()
     }
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace sales {
+namespace quilmora::sales {
 
 // A number field of a payment text or receipt copy, with a point or a comma as
 // decimal separator. DocumentError naming `what` when it is not a number.
@@ -21,4 +21,4 @@ std::string money(double value);
 // The text as an error message quotes it: escaped, and cut after 40 characters.
 std::string quote_for_error(std::string_view text);
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -6,7 +6,7 @@
 #include "common/encoding.h"
 #include "common/text.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -25,8 +25,8 @@ std::string Trata_asc_especial(std::string_view strIn) {
     // characters. In valid UTF-8 the three characters are single bytes that no
     // other character contains, so one pass over the bytes replaces them all.
     std::string decoded;
-    if (!zel::is_valid_utf8(strIn)) {
-        decoded = zel::utf8_encode(zel::utf8_decode(strIn));
+    if (!common::is_valid_utf8(strIn)) {
+        decoded = common::utf8_encode(common::utf8_decode(strIn));
         strIn = decoded;
     }
     std::string out;
@@ -59,7 +59,7 @@ void append_json_string(std::string& out, std::string_view text) {
         out += '"';
         return;
     }
-    for (char32_t cp : zel::utf8_decode(text)) {
+    for (char32_t cp : common::utf8_decode(text)) {
         switch (cp) {
             case U'"': out += "\\\""; break;
             case U'\\': out += "\\\\"; break;
@@ -74,7 +74,7 @@ void append_json_string(std::string& out, std::string_view text) {
                     std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
                     out += buf;
                 } else {
-                    zel::utf8_append(out, cp);
+                    common::utf8_append(out, cp);
                 }
         }
     }
@@ -117,4 +117,4 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sales {
+namespace quilmora::sales {
 
 // A description as the documents carry it: every backslash turned into "/",
 // every carriage return and every double quote removed. Nothing else changes.
@@ -27,4 +27,4 @@ bool is_json_number(std::string_view text);
 // inside its line. The lines are views into `text`, which must outlive them.
 std::vector<std::string_view> split_lines(std::string_view text);
 
-}  // namespace sales
+}  // namespace quilmora::sales

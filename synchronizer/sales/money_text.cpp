@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 // Adds one to a run of decimal digits, in place; false when every digit was
@@ -71,8 +71,8 @@ std::string format_vlr_quil(std::string_view strformat, double vlrIn) {
     if (const auto units = exact_units(vlrIn, decimals)) {
         return point_text(std::to_string(*units < 0 ? -*units : *units), decimals, *units < 0);
     }
-    constexpr int kSignificant = zel::SignificantDigits::kCount;
-    const zel::SignificantDigits s = zel::significant_digits(vlrIn);
+    constexpr int kSignificant = common::SignificantDigits::kCount;
+    const common::SignificantDigits s = common::significant_digits(vlrIn);
 
     // The digits of |value| × 10^decimals, rounded half away from zero.
     std::string digits;
@@ -89,4 +89,4 @@ std::string format_vlr_quil(std::string_view strformat, double vlrIn) {
     return point_text(std::move(digits), decimals, vlrIn < 0);
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace sales {
+namespace quilmora::sales {
 
 // `vlrIn` with at least one integer digit and as many decimals as `strformat`
 // holds zeros ("00": two), a point as decimal separator and no grouping:
@@ -16,4 +16,4 @@ namespace sales {
 // for an infinite or NaN value, which have no decimal text.
 std::string format_vlr_quil(std::string_view strformat, double vlrIn);
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -5,7 +5,7 @@
 #include "synchronizer/sales/document_text.h"
 #include "synchronizer/sales/payments.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 MovementWriter::MovementWriter(std::string_view fecha, std::string_view numero, std::size_t expected_bytes) {
     doc_.reserve(expected_bytes);
@@ -77,4 +77,4 @@ Document MovementWriter::finish() {
     return std::move(doc_);
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -8,7 +8,7 @@
 
 #include "synchronizer/sales/document.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 struct MovementItem {
     std::string codigoArticulo;
@@ -50,4 +50,4 @@ private:
     int itemNumber_ = 0;
 };
 
-}  // namespace sales
+}  // namespace quilmora::sales

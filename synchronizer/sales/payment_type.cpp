@@ -2,7 +2,7 @@
 
 #include "common/text.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 int codigo_tipo_pago(std::string_view nomedaForma) {
     // Tried in this order; the first word the name contains gives the type.
@@ -15,9 +15,9 @@ int codigo_tipo_pago(std::string_view nomedaForma) {
         {"Cheque", 11},  {"11", 11},
     };
     for (const auto& entry : kWords) {
-        if (zel::Tem_Palavra_no_Texto(entry.word, nomedaForma)) return entry.code;
+        if (common::Tem_Palavra_no_Texto(entry.word, nomedaForma)) return entry.code;
     }
     return 9;
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

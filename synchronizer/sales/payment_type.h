@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace sales {
+namespace quilmora::sales {
 
 // The service's payment type of a payment form name: the first of these that
 // the name contains (letters a to z compared without regard to case) decides:
@@ -10,4 +10,4 @@ namespace sales {
 // "Cheque" → 11; "11" → 11; anything else 9.
 int codigo_tipo_pago(std::string_view nomedaForma);
 
-}  // namespace sales
+}  // namespace quilmora::sales

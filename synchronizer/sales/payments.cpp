@@ -7,7 +7,7 @@
 #include "synchronizer/sales/document_text.h"
 #include "synchronizer/sales/payment_type.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 // One payment object, after "," unless it is the first of its list.
@@ -34,8 +34,8 @@ void gera_json_Forma_pgto(Document& doc, std::string_view strformasIn, double vl
     int lineNumber = 0;
     for (std::string_view line : split_lines(strformasIn)) {
         ++lineNumber;
-        const std::string nomedaForma = zel::StringDelimitador(line, "^", "Inicio");
-        double vlrDaFormaFlt = read_amount(zel::StringDelimitador(line, "^", "Resto"),
+        const std::string nomedaForma = common::StringDelimitador(line, "^", "Inicio");
+        double vlrDaFormaFlt = read_amount(common::StringDelimitador(line, "^", "Resto"),
                                            "linha de pagamento " + std::to_string(lineNumber) + ", valor");
         if (troco > 0 && vlrDaFormaFlt > troco) {
             vlrDaFormaFlt = round_cents(vlrDaFormaFlt - troco);
@@ -52,4 +52,4 @@ void gera_json_pagamento_unico(Document& doc, std::string_view nomedaForma, doub
     doc.append(payment);
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -5,7 +5,7 @@
 
 #include "synchronizer/sales/document.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 // Appends one payment object per line of the payment text `strformasIn`
 // (lines "name^amount" separated by CR LF; the amount with a point or a comma
@@ -22,4 +22,4 @@ void gera_json_Forma_pgto(Document& doc, std::string_view strformasIn, double vl
 // cents can hold; `doc` is then left as it was.
 void gera_json_pagamento_unico(Document& doc, std::string_view nomedaForma, double valor);
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -7,19 +7,19 @@
 #include "common/files.h"
 #include "common/machine.h"
 #include "common/numbers.h"
-#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/cancellation_document.h"
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/sale_document.h"
 #include "synchronizer/sales/selection.h"
+#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/scheduler/version.h"
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
-#include "synchronizer/shell/version.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 const PostingCycle::Textos kVenda{"Vda", kGravacaoVenda, "Erro Gravação: ", "Erro gravação: "};
@@ -43,7 +43,8 @@ constexpr int kRecusado = 3;
 
 // "register - receipt - date", as the activity entries name a row.
 std::string onde(const RowKey& row) {
-    return std::to_string(row.nro_cx) + " - " + std::to_string(row.nro_cupom) + " - " + zel::short_date(row.data_cupom);
+    return std::to_string(row.nro_cx) + " - " + std::to_string(row.nro_cupom) + " - " +
+           common::short_date(row.data_cupom);
 }
 
 std::string rotulo(const PostingCycle::Textos& textos, const RowKey& row) {
@@ -68,8 +69,8 @@ std::string texto_da_venda(const SaleReceipt& r, const std::vector<SaleItem>& it
                        "FORMASPGTO=" + kEndOfLine + r.FORMASPGTO + kEndOfLine;
     for (const SaleItem& i : items) {
         text += "ITEM=" + std::to_string(i.COD_MER) + "^" + i.COD_BAR + "^" + i.NOM_MER + "^" +
-                zel::Formata_Valor_para_Sql(i.QTD_VEN) + "^" + zel::Formata_Valor_para_Sql(i.VLR_UNI) + "^" +
-                zel::Formata_Valor_para_Sql(i.SUB_TOT) + "^" + zel::Formata_Valor_para_Sql(i.VLR_DES_I_QUIL) +
+                common::Formata_Valor_para_Sql(i.QTD_VEN) + "^" + common::Formata_Valor_para_Sql(i.VLR_UNI) + "^" +
+                common::Formata_Valor_para_Sql(i.SUB_TOT) + "^" + common::Formata_Valor_para_Sql(i.VLR_DES_I_QUIL) +
                 kEndOfLine;
     }
     return text;
@@ -82,10 +83,10 @@ std::string texto_do_cancelamento(const CancellationRecord& r) {
 
 }  // namespace
 
-PostingCycle::PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing)
+PostingCycle::PostingCycle(JobContext context, const common::SchedulerClock& schedulerClock, DailyClosing& closing)
     : context_(context), scheduler_clock_(schedulerClock), closing_(closing) {}
 
-void PostingCycle::PostVendas(shell::SendMode modo, const std::optional<zel::Date>& dia,
+void PostingCycle::PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
                               const std::optional<std::string>& caixa) {
     if (!context_.schedule.podePostVenda || !context_.settings.chkPostVenda) return;
     const erp::Condition vendas = condicao(modo, dia, Tabela::Vendas, caixa, context_.settings);
@@ -93,11 +94,11 @@ void PostingCycle::PostVendas(shell::SendMode modo, const std::optional<zel::Dat
 
     // However the cycle ends, both flags are set again and the ERP connection
     // is closed, rolling back whatever was not committed.
-    const jobs::BusyFlags busy(context_.schedule);
-    const jobs::ConnectionGuard connection(context_.dtm);
+    const scheduler::BusyFlags busy(context_.schedule);
+    const scheduler::ConnectionGuard connection(context_.dtm);
     // The front end's loop runs once as the cycle begins, as between two of
     // its documents.
-    zel::Clear_memory_pc([this] { context_.progress(kEnviandoVendas); });
+    common::Clear_memory_pc([this] { context_.progress(kEnviandoVendas); });
     conecta_erp(context_);
     registra_linhas_sem_chave(vendas, cancelamentos);
     // The posts of the cycle share their connections; each is still a request
@@ -105,7 +106,7 @@ void PostingCycle::PostVendas(shell::SendMode modo, const std::optional<zel::Dat
     service::PostSession session(&context_.service_clock);
     // A day asked for is posted whole; a pending mode takes one batch a cycle,
     // and what is left goes to the next.
-    const int limite = modo == shell::SendMode::Data ? kDiaInteiro : kMostDocuments;
+    const int limite = modo == scheduler::SendMode::Data ? kDiaInteiro : kMostDocuments;
     int contaNro_de_Envios = 0;
     posta_vendas(session, com_chave(vendas), limite, contaNro_de_Envios);
     posta_cancelamentos(session, com_chave(cancelamentos), limite, contaNro_de_Envios);
@@ -124,7 +125,7 @@ void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const
 }
 
 std::string PostingCycle::movimientos_path(long long caixa) const {
-    const shell::Settings& settings = context_.settings;
+    const settings::Settings& settings = context_.settings;
     return service::movimientos_path(settings.idEmpresa, settings.idLocal, std::to_string(caixa));
 }
 
@@ -220,19 +221,19 @@ void PostingCycle::fecha_se_devido() {
     const std::int64_t now = scheduler_clock_.now();
     if (now <= context_.schedule.uPostFecha) return;
     context_.schedule.uPostFecha = now + context_.settings_file.controls().timerFecha;
-    closing_.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing_.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
 }
 
 int PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
                         const Textos& textos, const RowKey& row) {
-    shell::Diagnostics& diagnostics = context_.diagnostics;
+    scheduler::Diagnostics& diagnostics = context_.diagnostics;
     int codigoSinc = 0;
     diagnostics.mmoRequest = document.take_text();  // the body posted is the request view's text
     const std::string OqueFoi = rotulo(textos, row);
     try {
         service::PostClient client =
-            service::config_ftp_json(session, context_.settings.usuario, jobs::senha_do_servico(context_.settings),
-                                     shell::kVersion, shell::kVersion);
+            service::config_ftp_json(session, context_.settings.usuario, scheduler::senha_do_servico(context_.settings),
+                                     scheduler::kVersion, scheduler::kVersion);
         const service::HttpAnswer answer = client.post(context_.base_url.URL_BASE + path, diagnostics.mmoRequest);
         const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
         if (julgamento.aceito) {
@@ -253,7 +254,7 @@ int PostingCycle::posta(service::PostSession& session, const std::string& path, 
 
 PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, int status,
                                                    const std::string& statusLine, const std::string& body) {
-    shell::Diagnostics& diagnostics = context_.diagnostics;
+    scheduler::Diagnostics& diagnostics = context_.diagnostics;
     // The diagnostic text goes into the log file and the ping answer: of a
     // long answer it keeps the beginning only.
     diagnostics.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine +
@@ -269,7 +270,7 @@ PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, i
     // The daily closing starts from the day of the first accepted post rather
     // than from 2020. A settings file that cannot be written must not stop the
     // posting: it is recorded and the date moves in memory.
-    if (context_.settings_file.controls().edtDataUltFecha == zel::Date{2020, 1, 1}) {
+    if (context_.settings_file.controls().edtDataUltFecha == common::Date{2020, 1, 1}) {
         bool avisado = false;
         salva_ult_fecha(context_, context_.clock.now().date, avisado);
     }
@@ -287,7 +288,8 @@ void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKe
 // outcome of the post is what must reach the ERP.
 void PostingCycle::grava_log(const std::string& OqueFoi, const std::string& text) const {
     const std::string path = context_.log_folder.patLogErro() + OqueFoi + ".txt";
-    if (!zel::write_file(path, zel::utf8_to_cp1252(text))) context_.activity.addList("Erro ao gravar log: " + OqueFoi, "Não foi possível gravar " + path);
+    if (!common::write_file(path, common::utf8_to_cp1252(text)))
+        context_.activity.addList("Erro ao gravar log: " + OqueFoi, "Não foi possível gravar " + path);
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

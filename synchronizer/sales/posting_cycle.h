@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "common/scheduler_clock.h"
 #include "synchronizer/erp/condition.h"
+#include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/daily_closing.h"
 #include "synchronizer/sales/document.h"
 #include "synchronizer/sales/document_error.h"
-#include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/receipt_reader.h"
 #include "synchronizer/service/post_session.h"
-#include "common/scheduler_clock.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 class PostingCycle {
 public:
@@ -26,7 +26,7 @@ public:
     // posted twice. What is left goes to the next cycle.
     static constexpr int kMostDocuments = 400;
 
-    PostingCycle(JobContext context, const zel::SchedulerClock& schedulerClock, DailyClosing& closing);
+    PostingCycle(JobContext context, const common::SchedulerClock& schedulerClock, DailyClosing& closing);
 
     // `modo` Pendente1 or Pendente3 (the rows in state 1 or 3) with no day,
     // or Data with the day `dia`; `caixa` limits the sales to one register.
@@ -37,7 +37,7 @@ public:
     // before it keep the state already committed, and the busy flags and the
     // connection are back to idle either way. A mode without its day, or a
     // day without its mode, throws std::invalid_argument.
-    void PostVendas(shell::SendMode modo, const std::optional<zel::Date>& dia,
+    void PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
                     const std::optional<std::string>& caixa);
 
     // The texts one kind of post records: its log label and its activity
@@ -90,8 +90,8 @@ private:
     void grava_log(const std::string& OqueFoi, const std::string& text) const;
 
     JobContext context_;
-    const zel::SchedulerClock& scheduler_clock_;
+    const common::SchedulerClock& scheduler_clock_;
     DailyClosing& closing_;
 };
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -6,9 +6,9 @@
 #include <tuple>
 
 #include "synchronizer/erp/receipt_statements.h"
-#include "synchronizer/sales/job_context.h"
+#include "synchronizer/sales/company_and_dates.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 RowKey le_chave(const erp::Query& query) {
@@ -85,7 +85,7 @@ public:
     template <typename Row>
     PaymentTexts(erp::TdtmApi& dtm, const std::vector<Row>& rows) {
         const std::set<ReceiptDay> wanted = receipts_of(rows);
-        std::map<zel::Date, NumberRange> days;
+        std::map<common::Date, NumberRange> days;
         for (const Row& row : rows) {
             days.try_emplace(row.key.data_cupom, row.key.nro_cupom)
                 .first->second.include(NumberRange(row.key.nro_cupom));
@@ -140,7 +140,7 @@ private:
 // Receipt numbers on one register and day, read together.
 struct ReceiptRun {
     long long nro_cx;
-    zel::Date day;
+    common::Date day;
     NumberRange numbers;
 };
 
@@ -273,4 +273,4 @@ void grava_estado_cancelamento(erp::TdtmApi& dtm, const PendingCancellation& row
          sql_date(row.key.data_cupom), company(row.key.cod_emp)});
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

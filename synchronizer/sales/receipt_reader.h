@@ -9,7 +9,7 @@
 #include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/sales/rows.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 // The columns that name one receipt row for its write-back. The company is
 // part of the name whatever the company option says: the same receipt number,
@@ -17,7 +17,7 @@ namespace sales {
 struct RowKey {
     long long nro_cupom = 0;
     long long nro_cx = 0;
-    zel::Date data_cupom;
+    common::Date data_cupom;
     std::optional<long long> cod_emp;  // nothing when the ERP left it NULL
 };
 
@@ -65,4 +65,4 @@ void le_copia(erp::TdtmApi& dtm, PendingCancellation& cancelamento);
 void grava_estado_venda(erp::TdtmApi& dtm, const RowKey& row, int codigoSinc);
 void grava_estado_cancelamento(erp::TdtmApi& dtm, const PendingCancellation& row, int codigoSinc);
 
-}  // namespace sales
+}  // namespace quilmora::sales

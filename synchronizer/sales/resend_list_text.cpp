@@ -4,16 +4,16 @@
 
 #include "common/text.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 void reduz_resposta(std::string& mmoResult) {
-    mmoResult = zel::StringDelimitador(mmoResult, "{", "Resto");
-    mmoResult = zel::InverteTexto(mmoResult);
-    mmoResult = zel::StringDelimitador(mmoResult, "}", "Resto");
-    mmoResult = zel::InverteTexto(mmoResult);
+    mmoResult = common::StringDelimitador(mmoResult, "{", "Resto");
+    mmoResult = common::InverteTexto(mmoResult);
+    mmoResult = common::StringDelimitador(mmoResult, "}", "Resto");
+    mmoResult = common::InverteTexto(mmoResult);
 }
 
-std::optional<zel::Date> dia_solicitado(const std::string& fecha) {
+std::optional<common::Date> dia_solicitado(const std::string& fecha) {
     if (fecha.size() != 10 || fecha[4] != '-' || fecha[7] != '-') return std::nullopt;
     int partes[3] = {0, 0, 0};
     const std::pair<std::size_t, std::size_t> posicoes[3] = {{0, 4}, {5, 2}, {8, 2}};
@@ -23,8 +23,8 @@ std::optional<zel::Date> dia_solicitado(const std::string& fecha) {
             partes[i] = partes[i] * 10 + (fecha[at] - '0');
         }
     }
-    if (!zel::is_valid_date(partes[0], partes[1], partes[2])) return std::nullopt;
-    return zel::Date{partes[0], partes[1], partes[2]};
+    if (!common::is_valid_date(partes[0], partes[1], partes[2])) return std::nullopt;
+    return common::Date{partes[0], partes[1], partes[2]};
 }
 
 bool caixa_solicitada(const std::string& codigoCaja) {
@@ -34,4 +34,4 @@ bool caixa_solicitada(const std::string& codigoCaja) {
     return true;
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

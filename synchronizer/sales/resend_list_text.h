@@ -8,7 +8,7 @@
 
 #include "common/dates.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 // Cuts mmoResult, in place, down to the text strictly between its first "{"
 // and its last "}"; a missing brace cuts nothing at its end.
@@ -17,7 +17,7 @@ void reduz_resposta(std::string& mmoResult);
 // The day of a request's "fecha", written AAAA-MM-DD; nothing when the text
 // is not a real day in that form. An answer that is not JSON at all gives one
 // row with an empty "fecha", which must not run a posting or a closing.
-std::optional<zel::Date> dia_solicitado(const std::string& fecha);
+std::optional<common::Date> dia_solicitado(const std::string& fecha);
 
 // Whether a request's "codigoCaja" can be honoured: a register number, digits
 // only (the request table holds at most five), or empty, which asks for every
@@ -25,4 +25,4 @@ std::optional<zel::Date> dia_solicitado(const std::string& fecha);
 // or the closing it starts on a database error.
 bool caixa_solicitada(const std::string& codigoCaja);
 
-}  // namespace sales
+}  // namespace quilmora::sales

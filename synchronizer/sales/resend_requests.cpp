@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/promotions/json_to_dataset.h"
 #include "synchronizer/sales/resend_list_text.h"
+#include "synchronizer/scheduler/job_guards.h"
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/request_paths.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 // An empty "codigoCaja" asks for every register of the day.
@@ -21,20 +21,20 @@ std::optional<std::string> caixa(const std::string& codigoCaja) {
 }  // namespace
 
 void ResendRequests::GetReenvio_Vendas() {
-    const shell::Settings& settings = context_.settings;
-    le_solicitacoes(service::solicitudes_movimientos_path(settings.idEmpresa, settings.idLocal),
-                    kLeituraReenvioVenda, [this](const zel::Date& day, const std::string& codigoCaja) {
+    const settings::Settings& settings = context_.settings;
+    le_solicitacoes(service::solicitudes_movimientos_path(settings.idEmpresa, settings.idLocal), kLeituraReenvioVenda,
+                    [this](const common::Date& day, const std::string& codigoCaja) {
                         // The poll holds the flags; the posting starts only while its own is set.
                         context_.schedule.podePostVenda = true;
-                        cycle_.PostVendas(shell::SendMode::Data, day, caixa(codigoCaja));
+                        cycle_.PostVendas(scheduler::SendMode::Data, day, caixa(codigoCaja));
                     });
 }
 
 void ResendRequests::GetReenvio_Fecha() {
-    const shell::Settings& settings = context_.settings;
-    le_solicitacoes(service::solicitudes_cierres_path(settings.idEmpresa, settings.idLocal),
-                    kLeituraReenvioFecha, [this](const zel::Date& day, const std::string& codigoCaja) {
-                        const jobs::ConnectionGuard connection(context_.dtm);
+    const settings::Settings& settings = context_.settings;
+    le_solicitacoes(service::solicitudes_cierres_path(settings.idEmpresa, settings.idLocal), kLeituraReenvioFecha,
+                    [this](const common::Date& day, const std::string& codigoCaja) {
+                        const scheduler::ConnectionGuard connection(context_.dtm);
                         closing_.Envia_fechamento_dia_anterior(day, caixa(codigoCaja));
                     });
 }
@@ -42,10 +42,10 @@ void ResendRequests::GetReenvio_Fecha() {
 void ResendRequests::le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao) {
     std::string& mmoResult = context_.diagnostics.mmoResult;
     if (!context_.schedule.podeGetPromo) return;  // another job is running
-    const jobs::BusyFlags busy(context_.schedule);
+    const scheduler::BusyFlags busy(context_.schedule);
     try {
         client_.set_authorization(
-            service::Autentica(context_.settings.usuario, jobs::senha_do_servico(context_.settings)));
+            service::Autentica(context_.settings.usuario, scheduler::senha_do_servico(context_.settings)));
         mmoResult = client_.get(context_.base_url.URL_BASE + query, service::kResendListLimit).body;
         context_.activity.addList(operacao, "Ok");
         reduz_resposta(mmoResult);
@@ -56,16 +56,16 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
                               std::to_string(tblJson5_.row_count()));
             const std::string fecha = tblJson5_.text("fecha");
             const std::string codigoCaja = tblJson5_.text("codigoCaja");
-            const std::optional<zel::Date> day = dia_solicitado(fecha);
+            const std::optional<common::Date> day = dia_solicitado(fecha);
             // A request that cannot be honoured is recorded and passed over,
             // so the valid ones after it are still honoured.
             const char* problema = !day                          ? "sem data válida"
                                    : !caixa_solicitada(codigoCaja) ? "sem caixa válido"
                                                                    : nullptr;
             if (problema) {
-                context_.activity.addList(shell::kErroNaOperacao, std::string("Solicitação de reenvio ") + problema +
-                                                                      ": fecha=\"" + fecha + "\" codigoCaja=\"" +
-                                                                      codigoCaja + "\"");
+                context_.activity.addList(activity::kErroNaOperacao, std::string("Solicitação de reenvio ") + problema +
+                                                                         ": fecha=\"" + fecha + "\" codigoCaja=\"" +
+                                                                         codigoCaja + "\"");
                 continue;
             }
             // The date edit shows the day of the request being honoured.
@@ -74,8 +74,8 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
         }
     } catch (const std::exception& e) {
         mmoResult = e.what();
-        context_.activity.addList(shell::kErroNaOperacao, e.what());
+        context_.activity.addList(activity::kErroNaOperacao, e.what());
     }
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -9,12 +9,12 @@
 
 #include "common/dates.h"
 #include "synchronizer/promotions/json_table.h"
+#include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/daily_closing.h"
-#include "synchronizer/sales/job_context.h"
 #include "synchronizer/sales/posting_cycle.h"
 #include "synchronizer/service/get_client.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 inline constexpr const char* kLeituraReenvioVenda = "Leitura de reenvio-venda";
 inline constexpr const char* kLeituraReenvioFecha = "Leitura de reenvio-fecha";
@@ -35,7 +35,7 @@ public:
     void GetReenvio_Fecha();
 
 private:
-    using Acao = std::function<void(const zel::Date& day, const std::string& codigoCaja)>;
+    using Acao = std::function<void(const common::Date& day, const std::string& codigoCaja)>;
 
     // The steps both polls share. Does nothing while podeGetPromo is off;
     // clears both busy flags while it runs and sets both again however it
@@ -54,4 +54,4 @@ private:
     DailyClosing& closing_;
 };
 
-}  // namespace sales
+}  // namespace quilmora::sales

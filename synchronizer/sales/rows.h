@@ -6,14 +6,14 @@
 
 #include "common/dates.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 // A finished sale receipt (cupom_fiscal) with its payment text.
 struct SaleReceipt {
     long long NRO_CUPOM = 0;
     int NRO_CX = 0;
-    zel::Date DATA_CUPOM;
-    zel::TimeOfDay HORA;
+    common::Date DATA_CUPOM;
+    common::TimeOfDay HORA;
     double VLR_DES = 0;  // receipt-level discount
     double VLR_ACR = 0;  // receipt-level surcharge
     double SUB_TOT = 0;  // receipt total
@@ -45,11 +45,11 @@ struct CancellationRecord {
 // One register's totals of one day for the daily closing.
 struct ClosingTotals {
     int nro_cx = 0;
-    zel::Date day;
+    common::Date day;
     double vendas = 0;
     long long nroVendas = 0;
     double Cancela = 0;
     long long nroCancela = 0;
 };
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -6,14 +6,14 @@
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/movement_writer.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 // The receipt's date and time as the service writes them; the offset is
 // always -0300, whatever the machine's time zone.
 std::string fecha(const SaleReceipt& receipt) {
-    const zel::DateTime at{receipt.DATA_CUPOM, receipt.HORA};
-    return zel::Formata_Data(at, "AAAA-MM-DD") + "T" + zel::Formata_Data(at, "HH:MM:SS") + ".000-0300";
+    const common::DateTime at{receipt.DATA_CUPOM, receipt.HORA};
+    return common::Formata_Data(at, "AAAA-MM-DD") + "T" + common::Formata_Data(at, "HH:MM:SS") + ".000-0300";
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ Document gera_json_venda(const SaleReceipt& receipt, const std::vector<SaleItem>
         MovementWriter writer(fecha(receipt), numero, 1024 + 256 * items.size() + 2 * receipt.FORMASPGTO.size());
         for (const SaleItem& item : items) {
             writer.add_item({std::to_string(item.COD_MER), item.COD_BAR, item.NOM_MER,
-                             zel::Formata_Valor_para_Sql(item.QTD_VEN), item.QTD_VEN, item.VLR_UNI, item.SUB_TOT,
+                             common::Formata_Valor_para_Sql(item.QTD_VEN), item.QTD_VEN, item.VLR_UNI, item.SUB_TOT,
                              item.VLR_DES_I_QUIL});
         }
         writer.add_totals({receipt.VLR_DES, receipt.VLR_ACR, receipt.SUB_TOT, receipt.CPF_CLI}, false);
@@ -34,4 +34,4 @@ Document gera_json_venda(const SaleReceipt& receipt, const std::vector<SaleItem>
     });
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "synchronizer/sales/job_context.h"
+#include "synchronizer/sales/company_and_dates.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
-erp::Condition da_empresa(const shell::Settings& settings) {
+erp::Condition da_empresa(const settings::Settings& settings) {
     erp::Condition c;
     if (settings.chkCodEmpArdeva) c.equal("c.cod_emp", codigo_empresa(settings));
     return c;
@@ -25,17 +25,23 @@ const char* nome_da_tabela(Tabela tabela) { return tabela == Tabela::Vendas ? "c
 
 const char* coluna_de_estado(Tabela tabela) { return tabela == Tabela::Vendas ? "c.sinc_quilmora" : "c.sinc_quil"; }
 
-erp::Condition condicao(shell::SendMode modo, const std::optional<zel::Date>& dia, Tabela tabela,
-                        const std::optional<std::string>& caixa, const shell::Settings& settings) {
-    if ((modo == shell::SendMode::Data) != dia.has_value()) {
+erp::Condition condicao(scheduler::SendMode modo, const std::optional<common::Date>& dia, Tabela tabela,
+                        const std::optional<std::string>& caixa, const settings::Settings& settings) {
+    if ((modo == scheduler::SendMode::Data) != dia.has_value()) {
         throw std::invalid_argument(dia ? "modo de envio pendente com dia" : "modo de envio por data sem dia");
     }
     const char* estado = coluna_de_estado(tabela);
     erp::Condition c;
     switch (modo) {
-    case shell::SendMode::Pendente1: c.equal(estado, "1"); break;
-    case shell::SendMode::Pendente3: c.equal(estado, "3"); break;
-    case shell::SendMode::Data: sem_portadores(c, tabela).equal("c.data_cupom", sql_date(*dia)); break;
+        case scheduler::SendMode::Pendente1:
+            c.equal(estado, "1");
+            break;
+        case scheduler::SendMode::Pendente3:
+            c.equal(estado, "3");
+            break;
+        case scheduler::SendMode::Data:
+            sem_portadores(c, tabela).equal("c.data_cupom", sql_date(*dia));
+            break;
     }
     // The register filter applies to the sales only: with a register given,
     // the cancellations of every register of the selection are posted.
@@ -43,7 +49,7 @@ erp::Condition condicao(shell::SendMode modo, const std::optional<zel::Date>& di
     return c.append(da_empresa(settings));
 }
 
-erp::Condition condicao_de_todos(Tabela tabela, const shell::Settings& settings) {
+erp::Condition condicao_de_todos(Tabela tabela, const settings::Settings& settings) {
     erp::Condition c;
     return sem_portadores(c, tabela).append(da_empresa(settings));
 }
@@ -63,4 +69,4 @@ long long conta_sem_chave(erp::Query& q, Tabela tabela, const erp::Condition& co
     return n;
 }
 
-}  // namespace sales
+}  // namespace quilmora::sales

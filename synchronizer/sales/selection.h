@@ -9,10 +9,10 @@
 
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/erp/query.h"
-#include "synchronizer/shell/jobs.h"
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/scheduler/jobs.h"
+#include "synchronizer/settings/settings.h"
 
-namespace sales {
+namespace quilmora::sales {
 
 // The receipts (cupom_fiscal) or the cancellation records (QUILMORA_DELETE).
 enum class Tabela { Vendas, Cancelamentos };
@@ -27,14 +27,14 @@ const char* coluna_de_estado(Tabela tabela);
 // limits the sales to one register, never the cancellations. Throws
 // std::invalid_argument for the day mode without a day or a pending mode
 // with one.
-erp::Condition condicao(shell::SendMode modo, const std::optional<zel::Date>& dia, Tabela tabela,
-                        const std::optional<std::string>& caixa, const shell::Settings& settings);
+erp::Condition condicao(scheduler::SendMode modo, const std::optional<common::Date>& dia, Tabela tabela,
+                        const std::optional<std::string>& caixa, const settings::Settings& settings);
 
 // Every row of `tabela` some mode of the cycle may take, on any day and in
 // any state: the company's, when the company-code option is on, and of the
 // cancellation records not the payment-text carriers (state 99; a NULL state
 // fails that test too, so no mode takes such a record).
-erp::Condition condicao_de_todos(Tabela tabela, const shell::Settings& settings);
+erp::Condition condicao_de_todos(Tabela tabela, const settings::Settings& settings);
 
 // The condition restricted to rows that have their number, register and day.
 // A row without them can never be written back, so it would be posted again
@@ -49,4 +49,4 @@ extern const char* const kSemChaveSql;
 // day, read with `q` (closed afterwards).
 long long conta_sem_chave(erp::Query& q, Tabela tabela, const erp::Condition& condicao);
 
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -3,7 +3,7 @@
 #include "common/encoding.h"
 #include "synchronizer/service/http_answer.h"
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -16,7 +16,7 @@ std::string_view trimmed(std::string_view text) {
 std::string latin1_to_utf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
-    for (const char byte : bytes) zel::utf8_append(text, static_cast<unsigned char>(byte));
+    for (const char byte : bytes) common::utf8_append(text, static_cast<unsigned char>(byte));
     return text;
 }
 
@@ -30,12 +30,13 @@ std::string charset_of(std::string_view content_type) {
                                                                               ? std::string_view::npos
                                                                               : end - start - 1);
         const std::size_t equals = parameter.find('=');
-        if (equals != std::string_view::npos && zel::lower_ascii(trimmed(parameter.substr(0, equals))) == "charset") {
+        if (equals != std::string_view::npos &&
+            common::lower_ascii(trimmed(parameter.substr(0, equals))) == "charset") {
             std::string_view value = trimmed(parameter.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
                 value = value.substr(1, value.size() - 2);
             }
-            return zel::lower_ascii(value);
+            return common::lower_ascii(value);
         }
         start = end;
     }
@@ -46,11 +47,11 @@ std::string decode_answer_body(std::string_view bytes, std::string_view content_
     const std::string charset = charset_of(content_type);
     if (charset.empty() || charset == "utf-8" || charset == "utf8" || charset == "us-ascii" || charset == "ascii") {
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-        return zel::utf8_encode(zel::utf8_decode(bytes));
+        return common::utf8_encode(common::utf8_decode(bytes));
     }
-    if (charset == "windows-1252" || charset == "cp1252") return zel::cp1252_to_utf8(bytes);
+    if (charset == "windows-1252" || charset == "cp1252") return common::cp1252_to_utf8(bytes);
     if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1") return latin1_to_utf8(bytes);
     throw ServiceError("Resposta em codificação não suportada: " + charset);
 }
 
-}  // namespace service
+}  // namespace quilmora::service

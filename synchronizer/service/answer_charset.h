@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace service {
+namespace quilmora::service {
 
 // The value of the "charset" parameter of a Content-Type header value, letter
 // case folded for a to z and without quotes; empty when it names none.
@@ -18,4 +18,4 @@ std::string charset_of(std::string_view content_type);
 // ServiceError for any other charset, rather than guess and garble the text.
 std::string decode_answer_body(std::string_view bytes, std::string_view content_type);
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -1,6 +1,6 @@
 #include "synchronizer/service/answer_limits.h"
 
-namespace service {
+namespace quilmora::service {
 
 std::string size_text(std::size_t bytes) {
     constexpr std::size_t kKilo = std::size_t{1} << 10;
@@ -19,4 +19,4 @@ std::string answer_excerpt(const std::string& body) {
            std::to_string(body.size()) + " bytes]";
 }
 
-}  // namespace service
+}  // namespace quilmora::service

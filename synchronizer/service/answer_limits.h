@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace service {
+namespace quilmora::service {
 
 // The answer to a posted movement or closing: a few hundred bytes.
 inline constexpr std::size_t kPostAnswerLimit = std::size_t{1} << 20;  // 1 MB
@@ -30,4 +30,4 @@ std::string size_text(std::size_t bytes);
 // not longer.
 std::string answer_excerpt(const std::string& body);
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -3,10 +3,10 @@
 #include "common/base64.h"
 #include "common/encoding.h"
 
-namespace service {
+namespace quilmora::service {
 
 std::string Autentica(const std::string& pUsuario, const std::string& pSenha) {
-    return "Basic " + zel::base64_encode(zel::utf8_to_cp1252(pUsuario + ":" + pSenha));
+    return "Basic " + common::base64_encode(common::utf8_to_cp1252(pUsuario + ":" + pSenha));
 }
 
-}  // namespace service
+}  // namespace quilmora::service

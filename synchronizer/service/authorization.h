@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace service {
+namespace quilmora::service {
 
 // The value of the "Authorization" header for HTTP Basic authentication:
 // "Basic " and the Base64 form of the Windows-1252 bytes of
@@ -10,4 +10,4 @@ namespace service {
 // credentials as Windows-1252, so an accented letter travels as its one byte.
 std::string Autentica(const std::string& pUsuario, const std::string& pSenha);
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -1,6 +1,6 @@
 #include "synchronizer/service/base_url.h"
 
-namespace service {
+namespace quilmora::service {
 
 std::string coleta_Url_Base(int qualUrlColeta, const BaseUrlSettings& urls, const std::string& current) {
     switch (qualUrlColeta) {
@@ -22,4 +22,4 @@ int trata_erro_url(int qualUrlColeta, int erroIn) {
     return qualUrlColeta >= 4 || qualUrlColeta < 1 ? 1 : qualUrlColeta + 1;
 }
 
-}  // namespace service
+}  // namespace quilmora::service

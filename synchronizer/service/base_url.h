@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace service {
+namespace quilmora::service {
 
 // Used when the first base URL setting is empty and the first one is selected.
 inline constexpr const char* kDefaultBaseUrl = "http://homologacion.quilmora.com/";
@@ -34,4 +34,4 @@ struct BaseUrlInUse {
 // in the cycle 1, 2, 3, 4, 1; every other status keeps it.
 int trata_erro_url(int qualUrlColeta, int erroIn);
 
-}  // namespace service
+}  // namespace quilmora::service

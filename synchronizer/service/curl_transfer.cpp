@@ -11,7 +11,7 @@
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/service_clock.h"
 
-namespace service::detail {
+namespace quilmora::service::detail {
 namespace {
 
 // libcurl's global set-up is not thread-safe; a function-local static is.
@@ -94,7 +94,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 // The value of a header line named `name` (lower case, with its colon), or
 // nothing for a line of another name.
 std::optional<std::string> header_value(const std::string& line, const std::string& name) {
-    if (zel::lower_ascii(line.substr(0, name.size())) != name) return std::nullopt;
+    if (common::lower_ascii(line.substr(0, name.size())) != name) return std::nullopt;
     const std::size_t value = line.find_first_not_of(" \t", name.size());
     return value == std::string::npos ? std::string() : line.substr(value);
 }
@@ -238,4 +238,4 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
     return RawAnswer{static_cast<int>(status), received.status_line, received.content_type, received.body};
 }
 
-}  // namespace service::detail
+}  // namespace quilmora::service::detail

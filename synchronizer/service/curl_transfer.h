@@ -9,11 +9,11 @@
 #include "synchronizer/service/http_answer.h"
 #include "synchronizer/service/timeouts.h"
 
-namespace service {
+namespace quilmora::service {
 class ServiceClock;
 }
 
-namespace service::detail {
+namespace quilmora::service::detail {
 
 // libcurl's global set-up, done once before the first handle.
 void ensure_curl_global_init();
@@ -58,4 +58,4 @@ private:
     ServiceClock* clock_;
 };
 
-}  // namespace service::detail
+}  // namespace quilmora::service::detail

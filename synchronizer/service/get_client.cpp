@@ -5,7 +5,7 @@
 #include "synchronizer/service/answer_charset.h"
 #include "synchronizer/service/curl_transfer.h"
 
-namespace service {
+namespace quilmora::service {
 
 GetClient::GetClient(ServiceClock* clock) : transfer_(std::make_unique<detail::CurlTransfer>(nullptr, clock)) {
     transfer_->keep_cookies();
@@ -21,4 +21,4 @@ HttpAnswer GetClient::get(const std::string& url, std::size_t body_limit) {
                       decode_answer_body(answer.bytes, answer.content_type)};
 }
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -10,7 +10,7 @@
 #include "synchronizer/service/http_answer.h"
 #include "synchronizer/service/timeouts.h"
 
-namespace service {
+namespace quilmora::service {
 
 namespace detail {
 class CurlTransfer;
@@ -46,4 +46,4 @@ private:
     Timeouts timeouts_ = kGetTimeouts;
 };
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace service {
+namespace quilmora::service {
 
 struct HttpAnswer {
     int status_code = 0;
@@ -42,4 +42,4 @@ public:
     using ServiceError::ServiceError;
 };
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -5,7 +5,7 @@
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/curl_transfer.h"
 
-namespace service {
+namespace quilmora::service {
 
 PostClient::PostClient(PostSession& session, std::vector<std::string> headers)
     : transfer_(std::make_unique<detail::CurlTransfer>(session.share(), session.clock())),
@@ -17,7 +17,7 @@ PostClient& PostClient::operator=(PostClient&&) noexcept = default;
 
 HttpAnswer PostClient::post(const std::string& url, const std::string& body) {
     detail::RawAnswer answer = transfer_->perform(url, headers_, &body, timeouts_, kPostAnswerLimit);
-    return HttpAnswer{answer.status_code, std::move(answer.status_line), zel::cp1252_to_utf8(answer.bytes)};
+    return HttpAnswer{answer.status_code, std::move(answer.status_line), common::cp1252_to_utf8(answer.bytes)};
 }
 
 PostClient config_ftp_json(PostSession& session, const std::string& usuario, const std::string& senha,
@@ -33,4 +33,4 @@ PostClient config_ftp_json(PostSession& session, const std::string& usuario, con
     });
 }
 
-}  // namespace service
+}  // namespace quilmora::service

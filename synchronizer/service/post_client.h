@@ -11,7 +11,7 @@
 #include "synchronizer/service/post_session.h"
 #include "synchronizer/service/timeouts.h"
 
-namespace service {
+namespace quilmora::service {
 
 namespace detail {
 class CurlTransfer;
@@ -49,4 +49,4 @@ private:
 PostClient config_ftp_json(PostSession& session, const std::string& usuario, const std::string& senha,
                            const std::string& versaoPdv, const std::string& VersaoRetaguarda);
 
-}  // namespace service
+}  // namespace quilmora::service

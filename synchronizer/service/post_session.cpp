@@ -5,7 +5,7 @@
 #include "synchronizer/service/curl_transfer.h"
 #include "synchronizer/service/http_answer.h"
 
-namespace service {
+namespace quilmora::service {
 
 PostSession::PostSession(ServiceClock* clock) : clock_(clock) {
     detail::ensure_curl_global_init();
@@ -23,4 +23,4 @@ PostSession::PostSession(ServiceClock* clock) : clock_(clock) {
 
 PostSession::~PostSession() { curl_share_cleanup(static_cast<CURLSH*>(share_)); }
 
-}  // namespace service
+}  // namespace quilmora::service

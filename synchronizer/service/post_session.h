@@ -5,7 +5,7 @@
 // host, so a post costs one round trip instead of two or more. A connection
 // the service has closed is opened again for the next post.
 
-namespace service {
+namespace quilmora::service {
 
 class ServiceClock;
 
@@ -27,4 +27,4 @@ private:
     ServiceClock* clock_;
 };
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -1,6 +1,6 @@
 #include "synchronizer/service/request_paths.h"
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 std::string store_path(const std::string& idEmpresa, const std::string& idLocal) {
@@ -29,4 +29,4 @@ std::string promociones_path(const std::string& idEmpresa, const std::string& id
     return "pmkt-rest-api/minoristas/" + idEmpresa + "/locales/" + idLocal + "/promocionesConLimitePorTicket";
 }
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace service {
+namespace quilmora::service {
 
 // POST of a sale or cancellation movement.
 std::string movimientos_path(const std::string& idEmpresa, const std::string& idLocal, const std::string& caixa);
@@ -16,4 +16,4 @@ std::string solicitudes_cierres_path(const std::string& idEmpresa, const std::st
 // GET of the store's promotions.
 std::string promociones_path(const std::string& idEmpresa, const std::string& idLocal);
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -5,7 +5,7 @@
 
 #include "common/dates.h"
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -42,11 +42,11 @@ std::optional<std::int64_t> parse_http_date(std::string_view text) {
     const auto hour = digits(rest, 12, 2);
     const auto minute = digits(rest, 15, 2);
     const auto second = digits(rest, 18, 2);
-    if (month == 0 || !day || !year || !hour || !minute || !second || !zel::is_valid_date(*year, month, *day) ||
+    if (month == 0 || !day || !year || !hour || !minute || !second || !common::is_valid_date(*year, month, *day) ||
         *hour > 23 || *minute > 59 || *second > 60) {
         return std::nullopt;
     }
-    return zel::seconds_since_1970({{*year, month, *day}, {*hour, *minute, *second > 59 ? 59 : *second}});
+    return common::seconds_since_1970({{*year, month, *day}, {*hour, *minute, *second > 59 ? 59 : *second}});
 }
 
 std::string describe_difference(std::int64_t seconds) {
@@ -66,4 +66,4 @@ void ServiceClock::observe(std::string_view date_header) {
 
 bool ServiceClock::disagrees() const { return ahead_ && std::llabs(*ahead_) > kToleranceSeconds; }
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -11,7 +11,7 @@
 
 #include "common/clock.h"
 
-namespace service {
+namespace quilmora::service {
 
 // The time an HTTP Date header gives ("Sun, 06 Nov 1994 08:49:37 GMT"), as
 // seconds since 1970 UTC; nothing for any other text.
@@ -25,7 +25,7 @@ public:
     // Clocks further apart than this disagree.
     static constexpr std::int64_t kToleranceSeconds = 15 * 60;
 
-    explicit ServiceClock(const zel::Clock& clock) : clock_(clock) {}
+    explicit ServiceClock(const common::Clock& clock) : clock_(clock) {}
 
     // An answer of the service carried this Date header; one that cannot be
     // read changes nothing.
@@ -40,8 +40,8 @@ public:
     bool disagrees() const;
 
 private:
-    const zel::Clock& clock_;
+    const common::Clock& clock_;
     std::optional<std::int64_t> ahead_;
 };
 
-}  // namespace service
+}  // namespace quilmora::service

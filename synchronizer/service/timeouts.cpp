@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-namespace service {
+namespace quilmora::service {
 
 Timeouts post_timeouts() {
 #ifdef QUILMORA_TEST_TIMINGS
@@ -19,4 +19,4 @@ Timeouts post_timeouts() {
     return kPostTimeouts;
 }
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace service {
+namespace quilmora::service {
 
 struct Timeouts {
     std::chrono::milliseconds connect;
@@ -25,4 +25,4 @@ inline constexpr Timeouts kGetTimeouts{kConnectTimeout, kGetTimeout};
 // unset or unreadable value, give kPostTimeouts.
 Timeouts post_timeouts();
 
-}  // namespace service
+}  // namespace quilmora::service

@@ -9,11 +9,11 @@
 #include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/daily_closing.h"
 
-namespace status {
+namespace quilmora::status {
 namespace {
 
 struct JournalFile {
-    zel::Date day;
+    common::Date day;
     std::string path;
 };
 
@@ -21,25 +21,25 @@ bool begins_with(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool envio_aceito(const shell::JournalEntry& e) {
+bool envio_aceito(const activity::JournalEntry& e) {
     return std::any_of(std::begin(sales::kEnviosAceitos), std::end(sales::kEnviosAceitos),
                        [&](const char* operacao) { return begins_with(e.operation, operacao); });
 }
 
-bool erro(const shell::JournalEntry& e) { return begins_with(e.operation, "Erro"); }
+bool erro(const activity::JournalEntry& e) { return begins_with(e.operation, "Erro"); }
 
-bool relogio(const shell::JournalEntry& e) {
+bool relogio(const activity::JournalEntry& e) {
     return e.operation == sales::kRelogioErrado || e.operation == sales::kRelogioCerto;
 }
 
 // The journal files of every month folder up to `hoje`, newest day first.
-std::vector<JournalFile> journal_files(const std::string& log_root, const zel::Date& hoje) {
+std::vector<JournalFile> journal_files(const std::string& log_root, const common::Date& hoje) {
     std::vector<JournalFile> files;
-    for (const zel::FolderEntry& month : zel::list_folder(log_root)) {
+    for (const common::FolderEntry& month : common::list_folder(log_root)) {
         if (!month.is_folder) continue;
         const std::string month_folder = log_root + month.name + platform::kPathSeparator;
-        for (const zel::FolderEntry& file : zel::list_folder(month_folder)) {
-            const auto day = shell::journal_file_day(file.name);
+        for (const common::FolderEntry& file : common::list_folder(month_folder)) {
+            const auto day = activity::journal_file_day(file.name);
             if (day && *day <= hoje && !file.is_folder) files.push_back({*day, month_folder + file.name});
         }
     }
@@ -50,15 +50,15 @@ std::vector<JournalFile> journal_files(const std::string& log_root, const zel::D
 
 // Keeps in `last` the later of itself and `e`; at the same second the entry
 // read later, which was written later.
-void keep_later(std::optional<shell::JournalEntry>& last, const shell::JournalEntry& e) {
-    if (!last || zel::seconds_since_1970(last->when) <= zel::seconds_since_1970(e.when)) last = e;
+void keep_later(std::optional<activity::JournalEntry>& last, const activity::JournalEntry& e) {
+    if (!last || common::seconds_since_1970(last->when) <= common::seconds_since_1970(e.when)) last = e;
 }
 
 }  // namespace
 
-UltimosRegistros le_ultimos_registros(const std::string& log_root, const zel::Date& hoje) {
+UltimosRegistros le_ultimos_registros(const std::string& log_root, const common::Date& hoje) {
     UltimosRegistros found;
-    std::optional<shell::JournalEntry> ultimo_relogio;
+    std::optional<activity::JournalEntry> ultimo_relogio;
     const std::vector<JournalFile> files = journal_files(log_root, hoje);
     int days_read = 0;
     // A day's entries may lie in two month folders (a program started in one
@@ -66,14 +66,14 @@ UltimosRegistros le_ultimos_registros(const std::string& log_root, const zel::Da
     // search stops.
     for (std::size_t i = 0; i < files.size() && days_read < kDiasDeHistorico;) {
         UltimosRegistros of_day;
-        std::optional<shell::JournalEntry> relogio_of_day;
-        const zel::Date day = files[i].day;
+        std::optional<activity::JournalEntry> relogio_of_day;
+        const common::Date day = files[i].day;
         for (; i < files.size() && files[i].day == day; ++i) {
-            const std::string text = zel::read_file(files[i].path).value_or("");
+            const std::string text = common::read_file(files[i].path).value_or("");
             for (std::size_t start = 0; start < text.size();) {
                 std::size_t end = text.find('\n', start);
                 if (end == std::string::npos) end = text.size();
-                const auto entry = shell::parse_journal_line(std::string_view(text).substr(start, end - start));
+                const auto entry = activity::parse_journal_line(std::string_view(text).substr(start, end - start));
                 start = end + 1;
                 if (!entry) continue;
                 if (envio_aceito(*entry)) keep_later(of_day.envio_aceito, *entry);
@@ -91,4 +91,4 @@ UltimosRegistros le_ultimos_registros(const std::string& log_root, const zel::Da
     return found;
 }
 
-}  // namespace status
+}  // namespace quilmora::status

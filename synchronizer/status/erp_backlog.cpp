@@ -7,7 +7,7 @@
 #include "synchronizer/erp/query.h"
 #include "synchronizer/sales/selection.h"
 
-namespace status {
+namespace quilmora::status {
 namespace {
 
 using sales::Tabela;
@@ -26,7 +26,7 @@ void conta(Contagem& contagem, long long estado, long long n) {
 // Every row some mode of the cycle may take, by register and state, in one
 // pass over the table: those with their key are counted by register; of those
 // without it, the waiting ones, which the cycle leaves out.
-void conta_por_caixa(erp::Query& q, Tabela tabela, const shell::Settings& settings,
+void conta_por_caixa(erp::Query& q, Tabela tabela, const settings::Settings& settings,
                      std::map<long long, PorCaixa>& caixas, long long& sem_chave) {
     q.open(std::string("SELECT c.nro_cx AS caixa, ") + sales::coluna_de_estado(tabela) + " AS estado, IIF(" +
                sales::kSemChaveSql + ", 1, 0) AS sem_chave, COUNT(*) AS n FROM " + sales::nome_da_tabela(tabela) +
@@ -47,13 +47,14 @@ void conta_por_caixa(erp::Query& q, Tabela tabela, const shell::Settings& settin
 }
 
 // The first row a cycle of the rows in state 1 would find waiting, oldest first.
-std::optional<Aguardando> mais_antigo(erp::Query& q, Tabela tabela, const shell::Settings& settings) {
+std::optional<Aguardando> mais_antigo(erp::Query& q, Tabela tabela, const settings::Settings& settings) {
     const bool com_hora = tabela == Tabela::Vendas;
-    q.open(std::string("SELECT FIRST 1 c.nro_cx, c.nro_cupom, c.data_cupom") + (com_hora ? ", c.hora" : "") +
-               " FROM " + sales::nome_da_tabela(tabela) + " c",
-           sales::com_chave(sales::condicao(shell::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, settings)),
-           com_hora ? "ORDER BY c.data_cupom, c.hora NULLS FIRST, c.nro_cx, c.nro_cupom"
-                    : "ORDER BY c.data_cupom, c.nro_cx, c.nro_cupom");
+    q.open(
+        std::string("SELECT FIRST 1 c.nro_cx, c.nro_cupom, c.data_cupom") + (com_hora ? ", c.hora" : "") + " FROM " +
+            sales::nome_da_tabela(tabela) + " c",
+        sales::com_chave(sales::condicao(scheduler::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, settings)),
+        com_hora ? "ORDER BY c.data_cupom, c.hora NULLS FIRST, c.nro_cx, c.nro_cupom"
+                 : "ORDER BY c.data_cupom, c.nro_cx, c.nro_cupom");
     std::optional<Aguardando> found;
     if (!q.eof()) {
         found = Aguardando{q.integer("NRO_CX"), q.integer("NRO_CUPOM"), q.date("DATA_CUPOM"), std::nullopt};
@@ -72,13 +73,13 @@ void Contagem::soma(const Contagem& outra) {
     outros += outra.outros;
 }
 
-long long Aguardando::idade_segundos(const zel::DateTime& agora) const {
+long long Aguardando::idade_segundos(const common::DateTime& agora) const {
     const long long desde = data.serial() * kSegundosPorDia + (hora ? hora->seconds_of_day() : 0);
     const long long ate = agora.date.serial() * kSegundosPorDia + agora.time.seconds_of_day();
     return std::max(0LL, ate - desde);
 }
 
-Pendencias le_pendencias(erp::Connection& connection, const shell::Settings& settings) {
+Pendencias le_pendencias(erp::Connection& connection, const settings::Settings& settings) {
     erp::Query q(connection);
     Pendencias p;
     std::map<long long, PorCaixa> caixas;
@@ -94,4 +95,4 @@ Pendencias le_pendencias(erp::Connection& connection, const shell::Settings& set
     return p;
 }
 
-}  // namespace status
+}  // namespace quilmora::status

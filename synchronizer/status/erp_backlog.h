@@ -9,9 +9,9 @@
 
 #include "common/dates.h"
 #include "synchronizer/erp/connection.h"
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/settings/settings.h"
 
-namespace status {
+namespace quilmora::status {
 
 // Rows by sync state: 1 waiting, 2 accepted, 3 rejected, and any other state
 // a cycle takes only by day (for receipts a NULL state too). Rows no mode of
@@ -37,13 +37,13 @@ struct PorCaixa {
 struct Aguardando {
     long long caixa = 0;
     long long cupom = 0;
-    zel::Date data;
-    std::optional<zel::TimeOfDay> hora;
+    common::Date data;
+    std::optional<common::TimeOfDay> hora;
 
     // Seconds it has waited at `agora`, counted from its day and time; a row
     // without a time counts from the start of its day, so its age is never
     // understated. Never negative.
-    long long idade_segundos(const zel::DateTime& agora) const;
+    long long idade_segundos(const common::DateTime& agora) const;
 };
 
 struct Pendencias {
@@ -58,6 +58,6 @@ struct Pendencias {
 
 // Reads the backlog through `connection`, under the selection rules of the
 // posting cycle for the company option of `state`. Throws erp::DatabaseError.
-Pendencias le_pendencias(erp::Connection& connection, const shell::Settings& settings);
+Pendencias le_pendencias(erp::Connection& connection, const settings::Settings& settings);
 
-}  // namespace status
+}  // namespace quilmora::status

@@ -8,14 +8,14 @@
 
 #include "synchronizer/status/sync_status.h"
 
-namespace status {
+namespace quilmora::status {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string iso_date(const zel::Date& d) { return zel::Formata_Data({d, {}}, "AAAA-MM-DD"); }
-std::string hora(const zel::TimeOfDay& t) { return zel::Formata_Data({{}, t}, "HH:MM:SS"); }
-std::string momento(const zel::DateTime& t) { return zel::short_date(t.date) + " " + hora(t.time); }
+std::string iso_date(const common::Date& d) { return common::Formata_Data({d, {}}, "AAAA-MM-DD"); }
+std::string hora(const common::TimeOfDay& t) { return common::Formata_Data({{}, t}, "HH:MM:SS"); }
+std::string momento(const common::DateTime& t) { return common::short_date(t.date) + " " + hora(t.time); }
 
 // "24", or "1,5" with a decimal comma.
 std::string horas(double h) {
@@ -60,20 +60,20 @@ void tabela(std::ostringstream& out, const char* titulo, const char* const colun
 }
 
 void mais_antigo(std::ostringstream& out, const char* titulo, const char* nenhum, const std::optional<Aguardando>& a,
-                 const zel::DateTime& agora) {
+                 const common::DateTime& agora) {
     out << titulo << ": ";
     if (!a) {
         out << nenhum << "\n";
         return;
     }
-    out << "caixa " << a->caixa << ", cupom " << a->cupom << " de " << zel::short_date(a->data);
+    out << "caixa " << a->caixa << ", cupom " << a->cupom << " de " << common::short_date(a->data);
     if (a->hora) out << " " << hora(*a->hora);
     out << ", aguarda há " << idade(a->idade_segundos(agora));
     if (!a->hora) out << " (contado do início do dia)";
     out << "\n";
 }
 
-void registro(std::ostringstream& out, const char* titulo, const std::optional<shell::JournalEntry>& e) {
+void registro(std::ostringstream& out, const char* titulo, const std::optional<activity::JournalEntry>& e) {
     out << titulo << ": ";
     if (!e) {
         out << "nenhum nos arquivos de atividade\n";
@@ -89,7 +89,7 @@ Json contagem(const Contagem& c) {
                 {"outros", c.outros}};
 }
 
-Json aguardando(const std::optional<Aguardando>& a, const zel::DateTime& agora) {
+Json aguardando(const std::optional<Aguardando>& a, const common::DateTime& agora) {
     if (!a) return nullptr;
     return Json{{"caixa", a->caixa},
                 {"cupom", a->cupom},
@@ -98,7 +98,7 @@ Json aguardando(const std::optional<Aguardando>& a, const zel::DateTime& agora) 
                 {"idade_segundos", a->idade_segundos(agora)}};
 }
 
-Json registro(const std::optional<shell::JournalEntry>& e) {
+Json registro(const std::optional<activity::JournalEntry>& e) {
     if (!e) return nullptr;
     return Json{{"momento", iso_date(e->when.date) + "T" + hora(e->when.time)},
                 {"operacao", e->operation},
@@ -140,12 +140,12 @@ std::string texto_do_status(const SyncStatus& s) {
     }
     out << "\n";
 
-    out << "Último fechamento: " << zel::short_date(s.ultimo_fechamento) << "; dias a fechar até ontem: ";
+    out << "Último fechamento: " << common::short_date(s.ultimo_fechamento) << "; dias a fechar até ontem: ";
     if (s.dias_a_fechar.vazio()) {
         out << "nenhum\n";
     } else {
-        out << s.dias_a_fechar.quantos() << " (" << zel::short_date(s.dias_a_fechar.primeiro);
-        if (s.dias_a_fechar.quantos() > 1) out << " a " << zel::short_date(s.dias_a_fechar.ultimo);
+        out << s.dias_a_fechar.quantos() << " (" << common::short_date(s.dias_a_fechar.primeiro);
+        if (s.dias_a_fechar.quantos() > 1) out << " a " << common::short_date(s.dias_a_fechar.ultimo);
         out << ")\n";
     }
     if (const auto& relogio = s.registros.relogio_errado) {
@@ -189,7 +189,7 @@ std::string json_do_status(const SyncStatus& s) {
     const std::optional<bool> late = s.atrasado();
     j["atrasado"] = late ? Json(*late) : Json(nullptr);
     j["ultimo_fechamento"] = iso_date(s.ultimo_fechamento);
-    const auto dia = [&](const zel::Date& d) { return s.dias_a_fechar.vazio() ? Json(nullptr) : Json(iso_date(d)); };
+    const auto dia = [&](const common::Date& d) { return s.dias_a_fechar.vazio() ? Json(nullptr) : Json(iso_date(d)); };
     j["dias_a_fechar"] = Json{{"quantidade", s.dias_a_fechar.quantos()},
                               {"primeiro", dia(s.dias_a_fechar.primeiro)},
                               {"ultimo", dia(s.dias_a_fechar.ultimo)}};
@@ -200,4 +200,4 @@ std::string json_do_status(const SyncStatus& s) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-}  // namespace status
+}  // namespace quilmora::status

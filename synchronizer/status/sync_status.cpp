@@ -1,17 +1,17 @@
 #include "synchronizer/status/sync_status.h"
 
 #include "common/platform/platform.h"
+#include "synchronizer/activity/log_folder.h"
 #include "synchronizer/erp/database_error.h"
-#include "synchronizer/jobs/job_context.h"
-#include "synchronizer/shell/log_folder.h"
-#include "synchronizer/shell/settings.h"
-#include "synchronizer/shell/synchronizer.h"
+#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/scheduler/synchronizer.h"
+#include "synchronizer/settings/settings.h"
 
-namespace status {
+namespace quilmora::status {
 namespace {
 
-std::string log_root(const std::string& programFolder, const zel::Date& today) {
-    const std::vector<std::string> levels = shell::log_folder_levels(today);
+std::string log_root(const std::string& programFolder, const common::Date& today) {
+    const std::vector<std::string> levels = activity::log_folder_levels(today);
     // Every month folder lies in the same two levels below the program folder.
     return programFolder + levels[0] + platform::kPathSeparator + levels[1] + platform::kPathSeparator;
 }
@@ -33,16 +33,16 @@ int SyncStatus::codigo_de_saida() const {
     return *late ? kComAtraso : kSemAtraso;
 }
 
-SyncStatus le_status(const std::string& programFolder, const zel::Clock& clock, double idade_maxima_horas) {
-    shell::SettingsStore settings(programFolder);
+SyncStatus le_status(const std::string& programFolder, const common::Clock& clock, double idade_maxima_horas) {
+    settings::SettingsStore settings(programFolder);
     settings.LoadConfig();
-    const shell::Settings& config = settings.controls();
+    const settings::Settings& config = settings.controls();
 
     SyncStatus s;
     s.agora = clock.now();
     s.pasta = programFolder;
     s.banco = config.pathBDArdva;
-    s.url_base = service::coleta_Url_Base(1, shell::urls_base(config), config.urlBase);
+    s.url_base = service::coleta_Url_Base(1, scheduler::urls_base(config), config.urlBase);
     s.envio_de_vendas = config.chkPostVenda;
     if (config.chkCodEmpArdeva) s.codigo_empresa_erp = sales::codigo_empresa(config);
     s.idade_maxima_horas = idade_maxima_horas;
@@ -51,9 +51,9 @@ SyncStatus le_status(const std::string& programFolder, const zel::Clock& clock, 
     s.registros = le_ultimos_registros(log_root(programFolder, s.agora.date), s.agora.date);
 
     try {
-        jobs::exige_banco_configurado(config.pathBDArdva, settings.file_path());
+        scheduler::exige_banco_configurado(config.pathBDArdva, settings.file_path());
         erp::Connection connection;
-        connection.connect(config.pathBDArdva, config.usuarioBD, jobs::senha_do_banco(config),
+        connection.connect(config.pathBDArdva, config.usuarioBD, scheduler::senha_do_banco(config),
                            erp::Connection::Access::ReadOnly);
         s.pendencias = le_pendencias(connection, config);
     } catch (const erp::DatabaseError& e) {
@@ -64,4 +64,4 @@ SyncStatus le_status(const std::string& programFolder, const zel::Clock& clock, 
     return s;
 }
 
-}  // namespace status
+}  // namespace quilmora::status

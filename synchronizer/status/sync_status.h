@@ -15,7 +15,7 @@
 #include "synchronizer/status/activity_history.h"
 #include "synchronizer/status/erp_backlog.h"
 
-namespace status {
+namespace quilmora::status {
 
 // Exit statuses of quilmora-sync --status.
 inline constexpr int kSemAtraso = 0;
@@ -25,7 +25,7 @@ inline constexpr int kComAtraso = 3;
 inline constexpr double kIdadeMaximaPadraoHoras = 24;
 
 struct SyncStatus {
-    zel::DateTime agora;
+    common::DateTime agora;
     std::string pasta;    // the program folder
     std::string banco;    // the ERP database name of the settings
     std::string url_base;  // the one a start of the synchronizer chooses
@@ -36,7 +36,7 @@ struct SyncStatus {
     std::optional<Pendencias> pendencias;
     std::string erro_erp;
 
-    zel::Date ultimo_fechamento;
+    common::Date ultimo_fechamento;
     sales::DiasAFechar dias_a_fechar;
     UltimosRegistros registros;
 
@@ -52,11 +52,11 @@ struct SyncStatus {
 // Reads the status of the synchronizer in `programFolder` (ending in the path
 // separator) at `clock`'s time. An ERP that cannot be read is reported in
 // erro_erp, never thrown.
-SyncStatus le_status(const std::string& programFolder, const zel::Clock& clock, double idade_maxima_horas);
+SyncStatus le_status(const std::string& programFolder, const common::Clock& clock, double idade_maxima_horas);
 
 // For a person: Portuguese text, one fact a line.
 std::string texto_do_status(const SyncStatus& s);
 // For monitoring tools: one JSON object with stable member names.
 std::string json_do_status(const SyncStatus& s);
 
-}  // namespace status
+}  // namespace quilmora::status

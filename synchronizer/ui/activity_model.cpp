@@ -2,17 +2,17 @@
 
 #include "common/dates.h"
 
-namespace ui {
+namespace quilmora::ui {
 namespace {
 
 const char* const kColumns[] = {"Operacao", "Data", "Hora", "Mensagem"};
 
 }  // namespace
 
-ActivityModel::ActivityModel(shell::ActivityList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
+ActivityModel::ActivityModel(activity::ActivityList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
     // An entry either grows the list by one or, once it held more than 100,
     // is all that is left of it: the grid reads the list anew either way.
-    list_.set_listener([this](const shell::ActivityEntry&) {
+    list_.set_listener([this](const activity::ActivityEntry&) {
         beginResetModel();
         endResetModel();
         emit entryAdded();
@@ -31,11 +31,13 @@ int ActivityModel::columnCount(const QModelIndex& parent) const { return parent.
 // seconds, as the console prints them.
 QVariant ActivityModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    const shell::ActivityEntry& e = list_.entries()[static_cast<std::size_t>(index.row())];
+    const activity::ActivityEntry& e = list_.entries()[static_cast<std::size_t>(index.row())];
     switch (index.column()) {
     case 0: return QString::fromStdString(e.Operacao);
-    case 1: return QString::fromStdString(zel::short_date(e.Data));
-    case 2: return QString::fromStdString(zel::Formata_Data(zel::DateTime{e.Data, e.Hora}, "HH:MM:SS"));
+    case 1:
+        return QString::fromStdString(common::short_date(e.Data));
+    case 2:
+        return QString::fromStdString(common::Formata_Data(common::DateTime{e.Data, e.Hora}, "HH:MM:SS"));
     case 3: return QString::fromStdString(e.Mensagem);
     default: return {};
     }
@@ -46,4 +48,4 @@ QVariant ActivityModel::headerData(int section, Qt::Orientation orientation, int
     return QString::fromLatin1(kColumns[section]);
 }
 
-}  // namespace ui
+}  // namespace quilmora::ui

@@ -4,16 +4,16 @@
 
 #include <QAbstractTableModel>
 
-#include "synchronizer/shell/activity_list.h"
+#include "synchronizer/activity/activity_list.h"
 
-namespace ui {
+namespace quilmora::ui {
 
 class ActivityModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     // Listens to `list` while the model lives; the list must outlive it.
-    explicit ActivityModel(shell::ActivityList& list, QObject* parent = nullptr);
+    explicit ActivityModel(activity::ActivityList& list, QObject* parent = nullptr);
     ~ActivityModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -26,7 +26,7 @@ signals:
     void entryAdded();
 
 private:
-    shell::ActivityList& list_;
+    activity::ActivityList& list_;
 };
 
-}  // namespace ui
+}  // namespace quilmora::ui

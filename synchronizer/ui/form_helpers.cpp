@@ -7,7 +7,7 @@
 
 #include "common/widgets/tray_window.h"
 
-namespace ui {
+namespace quilmora::ui {
 
 void set_up_form(QWidget* form, int width, int height) {
     form->setFont(QFont("Tahoma", 8));
@@ -31,4 +31,4 @@ void show_error(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, QString::fromLatin1(kApplicationTitle), text);
 }
 
-}  // namespace ui
+}  // namespace quilmora::ui

@@ -10,7 +10,7 @@
 class QToolButton;
 class QWidget;
 
-namespace ui {
+namespace quilmora::ui {
 
 // The application's title: the tip of the notification icon and the title
 // of its message boxes.
@@ -27,4 +27,4 @@ QToolButton* make_speed_button(QWidget* parent, const char* name, const QString&
 // a handler did not catch.
 void show_error(QWidget* parent, const QString& text);
 
-}  // namespace ui
+}  // namespace quilmora::ui

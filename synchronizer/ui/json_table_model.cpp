@@ -1,6 +1,6 @@
 #include "synchronizer/ui/json_table_model.h"
 
-namespace ui {
+namespace quilmora::ui {
 
 JsonTableModel::JsonTableModel(promotions::JsonTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
@@ -40,4 +40,4 @@ QVariant JsonTableModel::headerData(int section, Qt::Orientation orientation, in
     return QString::fromStdString(table_.fields()[static_cast<std::size_t>(section)].name);
 }
 
-}  // namespace ui
+}  // namespace quilmora::ui

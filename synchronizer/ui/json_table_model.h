@@ -7,7 +7,7 @@
 
 #include "synchronizer/promotions/json_table.h"
 
-namespace ui {
+namespace quilmora::ui {
 
 class JsonTableModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
     promotions::JsonTable& table_;
 };
 
-}  // namespace ui
+}  // namespace quilmora::ui

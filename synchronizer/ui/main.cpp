@@ -9,6 +9,8 @@
 #include "synchronizer/ui/form_helpers.h"
 #include "synchronizer/ui/main_window.h"
 
+using namespace quilmora;
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(ui::kApplicationTitle);
@@ -16,8 +18,8 @@ int main(int argc, char** argv) {
     // main window included, does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const zel::SystemClock clock;
-    ui::TfrmPrincipal window(zel::Path_Do_Executavel(), clock);
-    window.FormCreate(zel::Nome_do_pc());
+    const common::SystemClock clock;
+    ui::TfrmPrincipal window(common::Path_Do_Executavel(), clock);
+    window.FormCreate(common::Nome_do_pc());
     return QApplication::exec();
 }

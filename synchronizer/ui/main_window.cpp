@@ -17,7 +17,7 @@
 #include "synchronizer/ui/settings_form.h"
 #include "synchronizer/ui/test_pages.h"
 
-namespace ui {
+namespace quilmora::ui {
 namespace {
 
 QIcon main_icon() { return QIcon(":/MAINICON.png"); }
@@ -29,12 +29,12 @@ QRadioButton* radio(QWidget* form, const char* name, const QString& text, int to
     return r;
 }
 
-QDate as_qdate(const zel::Date& d) { return QDate(d.year, d.month, d.day); }
-zel::Date as_date(const QDate& d) { return zel::Date{d.year(), d.month(), d.day()}; }
+QDate as_qdate(const common::Date& d) { return QDate(d.year, d.month, d.day); }
+common::Date as_date(const QDate& d) { return common::Date{d.year(), d.month(), d.day()}; }
 
 }  // namespace
 
-TfrmPrincipal::TfrmPrincipal(const std::string& programFolder, const zel::Clock& clock)
+TfrmPrincipal::TfrmPrincipal(const std::string& programFolder, const common::Clock& clock)
     : timers_(this), app_(programFolder, clock, timers_, [] { QCoreApplication::processEvents(); }) {
     setObjectName("frmPrincipal");
     setWindowIcon(main_icon());
@@ -120,14 +120,14 @@ void TfrmPrincipal::create_controls() {
     connect(page_, &TestPages::getPromocoesClicked, this, &TfrmPrincipal::btnGetPromocoesClick);
 
     // The send mode and the day of the send buttons live in the window state.
-    const auto mode = [this](QRadioButton* button, shell::SendMode value) {
+    const auto mode = [this](QRadioButton* button, scheduler::SendMode value) {
         connect(button, &QRadioButton::toggled, this, [this, value](bool on) {
             if (on) app_.core().window().modoEnvio = value;
         });
     };
-    mode(rdPendente1_, shell::SendMode::Pendente1);
-    mode(rdPendente3_, shell::SendMode::Pendente3);
-    mode(rdData_, shell::SendMode::Data);
+    mode(rdPendente1_, scheduler::SendMode::Pendente1);
+    mode(rdPendente3_, scheduler::SendMode::Pendente3);
+    mode(rdData_, scheduler::SendMode::Data);
     connect(edtData_, &QDateEdit::dateChanged, this,
             [this](const QDate& day) { app_.core().window().edtData = as_date(day); });
 }
@@ -240,16 +240,22 @@ void TfrmPrincipal::show_progress(const std::string& texto) {
 }
 
 void TfrmPrincipal::show_state() {
-    const shell::MainWindowState& state = app_.core().window();
+    const scheduler::MainWindowState& state = app_.core().window();
     setWindowTitle(QString::fromStdString(state.caption));
     btnguiaTeste_->setVisible(state.btnguiaTesteVisible);
     edtData_->setDate(as_qdate(state.edtData));
     switch (state.modoEnvio) {
-    case shell::SendMode::Pendente1: rdPendente1_->setChecked(true); break;
-    case shell::SendMode::Pendente3: rdPendente3_->setChecked(true); break;
-    case shell::SendMode::Data: rdData_->setChecked(true); break;
+        case scheduler::SendMode::Pendente1:
+            rdPendente1_->setChecked(true);
+            break;
+        case scheduler::SendMode::Pendente3:
+            rdPendente3_->setChecked(true);
+            break;
+        case scheduler::SendMode::Data:
+            rdData_->setChecked(true);
+            break;
     }
     page_->show_state(app_.job_settings(), app_.diagnostics());
 }
 
-}  // namespace ui
+}  // namespace quilmora::ui

@@ -21,7 +21,7 @@ class QSystemTrayIcon;
 class QTableView;
 class QToolButton;
 
-namespace ui {
+namespace quilmora::ui {
 
 class ActivityModel;
 class TestPages;
@@ -36,7 +36,7 @@ class TfrmPrincipal final : public QWidget {
 public:
     // `programFolder` ends with the path separator; it holds configAPI.ini,
     // the log folder and the ping files.
-    TfrmPrincipal(const std::string& programFolder, const zel::Clock& clock);
+    TfrmPrincipal(const std::string& programFolder, const common::Clock& clock);
     ~TfrmPrincipal() override;
 
     // Start-up: the icon into the notification area, the settings loaded, the
@@ -104,4 +104,4 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
 };
 
-}  // namespace ui
+}  // namespace quilmora::ui

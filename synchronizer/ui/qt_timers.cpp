@@ -1,12 +1,12 @@
 #include "synchronizer/ui/qt_timers.h"
 
-namespace ui {
+namespace quilmora::ui {
 
 QtTimers::QtTimers(QObject* parent) : QObject(parent), timerGeral_(this), timerPing_(this) {
     timerGeral_.setObjectName("timerGeral");
-    timerGeral_.setInterval(shell::kFirstTickMilliseconds);
+    timerGeral_.setInterval(scheduler::kFirstTickMilliseconds);
     timerPing_.setObjectName("timerPing");
-    timerPing_.setInterval(shell::kPingMilliseconds);
+    timerPing_.setInterval(scheduler::kPingMilliseconds);
 }
 
 // Starting a running timer starts its interval anew.
@@ -30,4 +30,4 @@ void QtTimers::habilPing(bool HabilitaIn) {
 
 void QtTimers::set_tick_interval(int milliseconds) { timerGeral_.setInterval(milliseconds); }
 
-}  // namespace ui
+}  // namespace quilmora::ui

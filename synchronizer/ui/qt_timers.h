@@ -6,11 +6,11 @@
 #include <QObject>
 #include <QTimer>
 
-#include "synchronizer/shell/jobs.h"
+#include "synchronizer/scheduler/jobs.h"
 
-namespace ui {
+namespace quilmora::ui {
 
-class QtTimers final : public QObject, public shell::TimerControl {
+class QtTimers final : public QObject, public scheduler::TimerControl {
     Q_OBJECT
 
 public:
@@ -28,4 +28,4 @@ private:
     QTimer timerPing_;
 };
 
-}  // namespace ui
+}  // namespace quilmora::ui

@@ -11,7 +11,7 @@
 
 #include "synchronizer/ui/form_helpers.h"
 
-namespace ui {
+namespace quilmora::ui {
 namespace {
 
 constexpr int kLeftColumn = 168;
@@ -60,7 +60,7 @@ int number_of(const QLineEdit* e) { return e->text().toInt(); }
 
 }  // namespace
 
-TfrmConfig::TfrmConfig(shell::SettingsStore& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
+TfrmConfig::TfrmConfig(settings::SettingsStore& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
     setObjectName("frmConfig");
     setWindowTitle(QString::fromUtf8("Configuração de dados para  integração"));
     set_up_form(this, 721, 412);
@@ -142,7 +142,7 @@ void TfrmConfig::btnsairClick() { accept(); }
 void TfrmConfig::btnCancelarClick() { FormActivate(); }
 
 void TfrmConfig::show_settings() {
-    const shell::Settings& s = settings_.controls();
+    const settings::Settings& s = settings_.controls();
     pathBDArdva_->setText(text_of(s.pathBDArdva));
     usuarioBD_->setText(text_of(s.usuarioBD));
     senhaBD_->setText(text_of(s.senhaBD));
@@ -168,7 +168,7 @@ void TfrmConfig::show_settings() {
 
 // The last closing date is read-only here: the store keeps the one it has.
 void TfrmConfig::take_settings() {
-    shell::Settings& s = settings_.controls();
+    settings::Settings& s = settings_.controls();
     s.pathBDArdva = value_of(pathBDArdva_);
     s.usuarioBD = value_of(usuarioBD_);
     s.senhaBD = value_of(senhaBD_);
@@ -191,4 +191,4 @@ void TfrmConfig::take_settings() {
     s.chkPostVenda = chkPostVenda_->isChecked();
 }
 
-}  // namespace ui
+}  // namespace quilmora::ui

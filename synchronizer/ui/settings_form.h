@@ -6,19 +6,19 @@
 
 #include <QDialog>
 
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/settings/settings.h"
 
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 
-namespace ui {
+namespace quilmora::ui {
 
 class TfrmConfig final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmConfig(shell::SettingsStore& settings, QWidget* parent = nullptr);
+    explicit TfrmConfig(settings::SettingsStore& settings, QWidget* parent = nullptr);
 
     // The file's values into the store and the form; the form always opens
     // with them.
@@ -37,7 +37,7 @@ private:
     void show_settings();
     void take_settings();
 
-    shell::SettingsStore& settings_;
+    settings::SettingsStore& settings_;
     QLineEdit* pathBDArdva_;
     QLineEdit* usuarioBD_;
     QLineEdit* senhaBD_;
@@ -61,4 +61,4 @@ private:
     QCheckBox* chkPostVenda_;
 };
 
-}  // namespace ui
+}  // namespace quilmora::ui

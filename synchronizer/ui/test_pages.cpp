@@ -14,7 +14,7 @@
 #include "synchronizer/ui/form_helpers.h"
 #include "synchronizer/ui/json_table_model.h"
 
-namespace ui {
+namespace quilmora::ui {
 namespace {
 
 QLabel* label(QWidget* page, const QString& text, int left, int top) {
@@ -148,7 +148,7 @@ QTableView* TestPages::grid(QWidget* page, const char* name, promotions::JsonTab
     return view;
 }
 
-void TestPages::show_state(const shell::Settings& settings, const shell::Diagnostics& diagnostics) {
+void TestPages::show_state(const settings::Settings& settings, const scheduler::Diagnostics& diagnostics) {
     show_text(edtidEmpresa_, settings.idEmpresa);
     show_text(edtidLocal_, settings.idLocal);
     show_text(edtUsuario_, settings.usuario);
@@ -182,4 +182,4 @@ void TestPages::detalhe_item(const std::function<std::string()>& step) {
     }
 }
 
-}  // namespace ui
+}  // namespace quilmora::ui

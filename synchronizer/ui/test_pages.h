@@ -11,14 +11,14 @@
 #include <string>
 
 #include "synchronizer/promotions/json_tables.h"
-#include "synchronizer/shell/diagnostics.h"
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/scheduler/diagnostics.h"
+#include "synchronizer/settings/settings.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 class QTableView;
 
-namespace ui {
+namespace quilmora::ui {
 
 class JsonTableModel;
 
@@ -30,7 +30,7 @@ public:
     TestPages(promotions::JsonTables& tables, QWidget* parent);
 
     // The jobs' settings and the diagnostic texts into the edits and memos.
-    void show_state(const shell::Settings& settings, const shell::Diagnostics& diagnostics);
+    void show_state(const settings::Settings& settings, const scheduler::Diagnostics& diagnostics);
 
     // The four "Detalhe Item" buttons: the detail of the selected promotion,
     // the condition or benefit groups of the detail, the articles of the
@@ -62,4 +62,4 @@ private:
     QPlainTextEdit* memoItem_ = nullptr;
 };
 
-}  // namespace ui
+}  // namespace quilmora::ui

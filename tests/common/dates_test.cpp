@@ -4,7 +4,7 @@
 
 #include "common/errors.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 const DateTime kSample{{2021, 3, 5}, {14, 7, 9}};
@@ -83,4 +83,4 @@ TEST(Date, ShortDateForm) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace quilmora::common

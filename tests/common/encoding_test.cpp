@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 TEST(Encoding, RoundTripsEveryWindows1252Byte) {
@@ -39,11 +39,11 @@ TEST(Encoding, CaseFoldingTouchesOnlyAToZ) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace quilmora::common
 
 #include "common/base64.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 TEST(Base64, KnownVectorsBothWays) {
@@ -67,4 +67,4 @@ TEST(Base64, RejectsMalformedText) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace quilmora::common

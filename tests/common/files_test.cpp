@@ -14,7 +14,7 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,4 +73,4 @@ TEST(ReplaceFile, KeepsTheFilesOwnerWhenRunAsRoot) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace quilmora::common

@@ -6,7 +6,7 @@
 
 #include "tests/support/manual_clock.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 using testing_support::at;
@@ -52,4 +52,4 @@ TEST(ClearMemoryPc, RunsTheCallersEventHookOnce) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace quilmora::common

@@ -4,7 +4,7 @@
 
 #include "common/errors.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 TEST(RoundZEL, BinaryTiesGoToTheEvenNeighbour) {
@@ -74,4 +74,4 @@ TEST(ParseDecimal, CommaOrPointAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace quilmora::common

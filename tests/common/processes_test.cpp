@@ -15,7 +15,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,4 +184,4 @@ TEST(Processes, AnEndedProcessNotYetReapedIsNotCounted) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace quilmora::common

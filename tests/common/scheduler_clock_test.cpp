@@ -4,7 +4,7 @@
 
 #include "tests/support/manual_clock.h"
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 using testing_support::at;
@@ -52,4 +52,4 @@ TEST(SchedulerClock, AStepOfTheComputersClockChangesNoInterval) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace quilmora::common

@@ -5,6 +5,7 @@
 
 #include "common/platform/platform.h"
 
+namespace quilmora {
 namespace {
 
 #ifdef _WIN32
@@ -35,3 +36,4 @@ TEST(SharedLibrary, AMissingLibraryThrowsTheSystemsReason) {
 }
 
 }  // namespace
+}  // namespace quilmora

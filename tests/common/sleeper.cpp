@@ -13,6 +13,7 @@
 
 #include "common/files.h"
 
+namespace quilmora {
 namespace {
 
 // The executable the system runs this process from.
@@ -28,6 +29,9 @@ std::filesystem::path own_executable() {
 }
 
 }  // namespace
+}  // namespace quilmora
+
+using namespace quilmora;
 
 int main(int argc, char**) {
     const std::filesystem::path self = own_executable();
@@ -36,7 +40,7 @@ int main(int argc, char**) {
     report += ".started";
     std::filesystem::path partial = report;
     partial += ".tmp";
-    zel::write_file(partial.u8string(), std::to_string(argc) + '\n' + self.u8string() + '\n');
+    common::write_file(partial.u8string(), std::to_string(argc) + '\n' + self.u8string() + '\n');
     std::error_code ec;
     std::filesystem::rename(partial, report, ec);
     std::this_thread::sleep_for(std::chrono::minutes(2));

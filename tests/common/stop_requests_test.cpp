@@ -10,7 +10,7 @@
 #include "common/platform/platform.h"
 #include "tests/support/stop_signals.h"
 
-namespace platform {
+namespace quilmora::platform {
 namespace {
 
 using testing_support::CountingStopHandler;
@@ -80,4 +80,4 @@ TEST(StopRequests, EveryRequestCallsTheHandlerOnItsThreadAndTheEarlierHandlingCo
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace quilmora::platform

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zel {
+namespace quilmora::common {
 namespace {
 
 TEST(StringDelimitador, CaretListModes) {
@@ -61,4 +61,4 @@ TEST(InverteTexto, ReversesCharacters) {
 }
 
 }  // namespace
-}  // namespace zel
+}  // namespace quilmora::common

@@ -12,9 +12,10 @@
 
 #include "common/clock.h"
 #include "common/encoding.h"
-#include "synchronizer/shell/activity_journal.h"
+#include "synchronizer/activity/activity_journal.h"
 #include "tests/e2e/sync_e2e_fixture.h"
 
+namespace quilmora {
 namespace {
 
 using testing::Contains;
@@ -29,7 +30,7 @@ using testing_support::SyncRun;
 std::vector<std::string> journal_lines(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& f : std::filesystem::directory_iterator(folder)) {
-        if (shell::journal_file_day(f.path().filename().string())) files.push_back(f.path());
+        if (activity::journal_file_day(f.path().filename().string())) files.push_back(f.path());
     }
     std::sort(files.begin(), files.end());
     std::vector<std::string> lines;
@@ -61,22 +62,22 @@ TEST_F(SyncEndToEnd, TheJournalHoldsEveryPrintedEntryInOrderWithItsTextsWhole) {
     std::vector<std::string> whole;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ASSERT_TRUE(lines[i].size() >= 2 && lines[i].compare(lines[i].size() - 2, 2, "\r\n") == 0) << lines[i];
-        const auto entry = shell::parse_journal_line(lines[i].substr(0, lines[i].size() - 2));
+        const auto entry = activity::parse_journal_line(lines[i].substr(0, lines[i].size() - 2));
         ASSERT_TRUE(entry) << lines[i];
         const auto shown = columns(printed[i]);
         ASSERT_EQ(shown.size(), 4u) << printed[i];
-        EXPECT_EQ(shown[0], zel::short_date(entry->when.date));
-        EXPECT_EQ(shown[1], zel::Formata_Data(entry->when, "HH:MM:SS"));
+        EXPECT_EQ(shown[0], common::short_date(entry->when.date));
+        EXPECT_EQ(shown[1], common::Formata_Data(entry->when, "HH:MM:SS"));
         // The console shows the list's entry, cut; the journal keeps it whole.
-        EXPECT_EQ(shown[2], zel::utf8_left(entry->operation, 40));
-        EXPECT_EQ(shown[3], zel::utf8_left(entry->message, 100));
+        EXPECT_EQ(shown[2], common::utf8_left(entry->operation, 40));
+        EXPECT_EQ(shown[3], common::utf8_left(entry->message, 100));
         whole.push_back(entry->operation + " | " + entry->message);
     }
     ASSERT_EQ(whole.size(), 10u);
     EXPECT_EQ(whole[0], "Abriu post-vendas | ");
     EXPECT_THAT(whole[1], testing::StartsWith("Erro na operação | "));
     EXPECT_THAT(whole[1], HasSubstr("\"" + moved + "\" -Error while trying to open file"));
-    EXPECT_GT(zel::utf8_length(whole[1]), std::string("Erro na operação | ").size() + 100);
+    EXPECT_GT(common::utf8_length(whole[1]), std::string("Erro na operação | ").size() + 100);
     // The failed posting does not keep the resend requests from being read.
     EXPECT_EQ(whole[2], "Leitura de reenvio-venda | Ok");
     EXPECT_EQ(whole[3], "Leitura de reenvio-fecha | Ok");
@@ -95,10 +96,10 @@ TEST_F(SyncEndToEnd, AJournalThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     // Something else stands where today's (and, should the run cross
     // midnight, tomorrow's) journal file would go: a read-only folder is no
     // obstacle to root.
-    const zel::Date today = zel::SystemClock().now().date;
+    const common::Date today = common::SystemClock().now().date;
     std::filesystem::create_directories(log_folder());
-    for (const zel::Date& day : {today, today.add_days(1)}) {
-        std::filesystem::create_directory(log_folder() / shell::journal_file_name(day));
+    for (const common::Date& day : {today, today.add_days(1)}) {
+        std::filesystem::create_directory(log_folder() / activity::journal_file_name(day));
     }
 
     const SyncRun run = run_sync(folder.path());
@@ -114,3 +115,4 @@ TEST_F(SyncEndToEnd, AJournalThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
 }
 
 }  // namespace
+}  // namespace quilmora

@@ -13,7 +13,7 @@
 #include "common/encoding.h"
 #include "tests/e2e/sync_e2e_fixture.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 using testing::Contains;
@@ -25,13 +25,13 @@ using testing::IsEmpty;
 // from the ERP), no closing goes out and the last closing date stays, and the
 // status says why.
 TEST_F(SyncEndToEnd, AComputerADayFastPostsItsSalesButNoClosing) {
-    const zel::Date today = zel::SystemClock().now().date;
-    const std::string last_closing = zel::short_date(today.add_days(-3));
+    const common::Date today = common::SystemClock().now().date;
+    const std::string last_closing = common::short_date(today.add_days(-3));
     write_settings({{"DataUltFecha", last_closing}});
     for (int back = 2; back >= 1; --back) insert_receipt(db, receipt_row(10 + back, 1, today.add_days(-back)));
     receipt(1);
     AnswerRule a_day_behind;
-    a_day_behind.headers = {{"Date", http_date(zel::SystemClock().utc_seconds() - 86400)}};
+    a_day_behind.headers = {{"Date", http_date(common::SystemClock().utc_seconds() - 86400)}};
     service.set_rules({a_day_behind});
 
     const SyncRun run = run_sync(folder.path());
@@ -77,7 +77,7 @@ TEST_F(SyncEndToEnd, AfterMidnightIntoJanuaryTheFilesGoIntoJanuarysFolder) {
         sync.kill_now();
     }
     const std::filesystem::path log = folder.path() / "Quilmora" / "log";
-    const std::string january = zel::cp1252_to_utf8(read_file(log / "Ano2027_1" / "Atividade_20270101.txt"));
+    const std::string january = common::cp1252_to_utf8(read_file(log / "Ano2027_1" / "Atividade_20270101.txt"));
     EXPECT_THAT(january, HasSubstr("01/01/2027\t"));
     EXPECT_THAT(january, HasSubstr("\tAbriu post-vendas\t"));
     EXPECT_THAT(january, HasSubstr("\tLeitura de reenvio-fecha\tOk"));
@@ -89,4 +89,4 @@ TEST_F(SyncEndToEnd, AfterMidnightIntoJanuaryTheFilesGoIntoJanuarysFolder) {
 }
 
 }  // namespace
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

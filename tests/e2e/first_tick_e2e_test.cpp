@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "tests/e2e/sync_e2e_fixture.h"
 
+namespace quilmora {
 namespace {
 
 using testing::ElementsAre;
@@ -31,10 +32,10 @@ std::string in_short(const JournalRecord& r) {
 }
 
 TEST_F(SyncEndToEnd, TheFirstTickPostsSalesAndTheDueClosingThenPromotionsThenResendRequests) {
-    const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
-    const std::string ontem = zel::short_date(yesterday);
-    const std::string iso_ontem = zel::Formata_Data({yesterday, {}}, "AAAA-MM-DD");
-    write_settings({{"chkGetPromo", "SIM"}, {"DataUltFecha", zel::short_date(yesterday.add_days(-1))}});
+    const common::Date yesterday = common::SystemClock().now().date.add_days(-1);
+    const std::string ontem = common::short_date(yesterday);
+    const std::string iso_ontem = common::Formata_Data({yesterday, {}}, "AAAA-MM-DD");
+    write_settings({{"chkGetPromo", "SIM"}, {"DataUltFecha", common::short_date(yesterday.add_days(-1))}});
     receipt(1, 1);
     receipt(2, 2);
     auto accepted = testing_support::receipt_row(3, 1, yesterday);  // closed by the pending walk
@@ -66,3 +67,4 @@ TEST_F(SyncEndToEnd, TheFirstTickPostsSalesAndTheDueClosingThenPromotionsThenRes
 }
 
 }  // namespace
+}  // namespace quilmora

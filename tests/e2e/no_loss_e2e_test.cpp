@@ -15,6 +15,7 @@
 #include "tests/e2e/sync_e2e_fixture.h"
 #include "tests/support/loopback_ports.h"
 
+namespace quilmora {
 namespace {
 
 using testing::Contains;
@@ -27,9 +28,9 @@ using testing_support::JournalRecord;
 using testing_support::run_sync;
 using testing_support::SyncEndToEnd;
 
-const zel::Date kToday = zel::SystemClock().now().date;
+const common::Date kToday = common::SystemClock().now().date;
 
-std::string iso(const zel::Date& day) { return zel::Formata_Data({day, {}}, "AAAA-MM-DD"); }
+std::string iso(const common::Date& day) { return common::Formata_Data({day, {}}, "AAAA-MM-DD"); }
 
 class NoLossEndToEnd : public SyncEndToEnd {
 protected:
@@ -44,7 +45,7 @@ protected:
                 insert_receipt(db, row);
             }
         }
-        write_settings({{"DataUltFecha", zel::short_date(kToday.add_days(-5))}});
+        write_settings({{"DataUltFecha", common::short_date(kToday.add_days(-5))}});
     }
     // The service answers `status` to register 2's closing of the second day.
     void answer_second_closing_of_register_two(int status) {
@@ -89,13 +90,13 @@ TEST_F(NoLossEndToEnd, AClosingThatFailedForAPassingReasonIsSentAgainFromItsDay)
 
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     EXPECT_EQ(closings_in(posts_to("/cierresDiarios")), days_and_registers(4, 3));
-    EXPECT_EQ(file_last_closing(), zel::short_date(kToday.add_days(-4)));
+    EXPECT_EQ(file_last_closing(), common::short_date(kToday.add_days(-4)));
 
     service.set_rules({});
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     const auto posted = closings_in(posts_to("/cierresDiarios"));
     EXPECT_EQ(std::vector<std::string>(posted.begin() + 4, posted.end()), days_and_registers(3, 1));
-    EXPECT_EQ(file_last_closing(), zel::short_date(kToday.add_days(-1)));
+    EXPECT_EQ(file_last_closing(), common::short_date(kToday.add_days(-1)));
 }
 
 TEST_F(NoLossEndToEnd, AClosingTheServiceRefusesIsPassedAndTheWalkGoesOn) {
@@ -104,16 +105,16 @@ TEST_F(NoLossEndToEnd, AClosingTheServiceRefusesIsPassedAndTheWalkGoesOn) {
 
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     EXPECT_EQ(closings_in(posts_to("/cierresDiarios")), days_and_registers(4, 1));
-    EXPECT_EQ(file_last_closing(), zel::short_date(kToday.add_days(-1)));
+    EXPECT_EQ(file_last_closing(), common::short_date(kToday.add_days(-1)));
 }
 
 TEST_F(NoLossEndToEnd, ARegisterWhoseOnlySaleWasCancelledStillReportsTheCancellation) {
-    const zel::Date yesterday = kToday.add_days(-1);
+    const common::Date yesterday = kToday.add_days(-1);
     auto cancelled = testing_support::cancellation_row(7, 4, yesterday);
     cancelled.sub_tot = 8;
     cancelled.sinc_quil = 2;
     insert_cancellation(db, cancelled);
-    write_settings({{"DataUltFecha", zel::short_date(kToday.add_days(-2))}});
+    write_settings({{"DataUltFecha", common::short_date(kToday.add_days(-2))}});
 
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     const auto closings = posts_to("/cierresDiarios");
@@ -168,7 +169,7 @@ TEST_F(NoLossEndToEnd, ASettingsFileThatCannotBeWrittenDoesNotStopTheClosings) {
         if (entry.rfind("Erro na operação\tNão foi possível gravar o arquivo de configuração", 0) == 0) ++recorded;
     }
     EXPECT_EQ(recorded, 1);
-    EXPECT_EQ(file_last_closing(), zel::short_date(kToday.add_days(-5)));
+    EXPECT_EQ(file_last_closing(), common::short_date(kToday.add_days(-5)));
 }
 
 TEST_F(NoLossEndToEnd, AWriteBackTheDatabaseDoesNotCommitIsNeverReportedAsDone) {
@@ -262,3 +263,4 @@ TEST_F(NoLossEndToEnd, ADatabaseThatCannotBeReachedEndsTheRunWithAClearMessage) 
 }
 
 }  // namespace
+}  // namespace quilmora

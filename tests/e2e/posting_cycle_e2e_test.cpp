@@ -12,6 +12,7 @@
 
 #include "tests/e2e/sync_e2e_fixture.h"
 
+namespace quilmora {
 namespace {
 
 using testing::Contains;
@@ -176,3 +177,4 @@ TEST_F(SyncEndToEnd, AKilledRunNeverLeavesARowAcceptedWithoutItsAnswer) {
 }
 
 }  // namespace
+}  // namespace quilmora

@@ -9,6 +9,7 @@
 
 #include "tests/e2e/sync_e2e_fixture.h"
 
+namespace quilmora {
 namespace {
 
 using testing::Contains;
@@ -53,3 +54,4 @@ TEST_F(SyncEndToEnd, APromotionTheErpCannotTakeIsNamedAndTheOthersAreStored) {
 }
 
 }  // namespace
+}  // namespace quilmora

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/sync_e2e_fixture.h"
 
+namespace quilmora {
 namespace {
 
 using testing_support::ResendList;
@@ -39,3 +40,4 @@ TEST_F(SyncEndToEnd, AResendOfADayOfMoreThan400ReceiptsPostsEveryOneOfThemOnce) 
 }
 
 }  // namespace
+}  // namespace quilmora

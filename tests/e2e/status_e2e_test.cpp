@@ -15,10 +15,11 @@
 #include "common/clock.h"
 #include "synchronizer/erp/connection.h"
 #include "synchronizer/erp/query.h"
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/settings/settings.h"
 #include "synchronizer/status/erp_backlog.h"
 #include "tests/e2e/sync_e2e_fixture.h"
 
+namespace quilmora {
 namespace {
 
 using nlohmann::json;
@@ -31,10 +32,10 @@ using testing_support::SyncRun;
 
 class StatusEndToEnd : public SyncEndToEnd {
 protected:
-    const zel::Date today = zel::SystemClock().now().date;
-    const zel::Date yesterday = today.add_days(-1);
+    const common::Date today = common::SystemClock().now().date;
+    const common::Date yesterday = today.add_days(-1);
 
-    void sale(long long nro, int cx, const zel::Date& day, const std::string& hora, int sinc = 1) {
+    void sale(long long nro, int cx, const common::Date& day, const std::string& hora, int sinc = 1) {
         auto row = testing_support::receipt_row(nro, cx, day);
         row.hora = hora;
         row.sinc_quilmora = sinc;
@@ -103,7 +104,7 @@ TEST_F(StatusEndToEnd, BeforeAndAfterARunTheCountsAreTheErpsAndWaitingRecordsSet
     const SyncRun text = status({"--max-age", "1"});
     EXPECT_EQ(text.exit_status, 3);
     EXPECT_THAT(text.lines, Contains(testing::StartsWith("Venda aguardando mais antiga: caixa 1, cupom 1 de " +
-                                                         zel::short_date(yesterday) + " 08:00:00, aguarda há ")));
+                                                         common::short_date(yesterday) + " 08:00:00, aguarda há ")));
     EXPECT_THAT(text.lines, Contains("ATENÇÃO: há registros aguardando há mais de 1 h"));
 
     ASSERT_EQ(run_sync(folder.path()).exit_status, 0);
@@ -116,7 +117,7 @@ TEST_F(StatusEndToEnd, BeforeAndAfterARunTheCountsAreTheErpsAndWaitingRecordsSet
     EXPECT_EQ(after["cancelamento_mais_antigo"], nullptr);
     // The run's journal tells the last post the service accepted.
     EXPECT_THAT(after["ultimo_envio_aceito"]["operacao"].get<std::string>(),
-                HasSubstr("Venda cancelada p.2 (-): 2 - 6 - " + zel::short_date(yesterday)));
+                HasSubstr("Venda cancelada p.2 (-): 2 - 6 - " + common::short_date(yesterday)));
 }
 
 TEST_F(StatusEndToEnd, ADatabaseThatCannotBeReadGivesExitOneAndAMessageNamingIt) {
@@ -153,7 +154,7 @@ TEST_F(StatusEndToEnd, APostingIsNotHeldUpByAStatusReadInProgress) {
     // synchronizer posts them.
     erp::Connection looking;
     looking.connect(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(), erp::Connection::Access::ReadOnly);
-    const shell::Settings settings;
+    const settings::Settings settings;
     EXPECT_EQ(status::le_pendencias(looking, settings).vendas.aguardando, 3);
 
     const SyncRun run = run_sync(folder.path());
@@ -166,3 +167,4 @@ TEST_F(StatusEndToEnd, APostingIsNotHeldUpByAStatusReadInProgress) {
 }
 
 }  // namespace
+}  // namespace quilmora

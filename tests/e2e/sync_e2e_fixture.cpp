@@ -2,15 +2,15 @@
 
 #include "common/clock.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 SyncEndToEnd::SyncEndToEnd() { write_settings({}); }
 
 void SyncEndToEnd::write_settings(const SettingsLines& extra) {
-    const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
+    const common::Date yesterday = common::SystemClock().now().date.add_days(-1);
     // A key given twice counts at its first place, so `extra` comes first.
     SettingsLines keys = extra;
-    keys.insert(keys.end(), {{"chkGetPromo", "NAO"}, {"DataUltFecha", zel::short_date(yesterday)}});
+    keys.insert(keys.end(), {{"chkGetPromo", "NAO"}, {"DataUltFecha", common::short_date(yesterday)}});
     testing_support::write_settings(folder.path(), testing_support::store_settings(db, service.base_url(), keys));
 }
 
@@ -33,7 +33,7 @@ std::vector<JournalRecord> SyncEndToEnd::posts_to(const std::string& suffix) con
 }
 
 std::filesystem::path SyncEndToEnd::log_folder() const {
-    const zel::Date today = zel::SystemClock().now().date;
+    const common::Date today = common::SystemClock().now().date;
     return folder.path() / "Quilmora" / "log" /
            ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month));
 }
@@ -58,4 +58,4 @@ std::vector<std::string> SyncEndToEnd::entries(const SyncRun& run) {
     return found;
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

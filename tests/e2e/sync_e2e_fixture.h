@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "common/dates.h"
-#include "tests/support/sync_process.h"
 #include "tests/support/erp_rows.h"
+#include "tests/support/sync_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 class SyncEndToEnd : public ::testing::Test {
 protected:
-    static constexpr zel::Date kDay{2020, 11, 3};
+    static constexpr common::Date kDay{2020, 11, 3};
 
     // The closing is up to date, so a run posts movements only.
     SyncEndToEnd();
@@ -46,4 +46,4 @@ protected:
     TempFolder folder;
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

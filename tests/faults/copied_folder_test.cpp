@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "common/base64.h"
-#include "synchronizer/shell/protected_text.h"
+#include "synchronizer/settings/protected_text.h"
 #include "tests/faults/fault_suite.h"
 #include "tests/support/sync_process.h"
 #include "tests/support/temp_folder.h"
 
+namespace quilmora {
 namespace {
 
 using fault_suite::backlog_sql;
@@ -45,9 +46,9 @@ TEST_F(FaultSuite, PasswordsProtectedOnAnotherComputerAreNeverSentAndMustBeTyped
     // system's form, and the older Linux form under another machine's key.
     const testing_support::TempFolder other_computer;
     const std::string sealed_elsewhere[] = {
-        shell::protect_text("senha", other_computer.with_separator()),
-        std::string(shell::kDpapiForm) + zel::base64_encode(std::string(200, '\x01')),
-        std::string(shell::kMachineKeyForm) + zel::base64_encode(std::string(44, '\x02')),
+        settings::protect_text("senha", other_computer.with_separator()),
+        std::string(settings::kDpapiForm) + common::base64_encode(std::string(200, '\x01')),
+        std::string(settings::kMachineKeyForm) + common::base64_encode(std::string(44, '\x02')),
     };
     for (const std::string& sealed : sealed_elsewhere) {
         SCOPED_TRACE(sealed.substr(0, 8));
@@ -72,8 +73,8 @@ TEST_F(FaultSuite, PasswordsProtectedOnAnotherComputerAreNeverSentAndMustBeTyped
     const testing_support::SyncRun protect = run_sync(folder.path(), {"--protect-passwords"});
     EXPECT_EQ(protect.exit_status, 0);
     const std::string settings = testing_support::read_file(folder.path() / "configAPI.ini");
-    EXPECT_NE(settings.find(std::string("\r\nSENHA=") + shell::kKeyFileForm), std::string::npos) << settings;
-    EXPECT_NE(settings.find(std::string("\r\nSENHABD=") + shell::kKeyFileForm), std::string::npos) << settings;
+    EXPECT_NE(settings.find(std::string("\r\nSENHA=") + settings::kKeyFileForm), std::string::npos) << settings;
+    EXPECT_NE(settings.find(std::string("\r\nSENHABD=") + settings::kKeyFileForm), std::string::npos) << settings;
     const int runs = drain(db, 5);
     const auto drained = audit_of(db);
     report("copied_folder", drained,
@@ -84,3 +85,4 @@ TEST_F(FaultSuite, PasswordsProtectedOnAnotherComputerAreNeverSentAndMustBeTyped
 }
 
 }  // namespace
+}  // namespace quilmora

@@ -7,7 +7,7 @@
 
 #include "synchronizer/erp/query.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 bool is_accepted(int status) { return status == 200 || status == 208; }
@@ -93,4 +93,4 @@ std::ostream& operator<<(std::ostream& out, const FaultAudit& a) {
                << " documents_accepted_again=" << a.documents_accepted_again;
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

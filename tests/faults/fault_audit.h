@@ -9,7 +9,7 @@
 #include "synchronizer/erp/connection.h"
 #include "tests/support/test_service.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 struct FaultAudit {
     long long rows = 0;                     // receipts and cancellation records
@@ -35,4 +35,4 @@ FaultAudit audit(const std::string& database, const std::string& user, const std
 // "rows=… accepted=… …", one line for the case's figures.
 std::ostream& operator<<(std::ostream& out, const FaultAudit& audit);
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

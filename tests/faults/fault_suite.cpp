@@ -6,7 +6,7 @@
 #include "synchronizer/erp/query.h"
 #include "tests/support/sync_process.h"
 
-namespace fault_suite {
+namespace quilmora::fault_suite {
 
 std::string backlog_sql(int first_receipt, int receipts, int cancellations) {
     const std::string crlf = " || ASCII_CHAR(13) || ASCII_CHAR(10) || ";
@@ -38,9 +38,9 @@ void execute_on(const std::string& database, const std::string& user, const std:
 
 void FaultSuite::write_settings(const std::string& database, const std::string& user, const std::string& password,
                                 const testing_support::SettingsLines& extra) {
-    const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
+    const common::Date yesterday = common::SystemClock().now().date.add_days(-1);
     testing_support::SettingsLines keys = extra;
-    keys.insert(keys.end(), {{"chkGetPromo", "NAO"}, {"DataUltFecha", zel::short_date(yesterday)}});
+    keys.insert(keys.end(), {{"chkGetPromo", "NAO"}, {"DataUltFecha", common::short_date(yesterday)}});
     testing_support::write_settings(folder.path(),
                                     testing_support::store_settings(database, user, password, service.base_url(), keys));
 }
@@ -62,4 +62,4 @@ void FaultSuite::report(const std::string& name, const FaultAudit& audit, const 
     std::cout << "FAULT " << name << ": " << audit << " " << more << std::endl;
 }
 
-}  // namespace fault_suite
+}  // namespace quilmora::fault_suite

@@ -11,7 +11,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
 
-namespace fault_suite {
+namespace quilmora::fault_suite {
 
 using testing_support::FaultAudit;
 using testing_support::FirebirdTestDb;
@@ -46,4 +46,4 @@ protected:
     testing_support::TempFolder folder;
 };
 
-}  // namespace fault_suite
+}  // namespace quilmora::fault_suite

@@ -27,6 +27,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
 
+namespace quilmora {
 namespace {
 
 using namespace std::chrono_literals;
@@ -148,12 +149,12 @@ TEST_F(FaultSuite, AFirebirdServerKilledInTheMiddleOfACycleLosesNothingAndTheNex
     write_settings(database, user, password);
     service.set_slow(3ms);
 
-    testing_support::ManualClock clock{zel::SystemClock().now()};
+    testing_support::ManualClock clock{common::SystemClock().now()};
     cli::ConsoleTimers timers;
     app::SynchronizerApp app(folder.with_separator(), clock, timers, nullptr);
     std::vector<std::string> errors;
-    app.activity().set_listener([&](const shell::ActivityEntry& e) {
-        if (e.Operacao == shell::kErroNaOperacao) errors.push_back(e.Mensagem);
+    app.activity().set_listener([&](const activity::ActivityEntry& e) {
+        if (e.Operacao == activity::kErroNaOperacao) errors.push_back(e.Mensagem);
     });
     app.core().start("SERVIDOR");
     cli::ConsoleRunner runner(app);
@@ -309,3 +310,4 @@ TEST_F(FaultSuite, TwoSynchronizersOnOneFolderNeverPostTheSameReceiptsAtTheSameT
 }
 
 }  // namespace
+}  // namespace quilmora

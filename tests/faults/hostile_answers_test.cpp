@@ -13,16 +13,17 @@
 
 #include "common/clock.h"
 #include "common/ping_files.h"
+#include "synchronizer/activity/activity_list.h"
 #include "synchronizer/app/synchronizer_app.h"
 #include "synchronizer/cli/console_runner.h"
 #include "synchronizer/cli/console_timers.h"
 #include "synchronizer/service/answer_limits.h"
-#include "synchronizer/shell/activity_list.h"
 #include "tests/faults/fault_suite.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/sync_process.h"
 
+namespace quilmora {
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,12 +61,12 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
     endless.endless = true;
     service.set_rules({answer_to_receipt("4", 201), answer_to_receipt("1", 200), endless});
 
-    testing_support::ManualClock clock{zel::SystemClock().now()};
+    testing_support::ManualClock clock{common::SystemClock().now()};
     cli::ConsoleTimers timers;
     app::SynchronizerApp app(folder.with_separator(), clock, timers, nullptr);
     std::vector<std::string> entries;
     app.activity().set_listener(
-        [&](const shell::ActivityEntry& e) { entries.push_back(e.Operacao + " | " + e.Mensagem); });
+        [&](const activity::ActivityEntry& e) { entries.push_back(e.Operacao + " | " + e.Mensagem); });
     app.core().start("SERVIDOR");
     cli::ConsoleRunner runner(app);
     app.core().make_every_job_due();
@@ -87,9 +88,9 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
                 HasSubstr("201\r\nHTTP/1.1 201 Created\r\nrrrr"));
     EXPECT_THAT(testing_support::read_file(log_file),
                 HasSubstr("rrrr\r\n[resposta cortada: os primeiros 64 KB de 307200 bytes]"));
-    testing_support::write_file(folder.path() / zel::kPingRequestFile, "teste de sincronizador... \r\n");
+    testing_support::write_file(folder.path() / common::kPingRequestFile, "teste de sincronizador... \r\n");
     ASSERT_TRUE(app.core().timerPingTimer());
-    const fs::path ping_answer = folder.path() / zel::kPingAnswerFile;
+    const fs::path ping_answer = folder.path() / common::kPingAnswerFile;
     EXPECT_LT(fs::file_size(ping_answer), service::kAnswerExcerptLimit + kAroundTheExcerpt);
     EXPECT_THAT(testing_support::read_file(ping_answer), HasSubstr("200\r\nHTTP/1.1 200 OK\r\nrrrr"));
 
@@ -148,3 +149,4 @@ TEST_F(FaultSuite, PromotionsAndResendListsAnsweredWithoutEndFailAtTheirLimits) 
 }
 
 }  // namespace
+}  // namespace quilmora

@@ -16,7 +16,7 @@
 #include "tests/support/firebird_test_db.h"
 #include "tests/support/loopback_ports.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 // Where Debian's Firebird 3 keeps what every instance shares.
@@ -109,4 +109,4 @@ std::string PrivateFirebird::create_erp_database(const std::string& name) const 
     return path;
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -10,7 +10,7 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 class PrivateFirebird {
 public:
@@ -42,4 +42,4 @@ private:
     pid_t pid_ = -1;
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -12,6 +12,7 @@
 #include "tests/support/erp_rows.h"
 #include "tests/support/sync_process.h"
 
+namespace quilmora {
 namespace {
 
 using fault_suite::backlog_sql;
@@ -58,3 +59,4 @@ TEST_F(FaultSuite, ResendRequestsThatCannotBeHonouredAreRecordedAndTheOthersAreH
 }
 
 }  // namespace
+}  // namespace quilmora

@@ -20,6 +20,7 @@
 #include "tests/support/pid_namespace.h"
 #include "tests/support/temp_folder.h"
 
+namespace quilmora {
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,3 +127,4 @@ TEST(GuardianFaults, ASecondGuardianOnTheFolderSaysSoAndEndsAndTheFirstRestartsN
 }
 
 }  // namespace
+}  // namespace quilmora

@@ -13,7 +13,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
 
-namespace guardian {
+namespace quilmora::guardian {
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,8 +95,9 @@ void move_to(ManualClock& clock, const std::string& time) {
 
 // A guardian in a fresh folder, with its program start already run.
 struct Rig {
-    explicit Rig(zel::DateTime start, int runningCopies = 0)
-        : clock(start), processes(folder.with_separator() + kSynchronizerExecutable),
+    explicit Rig(common::DateTime start, int runningCopies = 0)
+        : clock(start),
+          processes(folder.with_separator() + kSynchronizerExecutable),
           guardian(clock, processes, window, folder.with_separator()) {
         processes.running.assign(static_cast<std::size_t>(runningCopies), "elsewhere/" + kSynchronizerExecutable);
         guardian.ChamarOutrosEXE();
@@ -135,7 +136,7 @@ struct Row {
 
 struct Scenario {
     const char* name;
-    zel::DateTime start;
+    common::DateTime start;
     int running_at_start;
     bool endable;
     std::vector<Row> rows;
@@ -338,4 +339,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StopPath>& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace guardian
+}  // namespace quilmora::guardian

@@ -1,6 +1,6 @@
 #include "tests/support/child_process.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 std::optional<std::string> take_line(std::string& pending) {
     const std::size_t end = pending.find('\n');
@@ -10,4 +10,4 @@ std::optional<std::string> take_line(std::string& pending) {
     return line;
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

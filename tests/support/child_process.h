@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // Where a child's standard output or standard error goes.
 struct ChildStream {
@@ -77,4 +77,4 @@ bool has_children_to_reap();
 // into such a buffer.
 std::optional<std::string> take_line(std::string& pending);
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

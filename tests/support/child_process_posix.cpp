@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 struct ChildProcess::Process {
     pid_t pid = -1;
@@ -157,4 +157,4 @@ bool has_children_to_reap() {
     return !(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD);
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -11,7 +11,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/windows_support.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 struct ChildProcess::Process {
     HANDLE process = nullptr;
@@ -215,4 +215,4 @@ void ChildProcess::kill() {
 
 bool has_children_to_reap() { return false; }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -2,16 +2,16 @@
 
 #include "common/numbers.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
-std::string number(double value) { return zel::Formata_Valor_para_Sql(value); }
+std::string number(double value) { return common::Formata_Valor_para_Sql(value); }
 
 }  // namespace
 
-std::string sql_date_text(const zel::Date& date) { return zel::Formata_Data({date, {}}, "AAAA-MM-DD"); }
+std::string sql_date_text(const common::Date& date) { return common::Formata_Data({date, {}}, "AAAA-MM-DD"); }
 
-ReceiptRow receipt_row(long long nro_cupom, int nro_cx, const zel::Date& data_cupom) {
+ReceiptRow receipt_row(long long nro_cupom, int nro_cx, const common::Date& data_cupom) {
     ReceiptRow row;
     row.nro_cupom = nro_cupom;
     row.nro_cx = nro_cx;
@@ -19,7 +19,7 @@ ReceiptRow receipt_row(long long nro_cupom, int nro_cx, const zel::Date& data_cu
     return row;
 }
 
-CancellationRow cancellation_row(long long nro_cupom, int nro_cx, const zel::Date& data_cupom) {
+CancellationRow cancellation_row(long long nro_cupom, int nro_cx, const common::Date& data_cupom) {
     CancellationRow row;
     row.nro_cupom = nro_cupom;
     row.nro_cx = nro_cx;
@@ -90,7 +90,7 @@ void insert_cancellation(FirebirdTestDb& db, const CancellationRow& row) {
                 std::to_string(row.sinc_quil), total, std::to_string(row.cod_emp)});
 }
 
-void insert_payment_text(FirebirdTestDb& db, long long nro_cupom, int nro_cx, const zel::Date& data_cupom,
+void insert_payment_text(FirebirdTestDb& db, long long nro_cupom, int nro_cx, const common::Date& data_cupom,
                          const std::string& text, int cod_emp) {
     db.execute("INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, memo_quil, sinc_quil, cod_emp) "
                "VALUES (?, ?, ?, ?, 99, ?)",
@@ -111,4 +111,4 @@ int cancellation_state(FirebirdTestDb& db, long long nro_cupom, int nro_cx) {
     return q->eof() ? -1 : static_cast<int>(q->integer("SINC_QUIL"));
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

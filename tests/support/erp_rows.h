@@ -8,12 +8,12 @@
 #include "common/dates.h"
 #include "tests/support/firebird_test_db.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 struct ReceiptRow {
     long long nro_cupom = 1;
     int nro_cx = 1;
-    zel::Date data_cupom{2020, 11, 3};
+    common::Date data_cupom{2020, 11, 3};
     std::string hora = "10:00:00";
     double sub_tot = 10;
     double vlr_des = 0;
@@ -37,7 +37,7 @@ struct ItemRow {
 struct CancellationRow {
     long long nro_cupom = 1;
     int nro_cx = 1;
-    zel::Date data_cupom{2020, 11, 3};
+    common::Date data_cupom{2020, 11, 3};
     double sub_tot = 10;
     int sinc_quil = 1;
     int cod_emp = 0;
@@ -46,8 +46,8 @@ struct CancellationRow {
 
 // A pending row of receipt `nro_cupom` on register `nro_cx` and `data_cupom`;
 // the test sets whatever else matters to it.
-ReceiptRow receipt_row(long long nro_cupom, int nro_cx, const zel::Date& data_cupom);
-CancellationRow cancellation_row(long long nro_cupom, int nro_cx, const zel::Date& data_cupom);
+ReceiptRow receipt_row(long long nro_cupom, int nro_cx, const common::Date& data_cupom);
+CancellationRow cancellation_row(long long nro_cupom, int nro_cx, const common::Date& data_cupom);
 
 void insert_receipt(FirebirdTestDb& db, const ReceiptRow& row, const std::vector<ItemRow>& items = {});
 // `count` receipts like `first`, numbered from its number on, each with one
@@ -57,7 +57,7 @@ void insert_receipts(FirebirdTestDb& db, const ReceiptRow& first, int count);
 void insert_product(FirebirdTestDb& db, long long cod_red, const std::string& cod_bar, const std::string& nom_mer);
 void insert_cancellation(FirebirdTestDb& db, const CancellationRow& row);
 // The carrier row (sinc_quil 99) holding a receipt's payment text.
-void insert_payment_text(FirebirdTestDb& db, long long nro_cupom, int nro_cx, const zel::Date& data_cupom,
+void insert_payment_text(FirebirdTestDb& db, long long nro_cupom, int nro_cx, const common::Date& data_cupom,
                          const std::string& text, int cod_emp = 0);
 
 // The receipt copy the ERP keeps for a cancelled receipt: one item line per
@@ -70,6 +70,6 @@ int receipt_state(FirebirdTestDb& db, long long nro_cupom, int nro_cx = 1);
 int cancellation_state(FirebirdTestDb& db, long long nro_cupom, int nro_cx = 1);
 
 // "AAAA-MM-DD", as a statement takes a date parameter.
-std::string sql_date_text(const zel::Date& date);
+std::string sql_date_text(const common::Date& date);
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

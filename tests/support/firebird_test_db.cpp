@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 namespace {
 
@@ -75,4 +75,4 @@ SettingsLines store_settings(const FirebirdTestDb& db, const std::string& base_u
     return store_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password(), base_url, std::move(first));
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // A fresh ERP database made from tests/fixtures/erp_schema.sql on the local
 // test server (scripts/firebird-server.sh start; tests that use it require the
@@ -55,4 +55,4 @@ SettingsLines store_settings(const FirebirdTestDb& db, const std::string& base_u
 // stopped server looks to a client.
 std::string unreachable_server_path();
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -1,8 +1,8 @@
 #include "tests/support/job_fixture.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
-JobTest::JobTest(zel::DateTime now) : clock(now) {
+JobTest::JobTest(common::DateTime now) : clock(now) {
     settings.LoadConfig();
     activity.open();
     job_settings.pathBDArdva = db.path();
@@ -26,8 +26,8 @@ std::filesystem::path JobTest::log_file(const std::string& name) const {
 
 std::vector<std::string> JobTest::entries() const {
     std::vector<std::string> texts;
-    for (const shell::ActivityEntry& e : activity.entries()) texts.push_back(e.Operacao + " | " + e.Mensagem);
+    for (const activity::ActivityEntry& e : activity.entries()) texts.push_back(e.Operacao + " | " + e.Mensagem);
     return texts;
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

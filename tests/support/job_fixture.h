@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "synchronizer/activity/activity_list.h"
+#include "synchronizer/activity/log_folder.h"
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/jobs/job_context.h"
-#include "synchronizer/shell/activity_list.h"
-#include "synchronizer/shell/log_folder.h"
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/settings/settings.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 class JobTest : public ::testing::Test {
 protected:
     // Company 5, store 1, user "loja"; both busy flags set; the program folder
     // is `folder`.
-    explicit JobTest(zel::DateTime now = at(2020, 11, 10, 12, 0, 0));
+    explicit JobTest(common::DateTime now = at(2020, 11, 10, 12, 0, 0));
 
     // The requests the service received whose path ends in `suffix`.
     std::vector<JournalRecord> requests_to(const std::string& suffix) const;
@@ -34,7 +34,7 @@ protected:
     // A file of the current month's log folder.
     std::filesystem::path log_file(const std::string& name) const;
 
-    jobs::JobContext context() {
+    scheduler::JobContext context() {
         return {dtm,      job_settings, settings,   schedule,      diagnostics, base_url,
                 activity, clock,        log_folder, service_clock, progress};
     }
@@ -43,16 +43,16 @@ protected:
     TestService service;
     TempFolder folder;
     ManualClock clock;
-    shell::SettingsStore settings{folder.with_separator()};
-    shell::LogFolder log_folder{folder.with_separator(), clock};
+    settings::SettingsStore settings{folder.with_separator()};
+    activity::LogFolder log_folder{folder.with_separator(), clock};
     service::ServiceClock service_clock{clock};
-    shell::JobProgress progress;
-    shell::ActivityList activity{clock};
-    shell::Settings job_settings;
-    shell::Schedule schedule;
-    shell::Diagnostics diagnostics;
+    scheduler::JobProgress progress;
+    activity::ActivityList activity{clock};
+    settings::Settings job_settings;
+    scheduler::Schedule schedule;
+    scheduler::Diagnostics diagnostics;
     service::BaseUrlInUse base_url;
     erp::TdtmApi dtm;
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

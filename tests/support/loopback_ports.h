@@ -2,7 +2,7 @@
 
 // Loopback ports for tests that need a peer that is not there or never answers.
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // A loopback port the system just handed out and nobody listens on: a
 // connection to it is refused at once (and a server started on it is free to
@@ -37,4 +37,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

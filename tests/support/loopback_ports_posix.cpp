@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 int free_loopback_port() {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -74,4 +74,4 @@ DroppingPort::~DroppingPort() {
     if (listener_ >= 0) close(listener_);
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -12,7 +12,7 @@
 // DroppingPort has no Windows version: Windows answers a connection beyond a
 // listener's full queue with a reset, not with silence.
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 // Winsock is started once for the whole program and never stopped.
@@ -72,4 +72,4 @@ int connect_to_loopback(int port) {
     return static_cast<int>(s);
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -1,6 +1,6 @@
 #include "tests/support/manual_clock.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 void ManualClock::advance(long long seconds) {
     long long total = now_.time.seconds_of_day() + seconds;
@@ -19,8 +19,8 @@ void ManualClock::step(long long seconds) {
     stepped_ += seconds;
 }
 
-zel::DateTime at(int year, int month, int day, int hour, int minute, int second) {
-    return zel::DateTime{{year, month, day}, {hour, minute, second}};
+common::DateTime at(int year, int month, int day, int hour, int minute, int second) {
+    return common::DateTime{{year, month, day}, {hour, minute, second}};
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -4,23 +4,23 @@
 
 #include "common/clock.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // A clock that stands still until the test moves it. Moving it with set() or
 // advance() is time passing (or, moved back, time undone): the monotonic
 // clock moves with it. step() is the computer's clock being set: only the
 // wall clock moves.
-class ManualClock final : public zel::Clock {
+class ManualClock final : public common::Clock {
 public:
     // `utc_offset_seconds`: local time minus UTC (-3 h in the stores' time zone).
-    explicit ManualClock(zel::DateTime start, std::int64_t utc_offset_seconds = -3 * 3600)
+    explicit ManualClock(common::DateTime start, std::int64_t utc_offset_seconds = -3 * 3600)
         : now_(start), utc_offset_(utc_offset_seconds) {}
 
-    zel::DateTime now() const override { return now_; }
-    std::int64_t monotonic_seconds() const override { return zel::seconds_since_1970(now_) - stepped_; }
-    std::int64_t utc_seconds() const override { return zel::seconds_since_1970(now_) - utc_offset_; }
+    common::DateTime now() const override { return now_; }
+    std::int64_t monotonic_seconds() const override { return common::seconds_since_1970(now_) - stepped_; }
+    std::int64_t utc_seconds() const override { return common::seconds_since_1970(now_) - utc_offset_; }
 
-    void set(zel::DateTime value) { now_ = value; }
+    void set(common::DateTime value) { now_ = value; }
     // Moves the clock forward by whole seconds, across midnight if need be.
     void advance(long long seconds);
     // The computer's clock is set `seconds` forward (back when negative);
@@ -28,11 +28,11 @@ public:
     void step(long long seconds);
 
 private:
-    zel::DateTime now_;
+    common::DateTime now_;
     std::int64_t utc_offset_;
     std::int64_t stepped_ = 0;
 };
 
-zel::DateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+common::DateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,4 +140,4 @@ std::optional<int> NamespacedProgram::wait_for_exit(std::chrono::milliseconds ti
     return std::stoi(read_file(status));
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

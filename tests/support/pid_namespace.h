@@ -17,7 +17,7 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // Whether this machine lets the tests make PID namespaces (tried once).
 bool pid_namespaces_available();
@@ -64,4 +64,4 @@ private:
     pid_t unshare_ = -1;
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

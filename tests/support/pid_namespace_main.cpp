@@ -12,8 +12,9 @@
 int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
-    if (!listing && !testing_support::in_own_pid_namespace() && testing_support::pid_namespaces_available()) {
-        testing_support::run_again_in_own_pid_namespace(argc, argv);
+    if (!listing && !quilmora::testing_support::in_own_pid_namespace() &&
+        quilmora::testing_support::pid_namespaces_available()) {
+        quilmora::testing_support::run_again_in_own_pid_namespace(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 std::vector<char*> argv_of(const std::vector<std::string>& texts) {
     std::vector<char*> out;
@@ -21,4 +21,4 @@ int wait_exit_status(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

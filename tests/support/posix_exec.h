@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // The texts as a null-terminated array of pointers into them, valid while the
 // texts live unchanged.
@@ -18,4 +18,4 @@ std::vector<char*> argv_of(const std::vector<std::string>& texts);
 // status, 128 + the signal that ended it, or -1 when it cannot be waited for.
 int wait_exit_status(pid_t pid);
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

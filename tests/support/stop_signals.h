@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // The requests this system sends that a test can send too: SIGTERM and
 // SIGINT on POSIX; a console's Ctrl+C on Windows (the one console event Wine
@@ -29,4 +29,4 @@ public:
     int count() const;
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

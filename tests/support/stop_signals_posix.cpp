@@ -5,7 +5,7 @@
 
 #include "tests/support/stop_signals.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT};
@@ -37,4 +37,4 @@ CountingStopHandler::~CountingStopHandler() {
 
 int CountingStopHandler::count() const { return counted; }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -6,7 +6,7 @@
 #include "tests/support/stop_signals.h"
 #include "tests/support/windows_support.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 std::atomic<int> counted{0};
@@ -37,4 +37,4 @@ CountingStopHandler::~CountingStopHandler() { SetConsoleCtrlHandler(count_event,
 
 int CountingStopHandler::count() const { return counted; }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 std::vector<std::string> command_line(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
@@ -47,4 +47,4 @@ void SyncProcess::kill_now() {
     process_.wait();
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -8,7 +8,7 @@
 
 #include "tests/support/child_process.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 struct SyncRun {
     int exit_status = -1;
@@ -38,4 +38,4 @@ private:
     ChildProcess process_;
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -7,9 +7,9 @@
 
 #include "common/encoding.h"
 #include "common/platform/platform.h"
-#include "synchronizer/shell/settings.h"
+#include "synchronizer/settings/settings.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 TempFolder::TempFolder() {
     std::random_device rd;
@@ -44,13 +44,13 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 std::string settings_text(const SettingsLines& keys) {
-    std::string text = std::string("[") + shell::kSettingsSection + "]\r\n";
+    std::string text = std::string("[") + settings::kSettingsSection + "]\r\n";
     for (const auto& [key, value] : keys) text += key + "=" + value + "\r\n";
-    return zel::utf8_to_cp1252(text);
+    return common::utf8_to_cp1252(text);
 }
 
 void write_settings(const std::filesystem::path& folder, const SettingsLines& keys) {
-    write_file(folder / shell::kSettingsFileName, settings_text(keys));
+    write_file(folder / settings::kSettingsFileName, settings_text(keys));
 }
 
 SettingsLines store_settings(const std::string& database, const std::string& user, const std::string& password,
@@ -66,4 +66,4 @@ SettingsLines store_settings(const std::string& database, const std::string& use
     return first;
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object goes away.
@@ -45,4 +45,4 @@ void write_settings(const std::filesystem::path& folder, const SettingsLines& ke
 SettingsLines store_settings(const std::string& database, const std::string& user, const std::string& password,
                              const std::string& base_url, SettingsLines first = {});
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -9,7 +9,7 @@
 #include "common/dates.h"
 #include "common/encoding.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 const char* list_file(ResendList list) {
@@ -23,7 +23,7 @@ std::string http_date(long long utc) {
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const long long days = utc >= 0 ? utc / 86400 : (utc - 86399) / 86400;
-    const zel::Date day = zel::Date::from_serial(days);
+    const common::Date day = common::Date::from_serial(days);
     const long long second = utc - days * 86400;
     char text[64];
     std::snprintf(text, sizeof text, "%s, %02d %s %04d %02lld:%02lld:%02lld GMT", kWeekdays[((days % 7) + 7) % 7],
@@ -80,7 +80,7 @@ std::vector<std::string> closings_in(const std::vector<JournalRecord>& journal) 
 std::vector<std::string> JournalRecord::header_values(const std::string& name) const {
     std::vector<std::string> values;
     for (const auto& [header, value] : headers) {
-        if (zel::lower_ascii(header) == zel::lower_ascii(name)) values.push_back(value);
+        if (common::lower_ascii(header) == common::lower_ascii(name)) values.push_back(value);
     }
     return values;
 }
@@ -194,4 +194,4 @@ std::vector<JournalRecord> TestService::journal() const {
     return records;
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -14,7 +14,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
@@ -117,4 +117,4 @@ private:
     bool drop_ = false;
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

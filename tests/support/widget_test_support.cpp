@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 QApplication& qt_application() {
     static int argc = 1;
@@ -56,4 +56,4 @@ void close_next_message_box(QString& text, const QWidget* other_than) {
         other_than);
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

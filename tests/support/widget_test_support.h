@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // Created on first use, on the offscreen platform unless QT_QPA_PLATFORM
 // names another.
@@ -34,4 +34,4 @@ void when_modal_opens(const std::function<void(QWidget& modal)>& action, const Q
 // soon as it opens; its text is written to `text`.
 void close_next_message_box(QString& text, const QWidget* other_than = nullptr);
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 void ensure_console() {
     static const bool attached = [] {
@@ -16,4 +16,4 @@ void ensure_console() {
     (void)attached;
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

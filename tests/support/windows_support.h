@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 // Gives this process a console of its own when it has none (as when Wine
 // runs it with its output on pipes): console control events, the stop
@@ -11,4 +11,4 @@ namespace testing_support {
 // The C runtime's standard streams stay where they were.
 void ensure_console();
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

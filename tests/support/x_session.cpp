@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 XSession::XSession() {
     // Xvfb writes the display number it took to the descriptor it is given.
@@ -43,4 +43,4 @@ std::optional<std::string> shell_output(const std::string& script, std::chrono::
     return output;
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

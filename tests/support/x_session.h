@@ -11,7 +11,7 @@
 
 #include "tests/support/child_process.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 class XSession {
 public:
@@ -39,4 +39,4 @@ private:
 std::optional<std::string> shell_output(const std::string& script,
                                         std::chrono::seconds limit = std::chrono::seconds(20));
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

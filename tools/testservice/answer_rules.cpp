@@ -8,7 +8,7 @@
 
 #include "tools/testservice/data_files.h"
 
-namespace testservice {
+namespace quilmora::testservice {
 
 bool glob_match(const std::string& pattern, const std::string& text) {
     std::size_t p = 0;
@@ -86,4 +86,4 @@ std::optional<RuleAnswer> AnswerRules::answer_for(const RequestKey& request) {
     return chosen;
 }
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

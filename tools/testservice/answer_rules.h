@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace testservice {
+namespace quilmora::testservice {
 
 struct RuleAnswer {
     int status = 200;
@@ -62,4 +62,4 @@ private:
 // "*" matches any run of characters, "/" included; everything else itself.
 bool glob_match(const std::string& pattern, const std::string& text);
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace testservice {
+namespace quilmora::testservice {
 
 std::optional<std::string> read_data_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -17,4 +17,4 @@ std::optional<std::string> read_data_file(const std::filesystem::path& file) {
     return text.str();
 }
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

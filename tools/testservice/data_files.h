@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace testservice {
+namespace quilmora::testservice {
 
 // The whole file, or nothing when it does not exist.
 std::optional<std::string> read_data_file(const std::filesystem::path& file);
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-namespace testservice {
+namespace quilmora::testservice {
 namespace {
 
 using Members = std::initializer_list<const char*>;
@@ -45,4 +45,4 @@ std::optional<std::string> document_problem(DocumentKind kind, const nlohmann::j
     return list_problem(document, "pagos", kPaymentMembers);
 }
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

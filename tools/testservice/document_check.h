@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace testservice {
+namespace quilmora::testservice {
 
 enum class DocumentKind { Movement, Closing };
 
 // Why the document is refused, or nothing when it is acceptable.
 std::optional<std::string> document_problem(DocumentKind kind, const nlohmann::json& document);
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace testservice {
+namespace quilmora::testservice {
 
 // Closes the connection that comes from the loopback port `peer_port` without
 // an answer, so the client sees the connection break. cpp-httplib hands a
@@ -8,4 +8,4 @@ namespace testservice {
 // (drop_connection_posix.cpp) or handles (drop_connection_windows.cpp).
 void drop_connection(int peer_port);
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testservice {
+namespace quilmora::testservice {
 
 void drop_connection(int peer_port) {
     std::error_code ec;
@@ -28,4 +28,4 @@ void drop_connection(int peer_port) {
     }
 }
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

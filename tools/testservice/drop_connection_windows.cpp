@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace testservice {
+namespace quilmora::testservice {
 
 // Winsock has no list of a process's sockets, but a socket is a handle, and
 // handle values are multiples of 4 from 4 up: each candidate below the bound
@@ -23,4 +23,4 @@ void drop_connection(int peer_port) {
     }
 }
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

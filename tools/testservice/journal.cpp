@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace testservice {
+namespace quilmora::testservice {
 
 Journal::Journal(const std::filesystem::path& file) : out_(file, std::ios::binary | std::ios::app) {
     if (!out_) throw std::runtime_error("cannot open the journal " + file.string());
@@ -17,4 +17,4 @@ void Journal::write(nlohmann::json record) {
     out_.flush();
 }
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

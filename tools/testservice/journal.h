@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace testservice {
+namespace quilmora::testservice {
 
 class Journal {
 public:
@@ -24,4 +24,4 @@ private:
     long long next_seq_ = 1;
 };
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

@@ -14,6 +14,8 @@
 #include "common/platform/platform.h"
 #include "tools/testservice/test_service.h"
 
+using namespace quilmora;
+
 namespace {
 
 int usage() {

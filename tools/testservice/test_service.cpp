@@ -10,7 +10,7 @@
 #include "tools/testservice/document_check.h"
 #include "tools/testservice/drop_connection.h"
 
-namespace testservice {
+namespace quilmora::testservice {
 namespace {
 
 enum class Endpoint { Movement, Closing, SalesResends, ClosingResends, Promotions, Unknown };
@@ -199,4 +199,4 @@ void TestService::send_without_end(const std::string& body, const std::string& c
     });
 }
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

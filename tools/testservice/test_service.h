@@ -12,7 +12,7 @@
 #include "tools/testservice/answer_rules.h"
 #include "tools/testservice/journal.h"
 
-namespace testservice {
+namespace quilmora::testservice {
 
 class TestService {
 public:
@@ -55,4 +55,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace testservice
+}  // namespace quilmora::testservice

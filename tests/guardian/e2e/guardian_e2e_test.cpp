@@ -29,6 +29,7 @@
 #include "tests/support/test_service.h"
 #include "tests/support/x_session.h"
 
+namespace quilmora {
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,10 +117,11 @@ class GuardianWithQuilmoraApi : public GuardianEndToEnd {
 protected:
     GuardianWithQuilmoraApi() {
         fs::copy_file(QUILMORA_API_PATH, synchronizer);
-        const zel::Date yesterday = zel::SystemClock().now().date.add_days(-1);
+        const common::Date yesterday = common::SystemClock().now().date.add_days(-1);
         testing_support::write_settings(
-            folder, testing_support::store_settings(
-                        db, service.base_url(), {{"chkGetPromo", "NAO"}, {"DataUltFecha", zel::short_date(yesterday)}}));
+            folder,
+            testing_support::store_settings(db, service.base_url(),
+                                            {{"chkGetPromo", "NAO"}, {"DataUltFecha", common::short_date(yesterday)}}));
         testing_support::insert_receipt(db, testing_support::receipt_row(101, 1, {2020, 11, 3}));
     }
 
@@ -232,11 +234,11 @@ TEST_F(GuardianWithQuilmoraApi, ABusyCycleLongerThanTheGuardiansPatienceIsNoDead
     EXPECT_EQ(std::set<std::string>(movements.begin(), movements.end()).size(), 400u) << "a receipt posted twice";
 
     // The journal shows the ping answered while the cycle ran.
-    const zel::Date today = zel::SystemClock().now().date;
+    const common::Date today = common::SystemClock().now().date;
     const fs::path journal = folder / "Quilmora" / "log" /
                              ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month)) /
-                             ("Atividade_" + zel::Formata_Data({today, {}}, "AAAAMMDD") + ".txt");
-    std::istringstream lines(zel::cp1252_to_utf8(testing_support::read_file(journal)));
+                             ("Atividade_" + common::Formata_Data({today, {}}, "AAAAMMDD") + ".txt");
+    std::istringstream lines(common::cp1252_to_utf8(testing_support::read_file(journal)));
     // The guardian's first request lands as the cycle begins, with the ping
     // timer off until the cycle ends; answers recorded after the cycle opened
     // and before its last sale came from the cycle itself.
@@ -318,10 +320,10 @@ TEST_F(GuardianWithQuilmoraApi, TheSettingsFormOpenForTwoMinutesIsNoDeadProgram)
     EXPECT_TRUE(when(std::chrono::seconds(10), [&] {
         return testing_support::read_file(folder / "configAPI.ini").find("IDLOCAL=77\r\n") != std::string::npos;
     })) << "the edit was not saved";
-    const zel::Date today = zel::SystemClock().now().date;
+    const common::Date today = common::SystemClock().now().date;
     const std::string journal = testing_support::read_file(
         folder / "Quilmora" / "log" / ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month)) /
-        ("Atividade_" + zel::Formata_Data({today, {}}, "AAAAMMDD") + ".txt"));
+        ("Atividade_" + common::Formata_Data({today, {}}, "AAAAMMDD") + ".txt"));
     EXPECT_NE(journal.find("\tResp-Ping.txt\t"), std::string::npos) << "the ping was not answered";
     EXPECT_EQ(synchronizers(), std::vector<pid_t>{synchronizer_pid});
     EXPECT_TRUE(restart_notes(folder).empty());
@@ -332,3 +334,4 @@ TEST_F(GuardianWithQuilmoraApi, TheSettingsFormOpenForTwoMinutesIsNoDeadProgram)
 }
 
 }  // namespace
+}  // namespace quilmora

@@ -7,7 +7,7 @@
 #include "tests/support/pid_namespace.h"
 #include "tests/support/widget_test_support.h"
 
-namespace guardian::ui {
+namespace quilmora::guardian::ui {
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,7 @@ std::unique_ptr<TfrmPrincipal> GuardianWindowTest::new_window() {
     return std::make_unique<TfrmPrincipal>(folder.u8string() + "/", clock);
 }
 
-int GuardianWindowTest::running() { return zel::ContaProcessos(kSynchronizerExecutable); }
+int GuardianWindowTest::running() { return common::ContaProcessos(kSynchronizerExecutable); }
 
 bool GuardianWindowTest::started() const { return fs::exists(synchronizer.string() + ".started"); }
 
@@ -51,4 +51,4 @@ void GuardianWindowTest::start(TfrmPrincipal& w) {
         << "the synchronizer did not start";
 }
 
-}  // namespace guardian::ui
+}  // namespace quilmora::guardian::ui

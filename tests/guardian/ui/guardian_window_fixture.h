@@ -18,7 +18,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
 
-namespace guardian::ui {
+namespace quilmora::guardian::ui {
 
 class GuardianWindowTest : public ::testing::Test {
 protected:
@@ -45,4 +45,4 @@ protected:
     testing_support::ManualClock clock;
 };
 
-}  // namespace guardian::ui
+}  // namespace quilmora::guardian::ui

@@ -20,7 +20,7 @@
 #include "tests/guardian/ui/guardian_window_fixture.h"
 #include "tests/support/widget_test_support.h"
 
-namespace guardian::ui {
+namespace quilmora::guardian::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,4 +213,4 @@ TEST_F(GuardianWindowTest, AnErrorIsShownInOneMessageBoxThatTheNextErrorUpdates)
 }
 
 }  // namespace
-}  // namespace guardian::ui
+}  // namespace quilmora::guardian::ui

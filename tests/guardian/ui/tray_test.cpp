@@ -23,7 +23,7 @@
 #include "tests/support/widget_test_support.h"
 #include "tests/support/x_session.h"
 
-namespace guardian::ui {
+namespace quilmora::guardian::ui {
 namespace {
 
 // Runs an xdotool command line on the icon, which sits alone in trayer:
@@ -98,4 +98,4 @@ TEST_F(TrayTest, TheWindowStaysHiddenUntilTheIconOpensItAndTheCloseBoxHidesItAga
 }
 
 }  // namespace
-}  // namespace guardian::ui
+}  // namespace quilmora::guardian::ui

@@ -11,7 +11,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_folder.h"
 
-namespace cli {
+namespace quilmora::cli {
 namespace {
 
 using testing_support::read_file;
@@ -60,7 +60,7 @@ TEST_F(ConsolePingTest, ARequestIsAnsweredOnePingIntervalAfterTheTimersCameOn) {
     EXPECT_FALSE(std::filesystem::exists(answer()));
     run_until(30000);
     EXPECT_FALSE(std::filesystem::exists(request()));
-    EXPECT_EQ(read_file(answer()), zel::utf8_to_cp1252(app.diagnostics().mmoErro));
+    EXPECT_EQ(read_file(answer()), common::utf8_to_cp1252(app.diagnostics().mmoErro));
     EXPECT_EQ(ping_entries(), 1u);
 }
 
@@ -82,4 +82,4 @@ TEST_F(ConsolePingTest, TimersOffNoAnswer) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace quilmora::cli

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-namespace cli {
+namespace quilmora::cli {
 namespace {
 
 TEST(ConsoleProgress, PrintsAtMostOnceASecondAndNothingForAJobsEnd) {
@@ -25,4 +25,4 @@ TEST(ConsoleProgress, PrintsAtMostOnceASecondAndNothingForAJobsEnd) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace quilmora::cli

@@ -8,7 +8,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
 
-namespace cli {
+namespace quilmora::cli {
 namespace {
 
 using testing_support::FirebirdTestDb;
@@ -75,4 +75,4 @@ TEST_F(ConsoleRunnerTest, AReloadTakesTheSettingsFileAsItIsNow) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace quilmora::cli

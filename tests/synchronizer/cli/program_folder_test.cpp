@@ -13,7 +13,7 @@
 #include "tests/support/sync_process.h"
 #include "tests/support/temp_folder.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,10 +44,10 @@ TEST(ProgramFolder, AnAccentedFolderHoldsEverythingTheProgramReadsAndWrites) {
 
     // The journal, the month's log folder and the job's lock file are in that
     // folder, and nothing was written beside it.
-    const zel::Date today = zel::SystemClock().now().date;
+    const common::Date today = common::SystemClock().now().date;
     const fs::path month = folder / "Quilmora" / "log" /
                            ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month));
-    EXPECT_THAT(read_file(month / ("Atividade_" + zel::Formata_Data({today, {}}, "AAAAMMDD") + ".txt")),
+    EXPECT_THAT(read_file(month / ("Atividade_" + common::Formata_Data({today, {}}, "AAAAMMDD") + ".txt")),
                 HasSubstr("Abriu post-vendas"));
     EXPECT_TRUE(fs::exists(folder / "QuilmoraAPI.lock"));
     int beside = 0;
@@ -56,4 +56,4 @@ TEST(ProgramFolder, AnAccentedFolderHoldsEverythingTheProgramReadsAndWrites) {
 }
 
 }  // namespace
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace erp {
+namespace quilmora::erp {
 namespace {
 
 TEST(DatabaseName, TheServerANameAsksToBeReachedAtOverTcp) {
@@ -44,4 +44,4 @@ TEST(DatabaseName, TheServerANameAsksToBeReachedAtOverTcp) {
 }
 
 }  // namespace
-}  // namespace erp
+}  // namespace quilmora::erp

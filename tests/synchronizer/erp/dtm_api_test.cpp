@@ -4,7 +4,7 @@
 #include "tests/support/loopback_ports.h"
 #include "tests/synchronizer/erp/erp_database_test.h"
 
-namespace erp {
+namespace quilmora::erp {
 namespace {
 
 using ConnectTest = ErpDatabaseTest;
@@ -70,9 +70,9 @@ TEST_F(WriteTest, InsertStoresValuesExactlyAsGiven) {
 
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "Quilmora_promo", Condition().equal("id_prom", "15")));
     EXPECT_EQ(dtm.qrySelect1.text("TIT_PROM"), "Leve 3, pague 2 'já'");
-    const zel::DateTime start = dtm.qrySelect1.timestamp("VIG_IN_DH");  // month first
-    EXPECT_EQ(start.date, (zel::Date{2020, 6, 10}));
-    EXPECT_EQ(start.time, (zel::TimeOfDay{15, 12, 0}));
+    const common::DateTime start = dtm.qrySelect1.timestamp("VIG_IN_DH");  // month first
+    EXPECT_EQ(start.date, (common::Date{2020, 6, 10}));
+    EXPECT_EQ(start.time, (common::TimeOfDay{15, 12, 0}));
     EXPECT_EQ(dtm.qrySelect1.integer("LIM_POR_TICKET"), 3);
     EXPECT_EQ(dtm.qrySelect1.text("ATV_PROM"), "T");
 }
@@ -362,4 +362,4 @@ TEST(EmbeddedEngine, APlainPathIsOpenedWithoutAServer) {
 }
 
 }  // namespace
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace erp {
+namespace quilmora::erp {
 
 class ErpDatabaseTest : public ::testing::Test {
 protected:
@@ -38,4 +38,4 @@ protected:
     TdtmApi dtm;
 };
 
-}  // namespace erp
+}  // namespace quilmora::erp

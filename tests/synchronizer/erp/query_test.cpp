@@ -5,7 +5,7 @@
 
 #include "tests/synchronizer/erp/erp_database_test.h"
 
-namespace erp {
+namespace quilmora::erp {
 namespace {
 
 class ReceiptQueryTest : public ErpDatabaseTest {
@@ -62,7 +62,7 @@ TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
     EXPECT_EQ(q.integer("NRO_CX"), 1);
-    EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+    EXPECT_EQ(q.date("DATA_CUPOM"), (common::Date{2023, 3, 10}));
     EXPECT_EQ(q.integer("COD_CLI"), 42);
     EXPECT_EQ(q.decimal("VLR_PRO"), 47.6);
     EXPECT_EQ(q.decimal("VLR_ACR"), 0.5);
@@ -73,7 +73,7 @@ TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
     EXPECT_EQ(q.text("TIP_VEN"), "VDA");
     EXPECT_EQ(q.text("FORMA_PAG"), "Dinheiro");
     EXPECT_EQ(q.text("CPF_CLI"), "123.456.789-09");
-    EXPECT_EQ(q.time("HORA"), (zel::TimeOfDay{9, 5, 7}));
+    EXPECT_EQ(q.time("HORA"), (common::TimeOfDay{9, 5, 7}));
     EXPECT_EQ(q.integer("SINC_QUILMORA"), 1);
     EXPECT_EQ(q.integer("COD_EMP"), 5);
 }
@@ -85,7 +85,7 @@ TEST_F(ReceiptQueryTest, CarriersOfTheDaysAndCancellationRecordsWithTheirKeys) {
     for (; !q.eof(); q.next()) {
         EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
         EXPECT_EQ(q.integer("NRO_CX"), 1);
-        EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+        EXPECT_EQ(q.date("DATA_CUPOM"), (common::Date{2023, 3, 10}));
         EXPECT_TRUE(q.is_null("FORMASPGTO_LONGO"));
         by_company[q.integer("COD_EMP")] = q.text("FORMASPGTO_CURTO");
     }
@@ -101,7 +101,7 @@ TEST_F(ReceiptQueryTest, CarriersOfTheDaysAndCancellationRecordsWithTheirKeys) {
     ASSERT_FALSE(c.eof());
     EXPECT_EQ(c.integer("NRO_CUPOM"), 2935);
     EXPECT_EQ(c.integer("NRO_CX"), 1);
-    EXPECT_EQ(c.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+    EXPECT_EQ(c.date("DATA_CUPOM"), (common::Date{2023, 3, 10}));
     EXPECT_EQ(c.integer("COD_EMP"), 5);
     EXPECT_EQ(c.text("MEMO_QUIL_CURTO"), "2023-03-10T09:05:07.000-0300");
     EXPECT_FALSE(c.db_key("DB_KEY").empty());
@@ -124,7 +124,7 @@ TEST_F(ReceiptQueryTest, ItemsOfARegistersReceiptsInItemOrderWithTheirProducts) 
     q.open(itens_sql(), {"1", "2023-03-10", "2935", "2936"});
     std::map<long long, std::vector<long long>> products_by_receipt;
     for (; !q.eof(); q.next()) {
-        EXPECT_EQ(q.date("DATA_CUPOM"), (zel::Date{2023, 3, 10}));
+        EXPECT_EQ(q.date("DATA_CUPOM"), (common::Date{2023, 3, 10}));
         const long long receipt = q.integer("NRO_CUPOM");
         products_by_receipt[receipt].push_back(q.integer("COD_MER"));
         if (receipt != 2935) continue;
@@ -167,12 +167,12 @@ TEST_F(ErpDatabaseTest, NullsReadAsZeroEmptyOrTheZeroDate) {
     EXPECT_EQ(dtm.qryCupom.integer("SINC_QUILMORA"), 0);
     EXPECT_EQ(dtm.qryCupom.decimal("SUB_TOT"), 0.0);
     EXPECT_EQ(dtm.qryCupom.text("CPF_CLI"), "");
-    EXPECT_EQ(dtm.qryCupom.time("HORA"), (zel::TimeOfDay{0, 0, 0}));
+    EXPECT_EQ(dtm.qryCupom.time("HORA"), (common::TimeOfDay{0, 0, 0}));
     EXPECT_FALSE(dtm.qryCupom.is_null("DATA_CUPOM"));
 
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "Quilmora_promo", Condition()));
-    EXPECT_EQ(dtm.qrySelect1.date("VIG_OUT_DH"), (zel::Date{1899, 12, 30}));
-    EXPECT_EQ(dtm.qrySelect1.timestamp("VIG_IN_DH").date, (zel::Date{1899, 12, 30}));
+    EXPECT_EQ(dtm.qrySelect1.date("VIG_OUT_DH"), (common::Date{1899, 12, 30}));
+    EXPECT_EQ(dtm.qrySelect1.timestamp("VIG_IN_DH").date, (common::Date{1899, 12, 30}));
     EXPECT_EQ(dtm.qrySelect1.text("ATV_PROM"), "");
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "QUILMORA_DELETE", Condition()));
     EXPECT_EQ(dtm.qrySelect1.text("MEMO_QUIL"), "");
@@ -257,4 +257,4 @@ TEST_F(ErpDatabaseTest, ReadsThatCannotBeAnsweredThrow) {
 }
 
 }  // namespace
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace erp {
+namespace quilmora::erp {
 namespace {
 
 TEST(Identifier, OnlyPlainNamesPass) {
@@ -78,4 +78,4 @@ TEST(Statements, NamesAreCheckedAndValuesBecomeMarks) {
 }
 
 }  // namespace
-}  // namespace erp
+}  // namespace quilmora::erp

@@ -10,7 +10,7 @@
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/promotions/promotion_text.h"
 
-namespace promotions {
+namespace quilmora::promotions {
 namespace {
 
 // One promotion as the service sends it: two condition groups, one benefit group.
@@ -100,7 +100,7 @@ TEST(JsonToDataset, FieldsTakeTheirMembersAsTheirKindHoldsThem) {
     EXPECT_TRUE(d.is_null("paga"));
     EXPECT_EQ(d.number("paga"), 0);  // a missing number counts as 0
     EXPECT_EQ(d.text("beneficios"), "—");  // the em dash is a Windows-1252 character
-    EXPECT_THROW(JsonToDataset(tables.tblJson2, R"([{"precio":"dez"}])"), zel::ConversionError);
+    EXPECT_THROW(JsonToDataset(tables.tblJson2, R"([{"precio":"dez"}])"), common::ConversionError);
 }
 
 TEST(JsonTable, AViewIsToldOfEveryReopeningAndMove) {
@@ -191,4 +191,4 @@ TEST(PromotionText, TheAnswerAndThePromotionFieldsAreCutAsTheStorageWritesThem) 
 }
 
 }  // namespace
-}  // namespace promotions
+}  // namespace quilmora::promotions

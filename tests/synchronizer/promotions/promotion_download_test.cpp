@@ -10,7 +10,7 @@
 #include "synchronizer/service/authorization.h"
 #include "tests/synchronizer/promotions/promotion_job_fixture.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 using testing::ElementsAre;
@@ -58,11 +58,12 @@ TEST_F(PromotionDownloadTest, ALogFileThatCannotBeWrittenIsRecordedAndTheFlagsAr
     serve({promocao(1)});
     ASSERT_EQ(run(), "");
     // The message is cut to the list's 100 characters.
-    const std::string said = zel::utf8_left("Não foi possível gravar o arquivo " + month_folder + "ult_get_promo.txt", 100);
+    const std::string said =
+        common::utf8_left("Não foi possível gravar o arquivo " + month_folder + "ult_get_promo.txt", 100);
     EXPECT_THAT(entries(), ElementsAre("Leitura de promoções | Ok", "Erro na operação | " + said,
                                        "Promoções processada sistema ZEL | Json= 1 / Gravadas: 1"));
     EXPECT_TRUE(schedule.podeGetPromo && schedule.podePostVenda);
 }
 
 }  // namespace
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -1,6 +1,6 @@
 #include "tests/synchronizer/promotions/promotion_job_fixture.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 Json promocao(int id) {
     return Json{{"id", id},
@@ -66,4 +66,4 @@ long long PromotionJobTest::count(const std::string& table) {
     return db.select("SELECT COUNT(*) AS n FROM " + table)->integer("N");
 }
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -14,7 +14,7 @@
 #include "synchronizer/service/get_client.h"
 #include "tests/support/job_fixture.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 using Json = nlohmann::ordered_json;
 
@@ -30,8 +30,8 @@ struct StoredPromotion {
     std::string tit_prom;
     std::string desc_prom;
     std::string tipo_prom;
-    zel::DateTime vig_in_dh;
-    zel::DateTime vig_out_dh;
+    common::DateTime vig_in_dh;
+    common::DateTime vig_out_dh;
     std::string autor_prom;
     std::string atv_prom;
     long long id_sinc = 0;
@@ -69,4 +69,4 @@ protected:
     promotions::PromotionStorage storage{context(), tables};
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

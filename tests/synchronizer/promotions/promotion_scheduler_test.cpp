@@ -10,12 +10,13 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
 
+namespace quilmora {
 namespace {
 
 using testing::ElementsAre;
 using namespace testing_support;
 
-class StillTimers final : public shell::TimerControl {
+class StillTimers final : public scheduler::TimerControl {
 public:
     void habilTimer(bool) override {}
     void habilPing(bool) override {}
@@ -82,3 +83,4 @@ TEST_F(PromotionSchedulerTest, AFailedDownloadAndTheStorageAfterItAreBothRecorde
 }
 
 }  // namespace
+}  // namespace quilmora

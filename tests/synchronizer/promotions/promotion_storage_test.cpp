@@ -7,19 +7,19 @@
 #include <algorithm>
 #include <functional>
 
-#include "synchronizer/jobs/job_context.h"
+#include "synchronizer/scheduler/job_context.h"
 #include "tests/synchronizer/promotions/promotion_job_fixture.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
 using testing::Not;
 
-const zel::DateTime kNoon = at(2024, 7, 1, 12, 0, 0);
+const common::DateTime kNoon = at(2024, 7, 1, 12, 0, 0);
 
-bool same(const zel::DateTime& a, const zel::DateTime& b) { return a.date == b.date && a.time == b.time; }
+bool same(const common::DateTime& a, const common::DateTime& b) { return a.date == b.date && a.time == b.time; }
 
 using PromotionStorageTest = PromotionJobTest;
 
@@ -237,8 +237,8 @@ TEST_F(PromotionStorageTest, ARunWhoseWriteFailsLeavesThePromotionTablesAsTheyWe
     EXPECT_FALSE(dtm.connected());
 
     // Not even the next job's connect commits what the failed run wrote.
-    jobs::JobContext next_job = context();
-    jobs::conecta_erp(next_job);
+    scheduler::JobContext next_job = context();
+    scheduler::conecta_erp(next_job);
     dtm.dtmConectArdeva(false);
     EXPECT_EQ(promotion(1)->tit_prom, "Antes");
     EXPECT_EQ(promotion(1)->id_sinc, 12 * 3600);
@@ -357,4 +357,4 @@ TEST_F(PromotionStorageTest, TheStorageStoresTheAnswerItIsGivenWhateverTheResult
 }
 
 }  // namespace
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

@@ -12,26 +12,26 @@
 #include "synchronizer/service/http_answer.h"
 #include "tests/synchronizer/sales/sales_job_fixture.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 using testing::ElementsAre;
 using testing_support::AnswerRule;
 using testing_support::JournalRecord;
 
-const zel::Date kToday{2020, 11, 10};
+const common::Date kToday{2020, 11, 10};
 
 class DailyClosingTest : public testing_support::SalesJobTest {
 protected:
     DailyClosing closing{context()};
 
-    void receipt(long long nro, int cx, const zel::Date& day, double total, int cod_emp = 0) {
+    void receipt(long long nro, int cx, const common::Date& day, double total, int cod_emp = 0) {
         auto row = testing_support::receipt_row(nro, cx, day);
         row.sub_tot = total;
         row.cod_emp = cod_emp;
         insert_receipt(db, row);
     }
-    void cancellation(long long nro, int cx, const zel::Date& day, double total, int sinc = 1) {
+    void cancellation(long long nro, int cx, const common::Date& day, double total, int sinc = 1) {
         auto row = testing_support::cancellation_row(nro, cx, day);
         row.sub_tot = total;
         row.sinc_quil = sinc;
@@ -54,16 +54,16 @@ protected:
 TEST_F(DailyClosingTest, PendingWalkClosesEveryDayUpToYesterdayOldestFirst) {
     a_receipt_a_day_on_two_registers();
     set_last_closing(kToday.add_days(-1));
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     EXPECT_TRUE(closings_posted().empty());
 
     set_last_closing(kToday.add_days(-2));
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-09/1", "2020-11-09/2"));
     EXPECT_EQ(file_last_closing(), "09/11/2020");
 
     set_last_closing(kToday.add_days(-5));
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     const auto posted = closings_posted();
     EXPECT_THAT(std::vector<std::string>(posted.begin() + 2, posted.end()),
                 ElementsAre("2020-11-06/1", "2020-11-06/2", "2020-11-07/1", "2020-11-07/2", "2020-11-08/1",
@@ -75,7 +75,7 @@ TEST_F(DailyClosingTest, PendingWalkClosesEveryDayUpToYesterdayOldestFirst) {
 
 TEST_F(DailyClosingTest, TheWalkTotalsEachDayAndRegisterApartAndAPassingFailureEndsItAfterThatDay) {
     for (int back = 4; back >= 1; --back) {
-        const zel::Date day = kToday.add_days(-back);
+        const common::Date day = kToday.add_days(-back);
         receipt(10 * back + 1, 1, day, back * 1.00);
         receipt(10 * back + 2, 1, day, back * 2.00);
         receipt(10 * back + 3, 2, day, back * 10.00);
@@ -96,7 +96,7 @@ TEST_F(DailyClosingTest, TheWalkTotalsEachDayAndRegisterApartAndAPassingFailureE
     service.set_rules({passing});
     set_last_closing(kToday.add_days(-5));
 
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     // That day's other registers are still closed; the day after it is not.
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-06/1", "2020-11-06/2", "2020-11-06/3", "2020-11-07/1",
                                                "2020-11-07/2", "2020-11-07/3", "2020-11-08/1", "2020-11-08/2",
@@ -133,7 +133,7 @@ TEST_F(DailyClosingTest, ARejectedDayIsPassedAndNotRetriedOnceALaterDayIsAccepte
     service.set_rules({third});
     set_last_closing(kToday.add_days(-5));
 
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-06/1", "2020-11-07/1", "2020-11-08/1", "2020-11-09/1"));
     EXPECT_THAT(entries(), testing::Contains("Erro fechamento: 08/11/2020 / Cx: 1 | HTTP/1.1 400 Bad Request"));
     EXPECT_EQ(file_last_closing(), "09/11/2020");
@@ -141,7 +141,7 @@ TEST_F(DailyClosingTest, ARejectedDayIsPassedAndNotRetriedOnceALaterDayIsAccepte
 }
 
 TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
-    const zel::Date day{2020, 11, 3};
+    const common::Date day{2020, 11, 3};
     receipt(1, 1, day, 10.00);
     receipt(2, 1, day, 20.50);
     receipt(3, 3, day, 5.00);
@@ -153,7 +153,7 @@ TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
     testing_support::insert_payment_text(db, 8, 4, day, "Dinheiro^10.00");  // a carrier alone makes no register
     db.execute("UPDATE QUILMORA_DELETE SET sub_tot = 999 WHERE sinc_quil = 99");
 
-    closing.Envia_fechamento_dia_anterior(zel::Date{2020, 11, 3}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 3}, std::nullopt);
     const auto posts = posts_to("/cierresDiarios");
     ASSERT_EQ(posts.size(), 3u);
     std::map<std::string, std::string> by_path;
@@ -174,14 +174,14 @@ TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
 }
 
 TEST_F(DailyClosingTest, OneRegisterOfAGivenDayLimitsTheListAndBothTotals) {
-    const zel::Date day{2020, 11, 3};
+    const common::Date day{2020, 11, 3};
     receipt(1, 1, day, 10.00);
     receipt(2, 2, day, 20.00);
     receipt(3, 3, day, 30.00);
     cancellation(4, 1, day, 1.00);
     cancellation(5, 2, day, 2.00);
 
-    closing.Envia_fechamento_dia_anterior(zel::Date{2020, 11, 3}, "2");
+    closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 3}, "2");
     const auto posts = posts_to("/cierresDiarios");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_NE(posts[0].path.find("/cajas/2/"), std::string::npos);
@@ -192,7 +192,7 @@ TEST_F(DailyClosingTest, OneRegisterOfAGivenDayLimitsTheListAndBothTotals) {
 }
 
 TEST_F(DailyClosingTest, AnswersOtherThan200AreRecordedAndOnlyServerErrorsMoveTheBaseUrl) {
-    const zel::Date day{2020, 11, 3};
+    const common::Date day{2020, 11, 3};
     receipt(1, 1, day, 10.00);
     set_last_closing({2020, 11, 1});
     const struct {
@@ -209,7 +209,7 @@ TEST_F(DailyClosingTest, AnswersOtherThan200AreRecordedAndOnlyServerErrorsMoveTh
         rule.status = c.status;
         service.set_rules({rule});
         base_url.qualUrlColeta = 1;
-        closing.Envia_fechamento_dia_anterior(zel::Date{2020, 11, 3}, std::nullopt);
+        closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 3}, std::nullopt);
         EXPECT_EQ(entries().back(), std::string("Erro fechamento: 03/11/2020 / Cx: 1 | ") + c.message);
         EXPECT_EQ(base_url.qualUrlColeta, c.selection_after) << c.status;
         EXPECT_EQ(file_last_closing(), "01/11/2020") << c.status;
@@ -217,14 +217,14 @@ TEST_F(DailyClosingTest, AnswersOtherThan200AreRecordedAndOnlyServerErrorsMoveTh
 }
 
 TEST_F(DailyClosingTest, AnEmptyCompanyCodeSelectsCompanyZero) {
-    const zel::Date day{2020, 11, 3};
+    const common::Date day{2020, 11, 3};
     receipt(1, 1, day, 10.00, 0);
     receipt(2, 1, day, 99.00, 7);
     job_settings.chkCodEmpArdeva = true;
     job_settings.edtcodempardeva = "";
-    closing.Envia_fechamento_dia_anterior(zel::Date{2020, 11, 3}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 3}, std::nullopt);
     job_settings.edtcodempardeva = "7";
-    closing.Envia_fechamento_dia_anterior(zel::Date{2020, 11, 3}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 3}, std::nullopt);
     const auto posts = posts_to("/cierresDiarios");
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(posts[0].body).at("montoVentaLiquida").get<double>(), 10.00);
@@ -240,12 +240,13 @@ TEST_F(DailyClosingTest, TheServiceGoingDownStopsTheWalkAndKeepsTheDaysAccepted)
     service.set_rules({down});
     set_last_closing(kToday.add_days(-5));
 
-    EXPECT_THROW(closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt), service::TransportError);
+    EXPECT_THROW(closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt),
+                 service::TransportError);
     EXPECT_EQ(service.journal().size(), 3u);
     EXPECT_EQ(file_last_closing(), "07/11/2020");
     // The next walk starts again after the last accepted day.
     settings.LoadConfig();
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     EXPECT_EQ(file_last_closing(), "09/11/2020");
 }
 
@@ -272,19 +273,19 @@ TEST_F(DailyClosingTest, NoClosingGoesOutWhileTheComputersClockDisagreesWithTheS
     day_behind.path = "*/cierresDiarios";
     day_behind.headers = {{"Date", service_date(86400)}};
     service.set_rules({day_behind});
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-08/1"));
     EXPECT_EQ(settings.controls().edtDataUltFecha, kToday.add_days(-3));
     EXPECT_EQ(file_last_closing(), "07/11/2020");
     EXPECT_EQ(entries().back(), said);
 
     // Known now: nothing goes out, a given day neither; said once a day.
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
-    closing.Envia_fechamento_dia_anterior(zel::Date{2020, 11, 5}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 5}, std::nullopt);
     EXPECT_EQ(closings_posted().size(), 1u);
     EXPECT_EQ(times_said(), 1);
     clock.advance(86400);
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     EXPECT_EQ(closings_posted().size(), 1u);
     EXPECT_EQ(times_said(), 2);
     EXPECT_EQ(file_last_closing(), "07/11/2020");
@@ -294,7 +295,7 @@ TEST_F(DailyClosingTest, NoClosingGoesOutWhileTheComputersClockDisagreesWithTheS
     context().service_clock.observe(service_date(60));
     service.set_rules({});
     const std::size_t before = entries().size();
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     EXPECT_EQ(entries().at(before),
               "Relógio do computador certo | Relógio deste computador de acordo com o do serviço de novo");
     const auto posted = closings_posted();
@@ -305,4 +306,4 @@ TEST_F(DailyClosingTest, NoClosingGoesOutWhileTheComputersClockDisagreesWithTheS
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -12,7 +12,7 @@
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/sale_document.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 void expect_document_error(const std::function<void()>& build, const std::string& reason_part,
@@ -132,4 +132,4 @@ TEST(CancellationDocument, UnreadableInputsRaiseTheDocumentError) {
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -11,7 +11,7 @@
 #include "synchronizer/sales/sale_document.h"
 #include "tests/support/temp_folder.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 void expect_fixture(const Document& doc, const std::string& name) {
@@ -126,4 +126,4 @@ TEST(ClosingDocument, TotalsCountsAndDay) {
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 TEST(TrataAscEspecial, BackslashToSlashAndDropsCarriageReturnsAndQuotes) {
@@ -67,4 +67,4 @@ TEST(MemberLines, NameColonValueAndCommaUnlessLastEachEndedByCrLf) {
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace quilmora::sales

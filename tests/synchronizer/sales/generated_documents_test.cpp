@@ -12,7 +12,7 @@
 #include "synchronizer/sales/cancellation_document.h"
 #include "synchronizer/sales/sale_document.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -148,4 +148,4 @@ TEST(GeneratedDocuments, CancellationTextsSurviveAsJsonStrings) {
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -8,7 +8,7 @@
 #include <string>
 #include <stdexcept>
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 TEST(FormatVlrQuil, TwoDecimalsHalfAwayFromZeroOnTheDecimalValue) {
@@ -58,4 +58,4 @@ TEST(FormatVlrQuil, RefusesWhatHasNoDecimalText) {
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -8,7 +8,7 @@
 #include "synchronizer/sales/payment_type.h"
 #include "synchronizer/sales/sale_document.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 TEST(CodigoTipoPago, FirstMatchingWordDecides) {
@@ -109,4 +109,4 @@ TEST(SaleDocument, WithoutPaymentTextAnyFormNameGivesOnePaymentOfTheWholeTotal) 
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -11,14 +11,14 @@
 #include "synchronizer/service/http_answer.h"
 #include "tests/synchronizer/sales/sales_job_fixture.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
-using shell::SendMode;
+using scheduler::SendMode;
 using testing::ElementsAre;
 using testing_support::AnswerRule;
 
-const zel::Date kDay{2020, 11, 3};
+const common::Date kDay{2020, 11, 3};
 
 class PostingCycleTest : public testing_support::SalesJobTest {
 protected:
@@ -28,19 +28,19 @@ protected:
         set_last_closing(clock.now().date.add_days(-1));
     }
 
-    void receipt(long long nro, int cx = 1, int sinc = 1, const zel::Date& day = kDay) {
+    void receipt(long long nro, int cx = 1, int sinc = 1, const common::Date& day = kDay) {
         auto row = testing_support::receipt_row(nro, cx, day);
         row.sinc_quilmora = sinc;
         insert_receipt(db, row, {testing_support::ItemRow{}});
     }
-    void cancellation(long long nro, int cx = 1, int sinc = 1, const zel::Date& day = kDay) {
+    void cancellation(long long nro, int cx = 1, int sinc = 1, const common::Date& day = kDay) {
         auto row = testing_support::cancellation_row(nro, cx, day);
         row.sinc_quil = sinc;
         insert_cancellation(db, row);
     }
     std::vector<std::string> movements_posted() const { return testing_support::movements_in(service.journal()); }
 
-    zel::SchedulerClock scheduler{clock};
+    common::SchedulerClock scheduler{clock};
     DailyClosing closing{context()};
     PostingCycle cycle{context(), scheduler, closing};
 };
@@ -80,7 +80,7 @@ TEST_F(PostingCycleTest, EveryDocumentOfABatchCarriesItsOwnItemsAndPaymentTextHo
         {5, 2, 0, 1}, {6, 2, 0, 2}, {7, 2, 151, 1}, {8, 2, 150, 2},  // a receipt of long ago still waiting
     };
     std::vector<std::pair<long long, int>> waiting;
-    const auto add = [&](long long nro, int cx, const zel::Date& day, int sinc) {
+    const auto add = [&](long long nro, int cx, const common::Date& day, int sinc) {
         auto row = testing_support::receipt_row(nro, cx, day);
         row.sinc_quilmora = sinc;
         testing_support::ItemRow item;
@@ -353,4 +353,4 @@ TEST_F(PostingCycleTest, AConnectionThatDiesWithAPostInFlightNeverSendsItTwice) 
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace quilmora::sales

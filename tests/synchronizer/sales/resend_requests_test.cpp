@@ -7,7 +7,7 @@
 #include "synchronizer/service/authorization.h"
 #include "tests/synchronizer/sales/sales_job_fixture.h"
 
-namespace sales {
+namespace quilmora::sales {
 namespace {
 
 using testing::ElementsAre;
@@ -17,7 +17,7 @@ using testing_support::JournalRecord;
 using testing_support::ResendList;
 using testing_support::ResendRequest;
 
-const zel::Date kDay{2020, 11, 3};
+const common::Date kDay{2020, 11, 3};
 const std::string kStore = "/api-minoristas/api/v2/minoristas/5/locales/1/";
 
 class ResendRequestsTest : public testing_support::SalesJobTest {
@@ -26,13 +26,13 @@ protected:
         // The closing walk of a posting run is not due unless a test says so.
         schedule.uPostFecha = 1'000'000;
         set_last_closing(clock.now().date.add_days(-1));
-        progress.set_day_hook([this](const zel::Date& day) { shown_day = day; });
+        progress.set_day_hook([this](const common::Date& day) { shown_day = day; });
     }
 
-    void receipt(long long nro, int cx, const zel::Date& day = kDay) {
+    void receipt(long long nro, int cx, const common::Date& day = kDay) {
         insert_receipt(db, testing_support::receipt_row(nro, cx, day), {testing_support::ItemRow{}});
     }
-    void cancellation(long long nro, int cx, const zel::Date& day = kDay) {
+    void cancellation(long long nro, int cx, const common::Date& day = kDay) {
         insert_cancellation(db, testing_support::cancellation_row(nro, cx, day));
     }
     std::vector<std::string> movements_posted() const { return testing_support::movements_in(service.journal()); }
@@ -49,10 +49,10 @@ protected:
     bool flags_set() const { return schedule.podeGetPromo && schedule.podePostVenda; }
 
     // The day the date edit shows, as the job reports it.
-    std::optional<zel::Date> shown_day;
+    std::optional<common::Date> shown_day;
     service::GetClient client;
     promotions::JsonTables tables;
-    zel::SchedulerClock scheduler{clock};
+    common::SchedulerClock scheduler{clock};
     DailyClosing closing{context()};
     PostingCycle cycle{context(), scheduler, closing};
     ResendRequests resend{context(), client, tables.tblJson5, cycle, closing};
@@ -158,7 +158,7 @@ TEST_F(ResendRequestsTest, AFailureEndsThePollWithItsTextAndSkipsTheRestOfIt) {
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-03/1"));
     ASSERT_EQ(entries().size(), 2u);
     EXPECT_EQ(entries()[0], "Leitura de reenvio-fecha | Ok");
-    const shell::ActivityEntry& erro = activity.entries()[1];
+    const activity::ActivityEntry& erro = activity.entries()[1];
     EXPECT_EQ(erro.Operacao, "Erro na operação");
     EXPECT_FALSE(erro.Mensagem.empty());
     EXPECT_EQ(diagnostics.mmoResult.rfind(erro.Mensagem, 0), 0u) << diagnostics.mmoResult;
@@ -272,4 +272,4 @@ TEST_F(ResendRequestsTest, APollWhileAnotherJobHoldsTheFlagsReturnsSilently) {
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace quilmora::sales

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "synchronizer/sales/job_context.h"
+#include "synchronizer/sales/company_and_dates.h"
 #include "tests/support/job_fixture.h"
 
-namespace testing_support {
+namespace quilmora::testing_support {
 
 class SalesJobTest : public JobTest {
 protected:
@@ -16,8 +16,8 @@ protected:
     SalesJobTest() { job_settings.chkPostVenda = true; }
 
     // Writes DataUltFecha to the settings file and loads the settings again.
-    void set_last_closing(const zel::Date& day) {
-        write_settings(folder.path(), {{"DataUltFecha", zel::short_date(day)}});
+    void set_last_closing(const common::Date& day) {
+        write_settings(folder.path(), {{"DataUltFecha", common::short_date(day)}});
         settings.LoadConfig();
     }
     std::string settings_file_text() const { return read_file(settings.file_path()); }
@@ -28,4 +28,4 @@ protected:
     std::vector<std::string> closings_posted() const { return closings_in(service.journal()); }
 };
 
-}  // namespace testing_support
+}  // namespace quilmora::testing_support

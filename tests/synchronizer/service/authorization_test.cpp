@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 TEST(Autentica, EncodesTheWindows1252BytesOfUserColonPassword) {
@@ -20,4 +20,4 @@ TEST(Autentica, EncodesTheWindows1252BytesOfUserColonPassword) {
 }
 
 }  // namespace
-}  // namespace service
+}  // namespace quilmora::service

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 TEST(ColetaUrlBase, ChoosesTheSelectedSettingWithItsFallbacks) {
@@ -54,4 +54,4 @@ TEST(TrataErroUrl, OtherStatusesKeepTheSelection) {
 }
 
 }  // namespace
-}  // namespace service
+}  // namespace quilmora::service

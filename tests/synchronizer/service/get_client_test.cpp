@@ -5,7 +5,7 @@
 #include "synchronizer/service/answer_limits.h"
 #include "tests/support/test_service.h"
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 using testing_support::AnswerRule;
@@ -104,4 +104,4 @@ TEST_F(GetClientTest, BodyIsDecodedByTheCharsetItsContentTypeNames) {
 }
 
 }  // namespace
-}  // namespace service
+}  // namespace quilmora::service

@@ -5,7 +5,7 @@
 #include "synchronizer/service/authorization.h"
 #include "tests/support/test_service.h"
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 using testing_support::AnswerRule;
@@ -112,4 +112,4 @@ TEST_F(PostClientTest, StatusesOutside200To299AreErrorAnswersWithTheirStatusLine
 }
 
 }  // namespace
-}  // namespace service
+}  // namespace quilmora::service

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 TEST(RequestPaths, EveryRequestOfTheService) {
@@ -17,4 +17,4 @@ TEST(RequestPaths, EveryRequestOfTheService) {
 }
 
 }  // namespace
-}  // namespace service
+}  // namespace quilmora::service

@@ -7,7 +7,7 @@
 #include "tests/support/manual_clock.h"
 #include "tests/support/test_service.h"
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 using testing_support::at;
@@ -67,4 +67,4 @@ TEST(ServiceClock, LearnsFromTheDateOfTheServicesAnswers) {
 }
 
 }  // namespace
-}  // namespace service
+}  // namespace quilmora::service

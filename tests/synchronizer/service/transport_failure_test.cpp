@@ -10,7 +10,7 @@
 #include "tests/support/loopback_ports.h"
 #include "tests/support/test_service.h"
 
-namespace service {
+namespace quilmora::service {
 namespace {
 
 using namespace std::chrono_literals;
@@ -119,4 +119,4 @@ TEST(AnswerExcerpt, KeepsTheFirst64KbWholeCharactersAndSaysItWasCut) {
 }
 
 }  // namespace
-}  // namespace service
+}  // namespace quilmora::service

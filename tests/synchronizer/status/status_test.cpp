@@ -17,10 +17,10 @@
 #include "common/scheduler_clock.h"
 #include "synchronizer/sales/daily_closing.h"
 #include "synchronizer/sales/posting_cycle.h"
-#include "synchronizer/shell/synchronizer.h"
+#include "synchronizer/scheduler/synchronizer.h"
 #include "tests/support/job_fixture.h"
 
-namespace status {
+namespace quilmora::status {
 namespace {
 
 using nlohmann::json;
@@ -30,7 +30,7 @@ using testing::Not;
 using testing_support::read_file;
 using testing_support::write_file;
 
-const zel::Date kDay{2020, 11, 3};
+const common::Date kDay{2020, 11, 3};
 
 class StatusTest : public testing_support::JobTest {
 protected:
@@ -67,7 +67,7 @@ protected:
     }
 
     // sinc nothing: NULL.
-    void sale(long long nro, int cx, std::optional<int> sinc, int cod_emp = 5, const zel::Date& day = kDay,
+    void sale(long long nro, int cx, std::optional<int> sinc, int cod_emp = 5, const common::Date& day = kDay,
               const std::string& hora = "10:00:00") {
         auto row = testing_support::receipt_row(nro, cx, day);
         row.sinc_quilmora = sinc.value_or(1);
@@ -79,7 +79,7 @@ protected:
             db.execute("UPDATE cupom_fiscal SET sinc_quilmora = NULL WHERE nro_cupom = ?", {std::to_string(nro)});
         }
     }
-    void cancellation(long long nro, int cx, int sinc, int cod_emp = 5, const zel::Date& day = kDay) {
+    void cancellation(long long nro, int cx, int sinc, int cod_emp = 5, const common::Date& day = kDay) {
         auto row = testing_support::cancellation_row(nro, cx, day);
         row.sinc_quil = sinc;
         row.cod_emp = cod_emp;
@@ -127,11 +127,11 @@ TEST_F(StatusTest, CountsAreWhatThePostingCycleSelectsAndTheWaitingAreWhatItPost
 
     // The cycle posts exactly the waiting rows, and says the same of the rows
     // it leaves out.
-    zel::SchedulerClock scheduler{clock};
+    common::SchedulerClock scheduler{clock};
     sales::DailyClosing closing{context()};
     sales::PostingCycle cycle{context(), scheduler, closing};
     schedule.uPostFecha = 1'000'000;  // no closing
-    cycle.PostVendas(shell::SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(scheduler::SendMode::Pendente1, std::nullopt, std::nullopt);
     EXPECT_THAT(testing_support::movements_in(service.journal()), ElementsAre("1:1", "2:4", "1:20", "1:-20"));
     EXPECT_THAT(entries(), testing::Contains("Registros sem chave no ERP | vendas: 0, cancelamentos: 1 sem número, "
                                              "caixa ou data; não são enviados"));
@@ -153,16 +153,16 @@ struct Row {
     bool sale = true;
     long long nro = 1;
     int cx = 1;
-    zel::Date day;
+    common::Date day;
     std::string hora = "10:00:00";  // empty: NULL
     int sinc = 1;
     int cod_emp = 5;
 };
 
-Row venda(long long nro, int cx, zel::Date day, std::string hora, int sinc = 1, int cod_emp = 5) {
+Row venda(long long nro, int cx, common::Date day, std::string hora, int sinc = 1, int cod_emp = 5) {
     return {true, nro, cx, day, std::move(hora), sinc, cod_emp};
 }
-Row cancelamento(long long nro, int cx, zel::Date day, int sinc = 1, int cod_emp = 5) {
+Row cancelamento(long long nro, int cx, common::Date day, int sinc = 1, int cod_emp = 5) {
     return {false, nro, cx, day, "", sinc, cod_emp};
 }
 
@@ -177,8 +177,8 @@ struct AgeCase {
 
 TEST_F(StatusTest, TheOldestWaitingRecordAndItsAgeDecideTheExitStatus) {
     write_settings({{"chkCodEmpArdeva", "SIM"}, {"edtcodempardeva", "5"}});
-    const zel::Date today{2020, 11, 10};
-    const zel::Date earlier{2020, 11, 1};
+    const common::Date today{2020, 11, 10};
+    const common::Date earlier{2020, 11, 1};
     const std::vector<Row> same_day{venda(5, 2, today, "09:00:00"), venda(4, 2, today, "08:30:00"),
                                     venda(3, 1, today, "08:30:00"), venda(1, 1, today.add_days(-1), "08:00:00", 2)};
     const char* const by_day_time_register = R"({"caixa": 1, "cupom": 3, "data": "2020-11-10", "hora": "08:30:00",
@@ -238,7 +238,7 @@ TEST_F(StatusTest, TheDaysToCloseAreTheDaysTheClosingsWalkTakes) {
                                           "09/11/2020)\n"));
 
     sales::DailyClosing closing{context()};
-    closing.Envia_fechamento_dia_anterior(shell::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     EXPECT_THAT(testing_support::closings_in(service.journal()), ElementsAre("2020-11-08/1", "2020-11-09/1"));
 
     const json after = run_json(24, kSemAtraso);
@@ -290,7 +290,7 @@ TEST_F(StatusTest, TheJournalGivesTheLastAcceptedPostAndTheLastErrorUpToToday) {
     const auto journal = [&](const std::string& month, const std::string& day, const std::string& lines) {
         std::filesystem::create_directories(folder.path() / "Quilmora" / "log" / month);
         write_file(folder.path() / "Quilmora" / "log" / month / ("Atividade_" + day + ".txt"),
-                   zel::utf8_to_cp1252(lines));
+                   common::utf8_to_cp1252(lines));
     };
     journal("Ano2020_10", "20201031",
             "31/10/2020\t22:00:00\tErro gravação: 1 - 7 - 31/10/2020\tHTTP/1.1 500 Internal Server Error\r\n"
@@ -335,18 +335,19 @@ TEST_F(StatusTest, AClockThatDisagreesWithTheServicesIsShownUntilItAgreesAgain) 
     const std::string errado = "10/11/2020\t08:00:00\tRelógio do computador errado\tRelógio deste computador "
                                "adiantado 1 dia 0 h 00 min em relação ao serviço; fechamentos suspensos\r\n";
     write_file(folder.path() / "Quilmora" / "log" / "Ano2020_11" / "Atividade_20201109.txt",
-               zel::utf8_to_cp1252(errado.substr(0, 1) + "9" + errado.substr(2)));
-    write_file(day_file, zel::utf8_to_cp1252(errado));
+               common::utf8_to_cp1252(errado.substr(0, 1) + "9" + errado.substr(2)));
+    write_file(day_file, common::utf8_to_cp1252(errado));
     const json status = run_json(24, kSemAtraso);
     EXPECT_EQ(status["relogio_errado"]["momento"], "2020-11-10T08:00:00");
     EXPECT_THAT(run(false).out, HasSubstr("ATENÇÃO: relógio do computador errado (dito em 10/11/2020 08:00:00): "
                                           "Relógio deste computador adiantado 1 dia 0 h 00 min"));
 
-    write_file(day_file, zel::utf8_to_cp1252(errado + "10/11/2020\t09:00:00\tRelógio do computador certo\t"
-                                                      "Relógio deste computador de acordo com o do serviço de novo\r\n"));
+    write_file(day_file,
+               common::utf8_to_cp1252(errado + "10/11/2020\t09:00:00\tRelógio do computador certo\t"
+                                               "Relógio deste computador de acordo com o do serviço de novo\r\n"));
     EXPECT_TRUE(run_json(24, kSemAtraso)["relogio_errado"].is_null());
     EXPECT_THAT(run(false).out, Not(HasSubstr("relógio do computador errado")));
 }
 
 }  // namespace
-}  // namespace status
+}  // namespace quilmora::status

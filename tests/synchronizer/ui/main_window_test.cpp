@@ -24,7 +24,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/widget_test_support.h"
 
-namespace ui {
+namespace quilmora::ui {
 namespace {
 
 using testing_support::at;
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, ActivationReloadsTheSettingsAndPutsTodayIntoTheDateEdit) 
 
 TEST_F(MainWindowTest, TheActivityGridShowsTheNewestEntry) {
     start();
-    shell::ActivityList& list = window.app().activity();
+    activity::ActivityList& list = window.app().activity();
     for (int i = 1; i <= 60; ++i) list.addList("Operação " + std::to_string(i), "mensagem " + std::to_string(i));
     const QTableView& grid = find<QTableView>("GridList");
     const int last = grid.model()->rowCount() - 1;
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, ThePingTimerAnswersARequestWithTheDiagnosticText) {
     ASSERT_TRUE(ping.isActive());
     QMetaObject::invokeMethod(&ping, "timeout");  // as the timer does after its 20 s
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "test-ping.txt"));
-    EXPECT_EQ(read_file(folder.path() / "resp-ping.txt"), zel::utf8_to_cp1252(window.app().diagnostics().mmoErro));
+    EXPECT_EQ(read_file(folder.path() / "resp-ping.txt"), common::utf8_to_cp1252(window.app().diagnostics().mmoErro));
     EXPECT_EQ(cell(find<QTableView>("GridList"), find<QTableView>("GridList").model()->rowCount() - 1, 0),
               "Resp-Ping.txt");
 }
@@ -263,8 +263,8 @@ TEST_F(MainWindowTest, AButtonActionThatEndsOnAnErrorShowsItAndTheTimersComeBack
     QString shown;
     testing_support::close_next_message_box(shown);
     find<QToolButton>("btnCopia").click();
-    const shell::ActivityEntry& last = window.app().activity().entries().back();
-    EXPECT_EQ(last.Operacao, shell::kErroNaOperacao);
+    const activity::ActivityEntry& last = window.app().activity().entries().back();
+    EXPECT_EQ(last.Operacao, activity::kErroNaOperacao);
     EXPECT_TRUE(shown.contains(QString::fromStdString(last.Mensagem))) << shown.toStdString();
     EXPECT_TRUE(timer("timerGeral").isActive());
     EXPECT_TRUE(timer("timerPing").isActive());
@@ -287,4 +287,4 @@ TEST_F(MainWindowTest, CloseButtonAndExitItemEndTheProgram) {
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace quilmora::ui

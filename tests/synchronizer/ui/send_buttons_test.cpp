@@ -21,7 +21,7 @@
 #include "tests/support/test_service.h"
 #include "tests/support/widget_test_support.h"
 
-namespace ui {
+namespace quilmora::ui {
 namespace {
 
 using testing_support::at;
@@ -37,7 +37,7 @@ protected:
                                                            {{"chkGetPromo", "NAO"}, {"DataUltFecha", "09/11/2020"}}));
         window.FormCreate("CAIXA01");
     }
-    void receipt(long long nro, const zel::Date& day, int state) {
+    void receipt(long long nro, const common::Date& day, int state) {
         auto row = testing_support::receipt_row(nro, 1, day);
         row.sinc_quilmora = state;
         insert_receipt(db, row);
@@ -132,4 +132,4 @@ TEST_F(SendButtonsTest, TheTipShowsTheCyclesProgressAndThenTheProgramsNameAgain)
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace quilmora::ui

@@ -15,7 +15,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/widget_test_support.h"
 
-namespace ui {
+namespace quilmora::ui {
 namespace {
 
 using testing_support::control;
@@ -37,7 +37,7 @@ protected:
 
     QApplication& qt = testing_support::qt_application();
     testing_support::TempFolder folder;
-    shell::SettingsStore settings{folder.with_separator()};
+    settings::SettingsStore settings{folder.with_separator()};
     TfrmConfig form{settings};
 };
 
@@ -130,14 +130,14 @@ TEST_F(SettingsFormTest, SalvarWritesEveryKeyAndCloses) {
     EXPECT_TRUE(form.isHidden());
     EXPECT_EQ(form.result(), QDialog::Accepted);
 
-    const std::string file = zel::cp1252_to_utf8(read_file(ini()));
+    const std::string file = common::cp1252_to_utf8(read_file(ini()));
     for (const char* line : {"URLBASE=http://nova/\r\n", "timerVenda=45\r\n", "chkGetPromo=NAO\r\n",
                              "chkPostVenda=SIM\r\n", "chkCodEmpArdeva=NAO\r\n", "DataUltFecha=01/11/2020\r\n",
                              "edtApelidoEmp=Loja São João\r\n", "OUTRA=chave de outro programa\r\n"}) {
         EXPECT_NE(file.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(file.find("nova senha"), std::string::npos);
-    shell::SettingsStore again{folder.with_separator()};
+    settings::SettingsStore again{folder.with_separator()};
     again.LoadConfig();
     EXPECT_EQ(again.controls().senha, "nova senha");
 }
@@ -171,4 +171,4 @@ TEST_F(SettingsFormTest, ASaveThatFailsShowsTheErrorAndKeepsTheFormWithTheUsersV
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace quilmora::ui

@@ -10,7 +10,7 @@
 #include "synchronizer/promotions/json_to_dataset.h"
 #include "tests/support/widget_test_support.h"
 
-namespace ui {
+namespace quilmora::ui {
 namespace {
 
 using testing_support::control;
@@ -104,12 +104,12 @@ TEST_F(TestPagesTest, AFailingStepIsShownInAMessageBox) {
 }
 
 TEST_F(TestPagesTest, TheGuideShowsTheJobsSettingsAndTextsWithThePasswordMasked) {
-    shell::Settings settings;
+    settings::Settings settings;
     settings.idEmpresa = "5";
     settings.idLocal = "1";
     settings.usuario = "loja";
     settings.senha = "segredo";
-    shell::Diagnostics diagnostics;
+    scheduler::Diagnostics diagnostics;
     diagnostics.mmoRequest = "{\"numero\":\"1\"}";
     diagnostics.mmoResult = "HTTP/1.1 400 Bad Request";
     diagnostics.mmoErro = "400\r\n";
@@ -127,4 +127,4 @@ TEST_F(TestPagesTest, TheGuideShowsTheJobsSettingsAndTextsWithThePasswordMasked)
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace quilmora::ui

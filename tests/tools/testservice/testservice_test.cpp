@@ -12,6 +12,7 @@
 #include "synchronizer/service/post_client.h"
 #include "tests/support/test_service.h"
 
+namespace quilmora {
 namespace {
 
 using nlohmann::json;
@@ -198,3 +199,4 @@ TEST_F(TestServiceTest, StopsCleanlyOnSigtermDroppingAnAnswerStillWaiting) {
 }
 
 }  // namespace
+}  // namespace quilmora

@@ -1,0 +1,26 @@
+#pragma once
+// What the sales jobs work with: the job context every job shares, and the
+// company code and dates as the sales statements take them.
+
+#include <string>
+
+#include "synchronizer/scheduler/job_context.h"
+
+namespace quilmora::sales {
+
+using scheduler::conecta_erp;
+using scheduler::JobContext;
+
+// The company code the selections use when the company-code option is on:
+// the setting's digits, an empty setting counting as 0.
+std::string codigo_empresa(const settings::Settings& settings);
+
+// Moves the last closing date to `day`, in the settings file and in memory. A
+// file that cannot be written does not stop the job: the date moves in memory
+// only, and the failure is recorded once for as long as `avisado` stays true.
+void salva_ult_fecha(JobContext& context, const common::Date& day, bool& avisado);
+
+// The date as the ERP's statements take it in a condition.
+std::string sql_date(const common::Date& date);
+
+}  // namespace quilmora::sales

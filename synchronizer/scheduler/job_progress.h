@@ -1,0 +1,42 @@
+#pragma once
+// Where a job reports between two units of work: a document of the posting
+// cycle, a closing, a promotion, a resend row. The synchronizer answers the
+// guardian's ping there, lets the front end's loop run once and shows how far
+// the job has come, so a job that makes progress is alive to the guardian and
+// to the person at the window; a job that hangs reports nothing, so the
+// guardian still restarts a hung program.
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "common/dates.h"
+
+namespace quilmora::scheduler {
+
+class JobProgress {
+public:
+    using Hook = std::function<void(const std::string& texto)>;
+    using DayHook = std::function<void(const common::Date& dia)>;
+
+    void set_hook(Hook hook) { hook_ = std::move(hook); }
+    void set_day_hook(DayHook hook) { day_hook_ = std::move(hook); }
+
+    // `texto` says which job runs and how far it is ("Enviando vendas: 12 de
+    // 400").
+    void operator()(const std::string& texto) const {
+        if (hook_) hook_(texto);
+    }
+
+    // The day a resend request asks for, which the main window's date edit
+    // shows while it is honoured.
+    void dia(const common::Date& dia) const {
+        if (day_hook_) day_hook_(dia);
+    }
+
+private:
+    Hook hook_;
+    DayHook day_hook_;
+};
+
+}  // namespace quilmora::scheduler
