@@ -33,9 +33,8 @@ const std::string& senha_do_banco(const shell::SharedState& state) {
 
 void conecta_erp(JobContext& context) {
     exige_banco_configurado(context.state.settings.pathBDArdva, context.settings.file_path());
-    context.dtm.pathBancoArdeva = context.state.settings.pathBDArdva;
-    context.dtm.database_user = context.state.settings.usuarioBD;
-    context.dtm.database_password = senha_do_banco(context.state);
+    context.dtm.set_connection_settings(
+        {context.state.settings.pathBDArdva, context.state.settings.usuarioBD, senha_do_banco(context.state)});
     context.dtm.dtmConectArdeva(true);
 }
 
