@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <iostream>
 #include <limits>
 #include <sstream>
 #include <utility>
@@ -130,9 +131,9 @@ void JobBench::update_statistics() {
 }
 
 void JobBench::post_all(const std::vector<FloorPost>& posts) {
-    scheduler::JobContext job = context();
-    scheduler::conecta_erp(job);
-    erp::Query& update = dtm.qryProcesso;
+    erp::Connection connection;
+    connect(connection);
+    erp::Query update(connection);
     update.prepare("UPDATE cupom_fiscal SET sinc_quilmora = 2 WHERE cod_emp = ? AND nro_cx = ? AND data_cupom = ? "
                    "AND nro_cupom = ?");
     service::PostSession session;
@@ -144,9 +145,24 @@ void JobBench::post_all(const std::vector<FloorPost>& posts) {
         const testing_support::ReceiptRow& r = *post.receipt;
         update.execute_prepared({std::to_string(r.cod_emp), std::to_string(r.nro_cx), sales::sql_date(r.data_cupom),
                                  std::to_string(r.nro_cupom)});
-        dtm.dtmApiCommit();
+        connection.commit_retaining();
     }
-    dtm.dtmConectArdeva(false);
+    update.close();
+    connection.disconnect(erp::Connection::Ending::Rollback);
+}
+
+void JobBench::connect(erp::Connection& connection) const { connection.connect(db.path(), db.user(), db.password()); }
+
+void JobBench::print_plans(const std::string& title,
+                           const std::vector<std::pair<const char*, std::string>>& statements) const {
+    erp::Connection connection;
+    connect(connection);
+    erp::Query q(connection);
+    std::cout << title << "\n";
+    for (const auto& [what, sql] : statements) {
+        q.prepare(sql);
+        std::cout << "  " << what << ":" << q.plan() << "\n";
+    }
 }
 
 long long JobBench::entries_starting(const std::string& prefix) const {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/dates.h"
@@ -101,6 +102,14 @@ public:
     // forget_entries() that begin with `prefix`.
     long long entries_starting(const std::string& prefix) const;
     void forget_entries() { operations_.clear(); }
+
+    // Connects `connection` to the bench's ERP with the jobs' credentials, for
+    // a floor's own statements.
+    void connect(erp::Connection& connection) const;
+    // Prints `title` and the server's plan of each statement, prepared on a
+    // connection of the bench's own as the jobs' connection prepares it.
+    void print_plans(const std::string& title,
+                     const std::vector<std::pair<const char*, std::string>>& statements) const;
 
     // The number of rows a count statement gives, on the bench's own connection.
     long long count(const std::string& sql, const std::vector<std::string>& params = {});

@@ -195,9 +195,6 @@ private:
 };
 
 void LongHistoryBench::print_plans() {
-    scheduler::JobContext context = jobs_.context();
-    const scheduler::ConnectionGuard connection(jobs_.dtm);
-    scheduler::conecta_erp(context);
     erp::Condition vendas;
     vendas.at_least("data_cupom", iso(kToday.add_days(-kWalkDays)))
         .at_most("data_cupom", iso(kToday.add_days(-1)))
@@ -212,12 +209,7 @@ void LongHistoryBench::print_plans() {
         {"payment texts of a batch's days", erp::formas_pgto_sql()},
         {"items of a run of receipts", erp::itens_sql()},
     };
-    erp::Query& q = jobs_.dtm.qrySelect1;
-    std::cout << "Plans of the jobs' statements:\n";
-    for (const auto& [what, sql] : statements) {
-        q.prepare(sql);
-        std::cout << "  " << what << ":" << q.plan() << "\n";
-    }
+    jobs_.print_plans("Plans of the jobs' statements:", statements);
 }
 
 // Runs `measure` once per repetition; a failure ends the benchmark with its

@@ -80,8 +80,6 @@ public:
     // The plans the server chooses for the posting cycle's statements, as a
     // cycle of the rows in state 1 prepares them.
     void print_plans() {
-        scheduler::JobContext context = jobs_.context();
-        sales::conecta_erp(context);
         const auto pending = [&](sales::Tabela tabela) {
             return sales::com_chave(sales::condicao(scheduler::SendMode::Pendente1, std::nullopt, tabela, std::nullopt,
                                                     jobs_.job_settings));
@@ -94,13 +92,9 @@ public:
             {"cancellations", erp::cancelamentos_sql(pending(sales::Tabela::Cancelamentos))},
             {"cancellation write-back", erp::grava_estado_cancelamento_sql},
         };
-        erp::Query& q = jobs_.dtm.qrySelect1;
-        std::cout << "Plans of the posting cycle's statements with " << history_ << " older receipts:\n";
-        for (const auto& [what, sql] : statements) {
-            q.prepare(sql);
-            std::cout << "  " << what << ":" << q.plan() << "\n";
-        }
-        jobs_.dtm.dtmConectArdeva(false);
+        jobs_.print_plans(
+            "Plans of the posting cycle's statements with " + std::to_string(history_) + " older receipts:",
+            statements);
     }
 
     Seconds cycle() {

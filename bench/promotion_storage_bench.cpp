@@ -98,11 +98,10 @@ public:
     Seconds floor(bool first_run) {
         const auto start = std::chrono::steady_clock::now();
         {
-            scheduler::JobContext job = jobs_.context();
-            const scheduler::ConnectionGuard connection(jobs_.dtm);
-            scheduler::conecta_erp(job);
-            erp::Query& promo = jobs_.dtm.qryProcesso;
-            erp::Query& item = jobs_.dtm.qryFecha;
+            erp::Connection connection;
+            jobs_.connect(connection);
+            erp::Query promo(connection);
+            erp::Query item(connection);
             promo.prepare(kPromoSql);
             item.prepare(kItemSql);
             for (int id = 1; id <= answered_; ++id) {
@@ -114,7 +113,7 @@ public:
                                            std::to_string(7890000000000LL + id), "0"});
                 }
             }
-            jobs_.dtm.dtmApiCommit();
+            connection.commit_retaining();
         }
         const Seconds took = std::chrono::steady_clock::now() - start;
         if (first_run) empty_tables();
@@ -138,16 +137,8 @@ private:
 };
 
 void PromotionBench::print_plans() {
-    scheduler::JobContext job = jobs_.context();
-    const scheduler::ConnectionGuard connection(jobs_.dtm);
-    scheduler::conecta_erp(job);
-    erp::Query& q = jobs_.dtm.qrySelect1;
-    std::cout << "Plans of the promotion storage's statements:\n";
-    for (const auto& [what, sql] : {std::pair<const char*, std::string>{"a promotion's row", kPromoSql},
-                                    {"an article's row", kItemSql}}) {
-        q.prepare(sql);
-        std::cout << "  " << what << ":" << q.plan() << "\n";
-    }
+    jobs_.print_plans("Plans of the promotion storage's statements:",
+                      {{"a promotion's row", kPromoSql}, {"an article's row", kItemSql}});
 }
 
 void storage(benchmark::State& state, PromotionBench& bench, int count, bool first_run) {

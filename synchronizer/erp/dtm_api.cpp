@@ -30,7 +30,7 @@ void TdtmApi::dtmConectArdeva(bool conect) {
         return;
     }
     dtbArdeva.disconnect(Connection::Ending::Commit);
-    dtbArdeva.connect(pathBancoArdeva, database_user, database_password);
+    dtbArdeva.connect(settings_.database, settings_.user, settings_.password);
 }
 
 bool TdtmApi::SelectFile(Selecao qualSel, const std::string& nomeFile, const Condition& StringCondicao) {
@@ -40,6 +40,20 @@ bool TdtmApi::SelectFile(Selecao qualSel, const std::string& nomeFile, const Con
     }
     qrySelect1.open(select_all_sql(nomeFile), StringCondicao, {});
     return !qrySelect1.eof();
+}
+
+void TdtmApi::each_selected_row(const RowVisitor& visit) {
+    for (; !qrySelect1.eof(); qrySelect1.next()) visit(qrySelect1);
+    qrySelect1.close();
+}
+
+long long TdtmApi::count_rows(const std::string& from, const Condition& condition, const std::string& and_also) {
+    qrySelect1.open("SELECT COUNT(*) AS n FROM " + from + where_clause(condition) +
+                        (condition.empty() ? " WHERE " : " AND ") + and_also,
+                    condition.values());
+    const long long n = qrySelect1.integer("N");
+    qrySelect1.close();
+    return n;
 }
 
 void TdtmApi::INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados) {
@@ -58,6 +72,23 @@ void TdtmApi::UPDATEFILE(const std::string& nomeFile, const Assignments& strValu
     const std::vector<std::string> condition_values = StringCondicao.values();
     params.insert(params.end(), condition_values.begin(), condition_values.end());
     qryProcesso.execute_reused(update_sql(nomeFile, strValues) + where_clause(StringCondicao), text_parameters(params));
+}
+
+namespace {
+
+void upsert(Query& query, const char* table, const ColumnValues& MatIn, const std::vector<std::string>& key) {
+    const Assignments pairs = column_value_pairs(MatIn);
+    query.execute_reused(update_or_insert_sql(table, pairs, key), text_parameters(assigned_values(pairs)));
+}
+
+}  // namespace
+
+void TdtmApi::upsert_promotion(const ColumnValues& MatIn) {
+    upsert(qryGravaPromo, "Quilmora_promo", MatIn, {"id_prom"});
+}
+
+void TdtmApi::upsert_promotion_article(const ColumnValues& MatIn) {
+    upsert(qryGravaItem, "Quilmora_item", MatIn, {"id_prom", "cod_bar_prom", "tipo_item"});
 }
 
 void TdtmApi::savepoint(const std::string& name) { dtbArdeva.execute("SAVEPOINT " + checked_name(name, false)); }

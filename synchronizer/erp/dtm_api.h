@@ -7,19 +7,51 @@
 #include "synchronizer/erp/receipt_statements.h"
 #include "synchronizer/erp/statement_builders.h"
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quilmora::erp {
 
-// What SelectFile does with qrySelect1.
+// What SelectFile does with its selection.
 enum class Selecao {
     Abre,   // opens it on every column of the table under the condition
     Fecha,  // closes it
 };
 
+// Where the data module connects, read at every connect: the database name
+// ("host:path", "host/port:path" or a plain path, which the client library
+// opens with its embedded engine) and the credentials of the settings
+// USUARIOBD and SENHABD.
+struct ConnectionSettings {
+    std::string database;
+    std::string user;
+    std::string password;
+};
+
+// The columns that name one receipt row of cupom_fiscal or QUILMORA_DELETE.
+// The company is part of the name whatever the company option says: the same
+// receipt number, register and day may exist under two companies.
+struct ReceiptKey {
+    long long nro_cupom = 0;
+    long long nro_cx = 0;
+    common::Date data_cupom;
+    std::optional<long long> cod_emp;  // nothing when the ERP left it NULL
+};
+
+// Called once per row a named read gives, standing on that row: the row's
+// columns are read through the typed accessors of Query, and the cursor is
+// the module's to move. A row is gone when the call returns, so a job keeps
+// only what it takes out of it.
+using RowVisitor = std::function<void(const Query& row)>;
+
 // The data module: the program's only connection to the ERP database, its one
-// transaction (ibtArdeva: READ COMMITTED, commit-retaining) and the queries
-// every job uses. Created once; a job opens the connection when it starts and
+// transaction (ibtArdeva: READ COMMITTED, commit-retaining) and the
+// statements every job runs, each behind an operation named for what it reads
+// or writes. Created once; a job opens the connection when it starts and
 // closes it when it ends. Every failure throws DatabaseError. Destroying it
 // rolls back what was not committed and disconnects.
 class TdtmApi {
@@ -28,44 +60,35 @@ public:
     TdtmApi(const TdtmApi&) = delete;
     TdtmApi& operator=(const TdtmApi&) = delete;
 
-    // Settings, set by the owner before connecting and read at every connect:
-    // the database name ("host:path", "host/port:path" or a plain path, which
-    // the client library opens with its embedded engine) and the credentials
-    // of the settings USUARIOBD and SENHABD.
-    std::string pathBancoArdeva;
-    std::string database_user;
-    std::string database_password;
+    // Set by the owner before connecting; the next dtmConectArdeva(true)
+    // connects with them.
+    void set_connection_settings(ConnectionSettings settings) { settings_ = std::move(settings); }
 
-private:
-    Connection dtbArdeva;  // declared before the queries, which use it
-
-public:
-    Query qrySelect1;      // SelectFile's query; jobs also open it directly
-    Query qryProcesso;     // INSERTFILE's and UPDATEFILE's statement
-    Query qryCupom;        // receipts of a register: cupons_sql()
-    Query qryItensCupom;   // items of a register's receipts: itens_sql()
-    Query qryCupomDelete;  // cancellations of a register: cancelamentos_sql()
-    Query qryFormasPgto;   // payment texts of a register's rows: formas_pgto_sql()
-    Query qryFecha;        // the daily closing's statements
-    Query qryGravaPromo;   // a promotion's row: update_or_insert_sql() on Quilmora_promo
-    Query qryGravaItem;    // an article's row: update_or_insert_sql() on Quilmora_item
-
-    // true: closes every query, drops the current connection committing its
-    // open work (a connection that broke meanwhile is just dropped), connects
-    // to pathBancoArdeva and starts the transaction.
-    // false: closes every query, rolls back what was not committed, disconnects.
+    // true: closes every statement, drops the current connection committing
+    // its open work (a connection that broke meanwhile is just dropped),
+    // connects with the connection settings and starts the transaction.
+    // false: closes every statement, rolls back what was not committed,
+    // disconnects.
     void dtmConectArdeva(bool conect);
     bool connected() const { return dtbArdeva.connected(); }
 
-    // Selecao::Abre: opens qrySelect1 on every column of `nomeFile` under the
-    // condition; true when it stands on a first row. Selecao::Fecha closes
-    // qrySelect1 and returns false.
+    // Selecao::Abre: selects every column of `nomeFile` under the condition;
+    // true when the selection stands on a first row. Selecao::Fecha closes
+    // the selection and returns false.
     bool SelectFile(Selecao qualSel, const std::string& nomeFile, const Condition& StringCondicao);
+    // Visits the selection's rows from the one it stands on to the last, then
+    // closes it; a closed selection visits none.
+    void each_selected_row(const RowVisitor& visit);
+
+    // The number of rows of `from` (a table, perhaps with its alias) under the
+    // condition that also pass the SQL test `and_also`: the posting cycle
+    // counts with it the rows it leaves out for lack of a key.
+    long long count_rows(const std::string& from, const Condition& condition, const std::string& and_also);
 
     // Inserts one row into `nomeFile` from the pairs of mDados, values bound
     // exactly as given. INSERTFILE and UPDATEFILE keep their statement
-    // prepared in qryProcesso, so the same statement run again with other
-    // values is prepared once.
+    // prepared, so the same statement run again with other values is
+    // prepared once.
     void INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados);
 
     // Updates the rows of `nomeFile` under the condition from the pairs of
@@ -73,6 +96,48 @@ public:
     // when no pair is left.
     void UPDATEFILE_Matriz(const std::string& nomeFile, const Condition& StringCondicao, const ColumnValues& mDados);
     void UPDATEFILE(const std::string& nomeFile, const Assignments& strValues, const Condition& StringCondicao);
+
+    // The posting cycle's reads (dtm_api_receipts.cpp). The receipts and the
+    // cancellation records are each read through one cursor a cycle:
+    // open_* opens it on the first `at_most` rows under `condicao` (on the
+    // table as alias c), by register and then by receipt number (cupons_sql,
+    // cancelamentos_sql), and read_* visits the next `how_many` of them at
+    // most and returns how many it visited; at the end of the rows the cursor
+    // is closed. Each statement is prepared once and stays prepared while it
+    // is opened again with the same text, so the batches of a cycle never
+    // prepare one again.
+    void open_receipts(const Condition& condicao, int at_most);
+    std::size_t read_receipts(std::size_t how_many, const RowVisitor& visit);
+    void open_cancellations(const Condition& condicao, int at_most);
+    std::size_t read_cancellations(std::size_t how_many, const RowVisitor& visit);
+    // The payment-text carriers of `days` (1 to kFormasPgtoDays of them, in
+    // order) whose receipt numbers lie between `first_number` and
+    // `last_number`: formas_pgto_sql, with the last day repeated where fewer
+    // days are given.
+    void read_payment_texts(const std::vector<common::Date>& days, long long first_number, long long last_number,
+                            const RowVisitor& visit);
+    // The items of the receipts of register `nro_cx` on `day` whose numbers
+    // lie between `first_number` and `last_number`, in item order: itens_sql.
+    void read_receipt_items(long long nro_cx, const common::Date& day, long long first_number, long long last_number,
+                            const RowVisitor& visit);
+    // The daily closing's totals of every register and day under the two
+    // conditions, by day and then by register: totais_sql.
+    void read_closing_totals(const Condition& vendas, const Condition& cancelamentos, const RowVisitor& visit);
+
+    // The posting cycle's write-backs of a row's state `codigoSinc`: a
+    // receipt's through its whole primary key (grava_estado_cupom_sql), a
+    // cancellation record's through its db key, its key columns as a guard
+    // (grava_estado_cancelamento_sql); commits are the caller's.
+    void write_receipt_state(const ReceiptKey& row, int codigoSinc);
+    void write_cancellation_state(const ReceiptKey& row, const std::string& db_key, int codigoSinc);
+
+    // The promotion storage's writes: a promotion's row of Quilmora_promo by
+    // id_prom, and an article's row of Quilmora_item by id_prom, cod_bar_prom
+    // and tipo_item, inserted or updated from the pairs of MatIn
+    // (update_or_insert_sql). Each keeps its own statement prepared, so a run
+    // prepares each once.
+    void upsert_promotion(const ColumnValues& MatIn);
+    void upsert_promotion_article(const ColumnValues& MatIn);
 
     // Commits keeping the transaction open (commit-retaining). When the
     // commit fails, rolls back keeping it open and throws the server's
@@ -91,6 +156,18 @@ public:
 
 private:
     void close_queries();
+
+    ConnectionSettings settings_;
+    Connection dtbArdeva;  // declared before the queries, which use it
+    Query qrySelect1;      // SelectFile's selection and count_rows
+    Query qryProcesso;     // INSERTFILE's, UPDATEFILE's and the write-backs' statement
+    Query qryCupom;        // open_receipts / read_receipts
+    Query qryItensCupom;   // read_receipt_items
+    Query qryCupomDelete;  // open_cancellations / read_cancellations
+    Query qryFormasPgto;   // read_payment_texts
+    Query qryFecha;        // read_closing_totals
+    Query qryGravaPromo;   // upsert_promotion
+    Query qryGravaItem;    // upsert_promotion_article
 };
 
 }  // namespace quilmora::erp

@@ -12,43 +12,44 @@
 
 namespace quilmora::erp {
 
-// qryCupom: every column of cupom_fiscal for the receipts under `condicao`,
-// by register and then by receipt number, at most as many as the parameter
-// after the condition's.
+// TdtmApi::open_receipts: every column of cupom_fiscal for the receipts under
+// `condicao`, by register and then by receipt number, at most as many as the
+// parameter after the condition's.
 std::string cupons_sql(const Condition& condicao);
 
-// qryCupomDelete: the cancellation records under `condicao`, by register and
-// then by receipt number, at most as many as the parameter after the
-// condition's: DB_KEY (the row's db key), NRO_CUPOM, NRO_CX, DATA_CUPOM,
+// TdtmApi::open_cancellations: the cancellation records under `condicao`, by
+// register and then by receipt number, at most as many as the parameter after
+// the condition's: DB_KEY (the row's db key), NRO_CUPOM, NRO_CX, DATA_CUPOM,
 // COD_EMP and the receipt copy as memo_columns "MEMO_QUIL".
 std::string cancelamentos_sql(const Condition& condicao);
 
-// qryFormasPgto: the payment-text carriers (QUILMORA_DELETE rows with
-// sinc_quil 99) of the days given as the kFormasPgtoDays parameters after the
-// first two (a day may be given more than once), the first two being the
+// TdtmApi::read_payment_texts: the payment-text carriers (QUILMORA_DELETE rows
+// with sinc_quil 99) of the days given as the kFormasPgtoDays parameters after
+// the first two (a day may be given more than once), the first two being the
 // earliest and the latest of them, whose receipt numbers lie between the two
 // parameters after the days: NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_EMP and the
 // text as memo_columns "FORMASPGTO". The table has no index the lookup could
-// use, so the carriers of a batch's days are read with one pass over it
-// rather than one per row; the range of days, tested first, spares most rows
-// the test of every day.
+// use, so the carriers of a batch's days are read with one pass over it rather
+// than one per row; the range of days, tested first, spares most rows the test
+// of every day.
 inline constexpr std::size_t kFormasPgtoDays = 16;
 std::string formas_pgto_sql();
 
-// qryItensCupom: the items of the receipts of one register (first parameter)
-// and day (second) whose numbers lie between the third and the fourth
-// parameter, through the primary key of itensCupom, in item order:
+// TdtmApi::read_receipt_items: the items of the receipts of one register
+// (first parameter) and day (second) whose numbers lie between the third and
+// the fourth parameter, through the primary key of itensCupom, in item order:
 // NRO_CUPOM, DATA_CUPOM and the item columns COD_MER, VLR_UNI, SUB_TOT,
 // QTD_VEN, VLR_UNI_O, VLR_DES_I_QUIL of itensCupom and COD_BAR, NOM_MER of
 // mercadorias (left join by cod_red).
 std::string itens_sql();
 
-// qryFecha: the daily closing's totals of every register and day with
-// receipts under `vendas` (on cupom_fiscal) or cancellation records under
-// `cancelamentos` (on QUILMORA_DELETE), the values of `vendas` first, by day
-// and then by register: DATA_CUPOM, NRO_CX, VENDAS and NRO_VENDAS (sum and
-// count of the receipts' sub_tot), CANCELA and NRO_CANCELA (the same of the
-// cancellation records). Each table is read once for all the days.
+// TdtmApi::read_closing_totals: the daily closing's totals of every register
+// and day with receipts under `vendas` (on cupom_fiscal) or cancellation
+// records under `cancelamentos` (on QUILMORA_DELETE), the values of `vendas`
+// first, by day and then by register: DATA_CUPOM, NRO_CX, VENDAS and
+// NRO_VENDAS (sum and count of the receipts' sub_tot), CANCELA and NRO_CANCELA
+// (the same of the cancellation records). Each table is read once for all the
+// days.
 std::string totais_sql(const Condition& vendas, const Condition& cancelamentos);
 
 // A text blob as two columns: "<name>_CURTO", the text itself when it holds

@@ -19,7 +19,6 @@ namespace quilmora::promotions {
 namespace {
 
 constexpr const char* kPromo = "Quilmora_promo";
-constexpr const char* kItem = "Quilmora_item";
 constexpr std::size_t kTextoNoErp = 50;
 
 // The savepoint before each promotion's statements.
@@ -54,16 +53,6 @@ std::optional<std::string> falha_da_promocao(const std::exception_ptr& failure) 
     } catch (...) {
     }
     return std::nullopt;
-}
-
-// Inserts the row of `MatIn` into `tabela`, or updates the rows whose
-// `chave` columns hold its values, with `query`'s statement prepared once
-// per run.
-void grava(erp::Query& query, const char* tabela, const erp::ColumnValues& MatIn,
-           const std::vector<std::string>& chave) {
-    const erp::Assignments pares = erp::column_value_pairs(MatIn);
-    query.execute_reused(erp::update_or_insert_sql(tabela, pares, chave),
-                         erp::text_parameters(erp::assigned_values(pares)));
 }
 
 }  // namespace
@@ -150,13 +139,9 @@ void PromotionStorage::nao_gravada(const std::string& motivo) {
     context_.activity.addList("Promoção não gravada: " + id_, motivo);
 }
 
-void PromotionStorage::Sinc_desconto(const erp::ColumnValues& MatIn) {
-    grava(context_.dtm.qryGravaPromo, kPromo, MatIn, {"id_prom"});
-}
+void PromotionStorage::Sinc_desconto(const erp::ColumnValues& MatIn) { context_.dtm.upsert_promotion(MatIn); }
 
-void PromotionStorage::Sinc_Itens(const erp::ColumnValues& MatIn) {
-    grava(context_.dtm.qryGravaItem, kItem, MatIn, {"id_prom", "cod_bar_prom", "tipo_item"});
-}
+void PromotionStorage::Sinc_Itens(const erp::ColumnValues& MatIn) { context_.dtm.upsert_promotion_article(MatIn); }
 
 void PromotionStorage::Ler_condicao_beneficio(const std::string& OqueLerin) {
     // Only the first group of a side is read; an empty or missing side leaves
@@ -191,14 +176,12 @@ void PromotionStorage::desativa_promocoes(const std::string& strIdSinc) {
     // Ends included: a promotion whose window holds now stays active.
     const long long agora = instante(context_.clock.now());
     std::vector<std::string> fora_da_vigencia;
-    if (dtm.SelectFile(erp::Selecao::Abre, kPromo, erp::Condition().equal("atv_prom", "T"))) {
-        for (erp::Query& q = dtm.qrySelect1; !q.eof(); q.next()) {
-            if (instante(q.timestamp("vig_in_dh")) > agora || instante(q.timestamp("vig_out_dh")) < agora) {
-                fora_da_vigencia.push_back(std::to_string(q.integer("id_prom")));
-            }
+    dtm.SelectFile(erp::Selecao::Abre, kPromo, erp::Condition().equal("atv_prom", "T"));
+    dtm.each_selected_row([&](const erp::Query& q) {
+        if (instante(q.timestamp("vig_in_dh")) > agora || instante(q.timestamp("vig_out_dh")) < agora) {
+            fora_da_vigencia.push_back(std::to_string(q.integer("id_prom")));
         }
-    }
-    dtm.qrySelect1.close();
+    });
     for (const std::string& id : fora_da_vigencia) {
         dtm.UPDATEFILE_Matriz(kPromo, erp::Condition().equal("id_prom", id), {"atv_prom", "F"});
     }

@@ -90,14 +90,9 @@ std::map<common::Date, std::vector<ClosingTotals>> DailyClosing::totais(const Di
     vendas.not_null("nro_cx");
     erp::Condition cancelamentos = vendas;
     cancelamentos.not_equal("sinc_quil", "99");  // the payment-text carriers are no cancellations
-    std::vector<std::string> params = vendas.values();
-    const std::vector<std::string> more = cancelamentos.values();
-    params.insert(params.end(), more.begin(), more.end());
 
     std::map<common::Date, std::vector<ClosingTotals>> por_dia;
-    erp::Query& q = context_.dtm.qryFecha;
-    q.open(erp::totais_sql(vendas, cancelamentos), params);
-    for (; !q.eof(); q.next()) {
+    context_.dtm.read_closing_totals(vendas, cancelamentos, [&](const erp::Query& q) {
         ClosingTotals totals;
         totals.day = q.date("DATA_CUPOM");
         totals.nro_cx = static_cast<int>(q.integer("NRO_CX"));
@@ -106,8 +101,7 @@ std::map<common::Date, std::vector<ClosingTotals>> DailyClosing::totais(const Di
         totals.Cancela = q.decimal("CANCELA");
         totals.nroCancela = q.integer("NRO_CANCELA");
         por_dia[totals.day].push_back(totals);
-    }
-    q.close();
+    });
     return por_dia;
 }
 

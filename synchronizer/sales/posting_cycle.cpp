@@ -114,9 +114,8 @@ void PostingCycle::PostVendas(scheduler::SendMode modo, const std::optional<comm
 }
 
 void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos) {
-    erp::Query& q = context_.dtm.qrySelect1;
-    const long long vendas_sem_chave = conta_sem_chave(q, Tabela::Vendas, vendas);
-    const long long cancelamentos_sem_chave = conta_sem_chave(q, Tabela::Cancelamentos, cancelamentos);
+    const long long vendas_sem_chave = conta_sem_chave(context_.dtm, Tabela::Vendas, vendas);
+    const long long cancelamentos_sem_chave = conta_sem_chave(context_.dtm, Tabela::Cancelamentos, cancelamentos);
     if (vendas_sem_chave + cancelamentos_sem_chave == 0) return;
     context_.activity.addList("Registros sem chave no ERP",
                               "vendas: " + std::to_string(vendas_sem_chave) +

@@ -91,18 +91,13 @@ public:
                 .first->second.include(NumberRange(row.key.nro_cupom));
         }
         for (auto day = days.begin(); day != days.end();) {
-            // The earliest and the latest day, then the days in order.
-            erp::Parameters params{sql_date(day->first), sql_date(day->first)};
+            std::vector<common::Date> these_days;
             NumberRange numbers = day->second;
-            for (; day != days.end() && params.size() < 2 + erp::kFormasPgtoDays; ++day) {
-                params.emplace_back(sql_date(day->first));
-                params[1] = params.back();
+            for (; day != days.end() && these_days.size() < erp::kFormasPgtoDays; ++day) {
+                these_days.push_back(day->first);
                 numbers.include(day->second);
             }
-            while (params.size() < 2 + erp::kFormasPgtoDays) params.push_back(params.back());
-            params.emplace_back(std::to_string(numbers.first));
-            params.emplace_back(std::to_string(numbers.last));
-            read(dtm, params, wanted);
+            read(dtm, these_days, numbers, wanted);
         }
     }
 
@@ -123,15 +118,13 @@ private:
         std::string text;
     };
 
-    void read(erp::TdtmApi& dtm, const erp::Parameters& params, const std::set<ReceiptDay>& wanted) {
-        erp::Query& q = dtm.qryFormasPgto;
-        q.open_reused(erp::formas_pgto_sql(), params);
-        for (; !q.eof(); q.next()) {
+    void read(erp::TdtmApi& dtm, const std::vector<common::Date>& days, const NumberRange& numbers,
+              const std::set<ReceiptDay>& wanted) {
+        dtm.read_payment_texts(days, numbers.first, numbers.last, [&](const erp::Query& q) {
             const RowKey key = le_chave(q);
-            if (wanted.count(day_of(key)) == 0) continue;
+            if (wanted.count(day_of(key)) == 0) return;
             carriers_[day_of(key)].push_back({key.cod_emp, le_memo(q, "FORMASPGTO")});
-        }
-        q.close_cursor();
+        });
     }
 
     std::map<ReceiptDay, std::vector<Carrier>> carriers_;
@@ -174,37 +167,13 @@ std::vector<ReceiptRun> runs_of(const std::vector<PendingSale>& vendas) {
 std::map<ReceiptDay, std::vector<SaleItem>> le_itens(erp::TdtmApi& dtm, const std::vector<PendingSale>& vendas) {
     const std::set<ReceiptDay> wanted = receipts_of(vendas);
     std::map<ReceiptDay, std::vector<SaleItem>> itens;
-    erp::Query& q = dtm.qryItensCupom;
     for (const ReceiptRun& run : runs_of(vendas)) {
-        q.open_reused(erp::itens_sql(), {std::to_string(run.nro_cx), sql_date(run.day),
-                                         std::to_string(run.numbers.first), std::to_string(run.numbers.last)});
-        for (; !q.eof(); q.next()) {
+        dtm.read_receipt_items(run.nro_cx, run.day, run.numbers.first, run.numbers.last, [&](const erp::Query& q) {
             const ReceiptDay receipt{q.integer("NRO_CUPOM"), run.nro_cx, run.day.serial()};
             if (wanted.count(receipt) != 0) itens[receipt].push_back(le_item(q));
-        }
-        q.close_cursor();
+        });
     }
     return itens;
-}
-
-erp::Parameters limited(const erp::Condition& condicao, int at_most) {
-    erp::Parameters params = erp::text_parameters(condicao.values());
-    params.emplace_back(std::to_string(at_most));
-    return params;
-}
-
-erp::Parameter company(const std::optional<long long>& cod_emp) {
-    return cod_emp ? erp::Parameter(std::to_string(*cod_emp)) : std::nullopt;
-}
-
-// Up to `how_many` rows of the open cursor `q`, each read by `read`; at the
-// end of the rows the cursor is closed.
-template <typename Row, typename Read>
-std::vector<Row> next_rows(erp::Query& q, std::size_t how_many, Read&& read) {
-    std::vector<Row> rows;
-    for (; !q.eof() && rows.size() < how_many; q.next()) rows.push_back(read(q));
-    if (q.eof()) q.close_cursor();
-    return rows;
 }
 
 PendingCancellation le_cancelamento(const erp::Query& q) {
@@ -222,12 +191,13 @@ PendingCancellation le_cancelamento(const erp::Query& q) {
 }  // namespace
 
 void abre_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most) {
-    dtm.qryCupom.open_reused(erp::cupons_sql(condicao), limited(condicao, at_most));
+    dtm.open_receipts(condicao, at_most);
 }
 
 std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many) {
-    std::vector<PendingSale> vendas = next_rows<PendingSale>(dtm.qryCupom, how_many, [](const erp::Query& q) {
-        return PendingSale{le_chave(q), le_cupom(q), {}};
+    std::vector<PendingSale> vendas;
+    dtm.read_receipts(how_many, [&](const erp::Query& q) {
+        vendas.push_back(PendingSale{le_chave(q), le_cupom(q), {}});
     });
     if (vendas.empty()) return vendas;
 
@@ -241,12 +211,12 @@ std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, bool same_cod_emp, std::si
 }
 
 void abre_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most) {
-    dtm.qryCupomDelete.open_reused(erp::cancelamentos_sql(condicao), limited(condicao, at_most));
+    dtm.open_cancellations(condicao, at_most);
 }
 
 std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many) {
-    std::vector<PendingCancellation> cancelamentos =
-        next_rows<PendingCancellation>(dtm.qryCupomDelete, how_many, le_cancelamento);
+    std::vector<PendingCancellation> cancelamentos;
+    dtm.read_cancellations(how_many, [&](const erp::Query& q) { cancelamentos.push_back(le_cancelamento(q)); });
     if (cancelamentos.empty()) return cancelamentos;
 
     const PaymentTexts formas(dtm, cancelamentos);
@@ -261,16 +231,11 @@ void le_copia(erp::TdtmApi& dtm, PendingCancellation& cancelamento) {
 }
 
 void grava_estado_venda(erp::TdtmApi& dtm, const RowKey& row, int codigoSinc) {
-    dtm.qryProcesso.execute_reused(erp::grava_estado_cupom_sql,
-                                   {std::to_string(codigoSinc), company(row.cod_emp), std::to_string(row.nro_cx),
-                                    sql_date(row.data_cupom), std::to_string(row.nro_cupom)});
+    dtm.write_receipt_state(row, codigoSinc);
 }
 
 void grava_estado_cancelamento(erp::TdtmApi& dtm, const PendingCancellation& row, int codigoSinc) {
-    dtm.qryProcesso.execute_reused(
-        erp::grava_estado_cancelamento_sql,
-        {std::to_string(codigoSinc), row.db_key, std::to_string(row.key.nro_cupom), std::to_string(row.key.nro_cx),
-         sql_date(row.key.data_cupom), company(row.key.cod_emp)});
+    dtm.write_cancellation_state(row.key, row.db_key, codigoSinc);
 }
 
 }  // namespace quilmora::sales

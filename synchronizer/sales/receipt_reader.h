@@ -11,15 +11,8 @@
 
 namespace quilmora::sales {
 
-// The columns that name one receipt row for its write-back. The company is
-// part of the name whatever the company option says: the same receipt number,
-// register and day may exist under two companies.
-struct RowKey {
-    long long nro_cupom = 0;
-    long long nro_cx = 0;
-    common::Date data_cupom;
-    std::optional<long long> cod_emp;  // nothing when the ERP left it NULL
-};
+// The columns that name one receipt row for its write-back.
+using RowKey = erp::ReceiptKey;
 
 // A receipt waiting to be posted, with its items and payment text.
 struct PendingSale {

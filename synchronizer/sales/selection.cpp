@@ -60,13 +60,8 @@ erp::Condition com_chave(erp::Condition condicao) {
 
 const char* const kSemChaveSql = "(c.nro_cupom IS NULL OR c.nro_cx IS NULL OR c.data_cupom IS NULL)";
 
-long long conta_sem_chave(erp::Query& q, Tabela tabela, const erp::Condition& condicao) {
-    q.open(std::string("SELECT COUNT(*) AS n FROM ") + nome_da_tabela(tabela) + " c" + erp::where_clause(condicao) +
-               (condicao.empty() ? " WHERE " : " AND ") + kSemChaveSql,
-           condicao.values());
-    const long long n = q.integer("N");
-    q.close();
-    return n;
+long long conta_sem_chave(erp::TdtmApi& dtm, Tabela tabela, const erp::Condition& condicao) {
+    return dtm.count_rows(std::string(nome_da_tabela(tabela)) + " c", condicao, kSemChaveSql);
 }
 
 }  // namespace quilmora::sales

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "synchronizer/erp/condition.h"
-#include "synchronizer/erp/query.h"
+#include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/scheduler/jobs.h"
 #include "synchronizer/settings/settings.h"
 
@@ -46,7 +46,7 @@ erp::Condition com_chave(erp::Condition condicao);
 extern const char* const kSemChaveSql;
 
 // How many rows of `tabela` under `condicao` lack their number, register or
-// day, read with `q` (closed afterwards).
-long long conta_sem_chave(erp::Query& q, Tabela tabela, const erp::Condition& condicao);
+// day.
+long long conta_sem_chave(erp::TdtmApi& dtm, Tabela tabela, const erp::Condition& condicao);
 
 }  // namespace quilmora::sales

@@ -33,9 +33,8 @@ const std::string& senha_do_banco(const settings::Settings& settings) {
 
 void conecta_erp(JobContext& context) {
     exige_banco_configurado(context.settings.pathBDArdva, context.settings_file.file_path());
-    context.dtm.pathBancoArdeva = context.settings.pathBDArdva;
-    context.dtm.database_user = context.settings.usuarioBD;
-    context.dtm.database_password = senha_do_banco(context.settings);
+    context.dtm.set_connection_settings(
+        {context.settings.pathBDArdva, context.settings.usuarioBD, senha_do_banco(context.settings)});
     context.dtm.dtmConectArdeva(true);
 }
 

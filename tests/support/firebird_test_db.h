@@ -24,7 +24,7 @@ public:
     FirebirdTestDb(const FirebirdTestDb&) = delete;
     FirebirdTestDb& operator=(const FirebirdTestDb&) = delete;
 
-    // "127.0.0.1:/tmp/quilmora-test-.../erp.fdb", as pathBancoArdeva takes it.
+    // "127.0.0.1:/tmp/quilmora-test-.../erp.fdb", as erp::ConnectionSettings::database takes it.
     const std::string& path() const { return path_; }
     static std::string user();
     static std::string password();

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/loopback_ports.h"
@@ -17,21 +19,24 @@ TEST_F(SelectFileTest, StandsOnTheFirstMatchingRow) {
     insert_receipt(8, 2);
 
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cx", "1").equal("nro_cupom", "7")));
-    EXPECT_EQ(dtm.qrySelect1.integer("NRO_CUPOM"), 7);
-    EXPECT_EQ(dtm.qrySelect1.decimal("sub_tot"), 12.5);
+    const auto number_and_total = [](const Query& row) {
+        return std::make_pair(row.integer("NRO_CUPOM"), row.decimal("sub_tot"));
+    };
+    EXPECT_EQ(selected(number_and_total), (std::vector<std::pair<long long, double>>{{7, 12.5}}));
 
     EXPECT_FALSE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "9")));
-    EXPECT_TRUE(dtm.qrySelect1.eof());
+    EXPECT_TRUE(selected(number_and_total).empty());
 }
 
 TEST_F(SelectFileTest, CloseClosesTheSelection) {
     insert_receipt(7);
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()));
+    const auto number = [](const Query& row) { return row.integer("NRO_CUPOM"); };
     EXPECT_FALSE(dtm.SelectFile(Selecao::Fecha, "cupom_fiscal", Condition()));
-    EXPECT_FALSE(dtm.qrySelect1.is_open());
+    EXPECT_TRUE(selected(number).empty());
     // Closing a closed selection is harmless.
     EXPECT_FALSE(dtm.SelectFile(Selecao::Fecha, "cupom_fiscal", Condition()));
-    EXPECT_FALSE(dtm.qrySelect1.is_open());
+    EXPECT_TRUE(selected(number).empty());
 }
 
 TEST_F(WriteTest, UpdateMatrizStoresValuesAsGivenAndUsesOnlyCompletePairs) {
@@ -69,12 +74,17 @@ TEST_F(WriteTest, InsertStoresValuesExactlyAsGiven) {
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "Quilmora_promo", Condition().equal("id_prom", "15")));
-    EXPECT_EQ(dtm.qrySelect1.text("TIT_PROM"), "Leve 3, pague 2 'já'");
-    const common::DateTime start = dtm.qrySelect1.timestamp("VIG_IN_DH");  // month first
-    EXPECT_EQ(start.date, (common::Date{2020, 6, 10}));
-    EXPECT_EQ(start.time, (common::TimeOfDay{15, 12, 0}));
-    EXPECT_EQ(dtm.qrySelect1.integer("LIM_POR_TICKET"), 3);
-    EXPECT_EQ(dtm.qrySelect1.text("ATV_PROM"), "T");
+    int rows = 0;
+    dtm.each_selected_row([&](const Query& row) {
+        ++rows;
+        EXPECT_EQ(row.text("TIT_PROM"), "Leve 3, pague 2 'já'");
+        const common::DateTime start = row.timestamp("VIG_IN_DH");  // month first
+        EXPECT_EQ(start.date, (common::Date{2020, 6, 10}));
+        EXPECT_EQ(start.time, (common::TimeOfDay{15, 12, 0}));
+        EXPECT_EQ(row.integer("LIM_POR_TICKET"), 3);
+        EXPECT_EQ(row.text("ATV_PROM"), "T");
+    });
+    EXPECT_EQ(rows, 1);
 }
 
 TEST_F(WriteTest, TextRoundTripsBetweenWindows1252AndUtf8) {
@@ -85,9 +95,11 @@ TEST_F(WriteTest, TextRoundTripsBetweenWindows1252AndUtf8) {
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition().equal("nom_mer", "Padaria São João")));
-    EXPECT_EQ(dtm.qrySelect1.text("NOM_MER"), "Padaria São João");
+    EXPECT_EQ(selected([](const Query& row) { return row.text("NOM_MER"); }),
+              std::vector<std::string>{"Padaria São João"});
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "QUILMORA_DELETE", Condition().equal("nro_cupom", "7")));
-    EXPECT_EQ(dtm.qrySelect1.text("MEMO_QUIL"), "Crédito^10,00\r\nDébito^5.00\r\n");
+    EXPECT_EQ(selected([](const Query& row) { return row.text("MEMO_QUIL"); }),
+              std::vector<std::string>{"Crédito^10,00\r\nDébito^5.00\r\n"});
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("forma_pag", "Crédito")));
 
     // Stored as WIN1252, one byte per character (UTF-8 would take 18), as the ERP's programs read it.
@@ -104,9 +116,7 @@ TEST_F(WriteTest, ValuesNeverBecomeSql) {
     EXPECT_EQ(text_of("SELECT nom_mer FROM mercadorias WHERE cod_red = 2", "NOM_MER"), hostile);
     EXPECT_EQ(integer_of("SELECT COUNT(cod_bar) AS n FROM mercadorias", "N"), 0);
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition().equal("nom_mer", hostile)));
-    EXPECT_EQ(dtm.qrySelect1.integer("COD_RED"), 2);
-    dtm.qrySelect1.next();
-    EXPECT_TRUE(dtm.qrySelect1.eof());
+    EXPECT_EQ(selected([](const Query& row) { return row.integer("COD_RED"); }), std::vector<long long>{2});
 }
 
 TEST_F(WriteTest, NamesThatAreNotPlainIdentifiersAreRefusedBeforeAnythingRuns) {
@@ -149,15 +159,18 @@ TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndC
     insert_receipt(6, 2);
 
     std::vector<long long> walked;
-    dtm.qryCupom.open("SELECT c.* FROM cupom_fiscal c", Condition().equal("sinc_quilmora", "1").equal("c.nro_cx", "1"),
-                      "ORDER BY c.nro_cupom");
-    while (!dtm.qryCupom.eof()) {
-        const long long nro = dtm.qryCupom.integer("NRO_CUPOM");
+    dtm.open_receipts(Condition().equal("c.sinc_quilmora", "1").equal("c.nro_cx", "1"), 100);
+    long long nro = 0;
+    long long nro_cx = 0;
+    while (dtm.read_receipts(1, [&](const Query& row) {
+        nro = row.integer("NRO_CUPOM");
+        nro_cx = row.integer("NRO_CX");
+    }) == 1) {
         walked.push_back(nro);
         dtm.UPDATEFILE_Matriz("cupom_fiscal",
                               Condition()
                                   .equal("nro_cupom", std::to_string(nro))
-                                  .equal("nro_cx", std::to_string(dtm.qryCupom.integer("NRO_CX")))
+                                  .equal("nro_cx", std::to_string(nro_cx))
                                   .equal("data_cupom", "2023-03-10"),
                               {"sinc_quilmora", "2"});
         ASSERT_NO_THROW(dtm.dtmApiCommit());
@@ -165,7 +178,6 @@ TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndC
         EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = " + std::to_string(nro),
                              "SINC_QUILMORA"),
                   2);
-        dtm.qryCupom.next();
     }
     EXPECT_EQ(walked, (std::vector<long long>{1, 2, 3, 4, 5}));
     EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = 6", "SINC_QUILMORA"), 1);
@@ -215,7 +227,8 @@ TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterT
     Query(erp_program).execute("UPDATE cupom_fiscal SET cod_operador = 9 WHERE nro_cupom = 7");  // not committed
 
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
-    EXPECT_TRUE(dtm.qrySelect1.is_null("COD_OPERADOR"));  // the last committed version
+    // The last committed version.
+    EXPECT_EQ(selected([](const Query& row) { return row.is_null("COD_OPERADOR"); }), std::vector<bool>{true});
     try {
         dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
         FAIL() << "updated a row another transaction holds";
@@ -276,18 +289,19 @@ TEST_F(TransactionTest, ReconnectingCommitsOpenWorkAndDisconnectingRollsItBack) 
 
 TEST_F(TransactionTest, ConnectingClosesTheOpenQueries) {
     insert_receipt(7);
+    const auto number = [](const Query& row) { return row.integer("NRO_CUPOM"); };
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()));
-    dtm.qryFecha.open("SELECT nro_cx FROM cupom_fiscal");
+    dtm.open_receipts(Condition(), 10);
     dtm.dtmConectArdeva(true);
-    EXPECT_FALSE(dtm.qrySelect1.is_open());
-    EXPECT_FALSE(dtm.qryFecha.is_open());
+    EXPECT_TRUE(selected(number).empty());
+    EXPECT_EQ(dtm.read_receipts(10, [](const Query&) {}), 0u);
     dtm.dtmConectArdeva(false);
     EXPECT_THROW(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()), DatabaseError);
 }
 
 TEST_F(TransactionTest, ACommitOnALostConnectionThrowsAndTheNextJobConnectsAgain) {
     insert_receipt(7);
-    dtm.qryCupom.open("SELECT * FROM cupom_fiscal");  // left open on the lost connection
+    dtm.open_receipts(Condition(), 10);  // left open on the lost connection
     dtm.INSERTFILE("mercadorias", {"cod_red", "1"});
     // The server ends the module's attachment, as when the server restarts under it.
     db.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
@@ -323,8 +337,7 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
                             " não respondeu em 10 s", "08001"},
     };
     for (const BadConnection& bad : cases) {
-        dtm.pathBancoArdeva = bad.path;
-        dtm.database_password = bad.password;
+        dtm.set_connection_settings({bad.path, db.user(), bad.password});
         const auto start = std::chrono::steady_clock::now();
         try {
             dtm.dtmConectArdeva(true);
@@ -337,8 +350,7 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << bad.name;
         EXPECT_FALSE(dtm.connected()) << bad.name;
 
-        dtm.pathBancoArdeva = db.path();
-        dtm.database_password = db.password();
+        dtm.set_connection_settings({db.path(), db.user(), db.password()});
         dtm.dtmConectArdeva(true);
         EXPECT_FALSE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition())) << bad.name;
     }
@@ -350,14 +362,17 @@ TEST(EmbeddedEngine, APlainPathIsOpenedWithoutAServer) {
     testing_support::create_erp_database(path);
 
     TdtmApi dtm;
-    dtm.pathBancoArdeva = path;
-    dtm.database_user = "SYSDBA";
-    dtm.database_password = "any";  // the embedded engine does not check it
+    dtm.set_connection_settings({path, "SYSDBA", "any"});  // the embedded engine does not check the password
     dtm.dtmConectArdeva(true);
     dtm.INSERTFILE("mercadorias", {"cod_red", "1", "nom_mer", "Pão de queijo"});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition()));
-    EXPECT_EQ(dtm.qrySelect1.text("NOM_MER"), "Pão de queijo");
+    int rows = 0;
+    dtm.each_selected_row([&](const Query& row) {
+        ++rows;
+        EXPECT_EQ(row.text("NOM_MER"), "Pão de queijo");
+    });
+    EXPECT_EQ(rows, 1);
     dtm.dtmConectArdeva(false);
 }
 

@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quilmora::erp {
 
 class ErpDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dtm.pathBancoArdeva = db.path();
-        dtm.database_user = db.user();
-        dtm.database_password = db.password();
+        dtm.set_connection_settings({db.path(), db.user(), db.password()});
         dtm.dtmConectArdeva(true);
     }
 
@@ -32,6 +32,15 @@ protected:
     }
     long long integer_of(const std::string& sql, const std::string& column) {
         return db.select(sql)->integer(column);
+    }
+
+    // The rows of SelectFile's selection from the one it stands on, each read
+    // by `read`; the selection is closed afterwards.
+    template <typename Read>
+    auto selected(Read&& read) {
+        std::vector<decltype(read(std::declval<const Query&>()))> rows;
+        dtm.each_selected_row([&](const Query& row) { rows.push_back(read(row)); });
+        return rows;
     }
 
     testing_support::FirebirdTestDb db;
