@@ -31,6 +31,10 @@ public:
     // drops connection attempts, so a dead network ends a job with an error
     // instead of holding it.
     static constexpr int connect_timeout_seconds = 10;
+    // connect_timeout_seconds, unless a build with the tests is given a
+    // shorter budget in QUILMORA_TEST_ERP_CONNECT_TIMEOUT (seconds,
+    // zel::test_timing) for a test that needs only its end, not its length.
+    static int connect_timeout();
 
     enum class Ending { Commit, Rollback };
     enum class Access { ReadWrite, ReadOnly };

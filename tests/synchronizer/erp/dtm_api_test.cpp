@@ -1,7 +1,9 @@
 #include <chrono>
 #include <vector>
 
+#include "synchronizer/erp/connection.h"
 #include "tests/support/loopback_ports.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/synchronizer/erp/erp_database_test.h"
 
 namespace erp {
@@ -302,6 +304,19 @@ TEST_F(TransactionTest, ACommitOnALostConnectionThrowsAndTheNextJobConnectsAgain
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias", "N"), 1);
 }
 
+// Ten seconds, unless a test build is given a shorter budget; never a longer one.
+TEST(ConnectBudget, TenSecondsUnlessATestBuildShortensIt) {
+    EXPECT_EQ(Connection::connect_timeout(), 10);
+    const struct {
+        const char* value;
+        int budget;
+    } cases[] = {{"3", 3}, {"30", 10}, {"0", 10}, {"x", 10}};
+    for (const auto& c : cases) {
+        const testing_support::ScopedEnvironment budget("QUILMORA_TEST_ERP_CONNECT_TIMEOUT", c.value);
+        EXPECT_EQ(Connection::connect_timeout(), c.budget) << c.value;
+    }
+}
+
 struct BadConnection {
     const char* name;
     std::string path;
@@ -311,6 +326,9 @@ struct BadConnection {
 };
 
 TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterwards) {
+    // The connect's budget shortened from 10 s: the host that drops the
+    // attempts is given up on within it, and the message names it.
+    const testing_support::ScopedEnvironment budget("QUILMORA_TEST_ERP_CONNECT_TIMEOUT", "3");
     const testing_support::DroppingPort dropping;
     const std::vector<BadConnection> cases = {
         {"missing database file", "127.0.0.1:/nonexistent/erp.fdb", db.password(), "No such file", "08001"},
@@ -320,7 +338,7 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
         // Left to the system, a connect to such a host would take over two minutes.
         {"host dropping connection attempts", "127.0.0.1/" + std::to_string(dropping.port()) + ":/erp.fdb",
          db.password(), "O servidor do banco de dados 127.0.0.1/" + std::to_string(dropping.port()) +
-                            " não respondeu em 10 s", "08001"},
+                            " não respondeu em 3 s", "08001"},
     };
     for (const BadConnection& bad : cases) {
         dtm.pathBancoArdeva = bad.path;
