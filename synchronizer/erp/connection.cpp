@@ -36,7 +36,7 @@ Firebird::ITransaction* start_read_committed(ThrowStatusWrapper* status, Firebir
     for (int tag : {isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_write, isc_tpb_wait}) {
         tpb->insertTag(status, static_cast<unsigned char>(tag));
     }
-    tpb->insertInt(status, isc_tpb_lock_timeout, Connection::lock_wait_seconds);
+    tpb->insertInt(status, isc_tpb_lock_timeout, Connection::lock_wait());
     return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
 }
 
@@ -67,6 +67,13 @@ int check_server_answers(const std::string& database) {
 }
 
 }  // namespace
+
+int Connection::lock_wait() {
+    if (const auto seconds = zel::test_timing("QUILMORA_TEST_ERP_LOCK_WAIT")) {
+        return static_cast<int>(std::min<long>(*seconds, lock_wait_seconds));
+    }
+    return lock_wait_seconds;
+}
 
 int Connection::connect_timeout() {
     if (const auto seconds = zel::test_timing("QUILMORA_TEST_ERP_CONNECT_TIMEOUT")) {

@@ -211,6 +211,10 @@ TEST_F(TransactionTest, AJobSeesWhatAnotherConnectionCommittedMeanwhile) {
 }
 
 TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterTheLockWait) {
+    // The wait shortened from 10 s to 2 s, taken by the transaction the
+    // connect starts.
+    const testing_support::ScopedEnvironment lock_wait("QUILMORA_TEST_ERP_LOCK_WAIT", "2");
+    dtm.dtmConectArdeva(true);
     insert_receipt(7);
     Connection erp_program;
     erp_program.connect(db.path(), db.user(), db.password());
@@ -218,15 +222,30 @@ TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterT
 
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
     EXPECT_TRUE(dtm.qrySelect1.is_null("COD_OPERADOR"));  // the last committed version
+    const auto start = std::chrono::steady_clock::now();
     try {
         dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
         FAIL() << "updated a row another transaction holds";
     } catch (const DatabaseError& error) {
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << "not the wait set";
         EXPECT_EQ(error.sqlstate(), "40001");
         EXPECT_FALSE(error.refuses_data());  // the row's data was never looked at
         EXPECT_NE(std::string(error.what()).find("lock"), std::string::npos) << error.what();
     }
     EXPECT_NO_THROW(dtm.dtmApiCommit());
+}
+
+// Ten seconds, unless a test build is given a shorter wait; never a longer one.
+TEST(LockWait, TenSecondsUnlessATestBuildShortensIt) {
+    EXPECT_EQ(Connection::lock_wait(), 10);
+    const struct {
+        const char* value;
+        int wait;
+    } cases[] = {{"2", 2}, {"60", 10}, {"-1", 10}};
+    for (const auto& c : cases) {
+        const testing_support::ScopedEnvironment wait("QUILMORA_TEST_ERP_LOCK_WAIT", c.value);
+        EXPECT_EQ(Connection::lock_wait(), c.wait) << c.value;
+    }
 }
 
 TEST_F(TransactionTest, AReadOnlyConnectionSeesTheDatabaseAsAtConnectWaitsForNoLockAndWritesNothing) {
