@@ -1,21 +1,26 @@
 #include "guardian/guardian.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
+#include "common/test_timings.h"
 #include "guardian/guardian_files.h"
 
 namespace quilmora::guardian {
-namespace {
 
-// The ping waits more than a minute between a request and the look for its
-// answer, and between that look and the next request.
-constexpr std::int64_t kPingSeconds = 60;
-
-}  // namespace
+PingTimings ping_timings() {
+    PingTimings timings;
+    if (const auto tick = common::test_timing("QUILMORA_TEST_GUARDIAN_TICK_MS")) {
+        timings.timer1_milliseconds = static_cast<int>(std::min<long>(*tick, std::numeric_limits<int>::max()));
+    }
+    if (const auto limit = common::test_timing("QUILMORA_TEST_GUARDIAN_LIMIT_S")) timings.ping_seconds = *limit;
+    return timings;
+}
 
 Guardian::Guardian(const common::Clock& clock, ProcessControl& processes, GuardianWindow& window,
-                   std::string programFolder)
-    : clock_(clock), processes_(processes), window_(window), folder_(std::move(programFolder)) {}
+                   std::string programFolder, PingTimings timings)
+    : clock_(clock), processes_(processes), window_(window), folder_(std::move(programFolder)), timings_(timings) {}
 
 PingStep Guardian::ping_step() const {
     if (state_.podeTestar) return PingStep::Ready;
@@ -51,14 +56,14 @@ void Guardian::Timer1Timer() {
     if (stopped_ || waiting_to_start_) return;
     const std::int64_t now = clock_.now();
     if (state_.podeTestar) {
-        if (now - state_.uTestePing > kPingSeconds) {
+        if (now - state_.uTestePing > timings_.ping_seconds) {
             state_.uTestePing = now;
             state_.uRespPing = now;
             write_ping_request(folder_);
             state_.podeTestar = false;
             state_.aguardaResp = true;
         }
-    } else if (state_.aguardaResp && now - state_.uRespPing > kPingSeconds) {
+    } else if (state_.aguardaResp && now - state_.uRespPing > timings_.ping_seconds) {
         state_.uRespPing = now;
         state_.uTestePing = now;
         if (!take_ping_answer(folder_)) btnReiniciarSincClick();

@@ -16,15 +16,32 @@ namespace quilmora::guardian {
 
 // Interval of Timer1, the supervision timer.
 inline constexpr int kTimer1Milliseconds = 10000;
+// The ping waits more than this between a request and the look for its
+// answer, and between that look and the next request.
+inline constexpr std::int64_t kPingSeconds = 60;
 // The wait before a start, which gives a process just ended time to go away.
 inline constexpr int kStartWaitMilliseconds = 1000;
+
+// How often Timer1 ticks and how long the ping waits.
+struct PingTimings {
+    int timer1_milliseconds = kTimer1Milliseconds;
+    std::int64_t ping_seconds = kPingSeconds;
+};
+
+// The timings the guardian runs with: kTimer1Milliseconds and kPingSeconds.
+// A build with the tests reads either from QUILMORA_TEST_GUARDIAN_TICK_MS
+// and QUILMORA_TEST_GUARDIAN_LIMIT_S (common::test_timing), so that an
+// end-to-end test sees a restart in seconds instead of minutes; any other
+// build, and an unset or unreadable value, keep the real ones.
+PingTimings ping_timings();
 
 // What the guardian's window provides.
 class GuardianWindow {
 public:
     virtual ~GuardianWindow() = default;
-    // Switches Timer1 on: Guardian::Timer1Timer every kTimer1Milliseconds from
-    // now on. Called once; the timer is never switched off.
+    // Switches Timer1 on: Guardian::Timer1Timer every
+    // Guardian::timings().timer1_milliseconds from now on. Called once; the
+    // timer is never switched off.
     virtual void enableTimer1() = 0;
     // Calls Guardian::startWaitEnded once, kStartWaitMilliseconds from now. A
     // new request before that call replaces the earlier one.
@@ -48,15 +65,16 @@ struct SupervisionState {
 // Where the ping stands, read from the flags.
 enum class PingStep {
     Idle,     // not armed yet: before the first start step has run
-    Ready,    // the next request goes out more than 60 s after the last one
-    Waiting,  // the answer is looked for more than 60 s after the request
+    Ready,    // the next request goes out more than 60 s (ping_seconds) after the last one
+    Waiting,  // the answer is looked for more than 60 s (ping_seconds) after the request
 };
 
 class Guardian {
 public:
     // `programFolder` is the guardian's folder, ending in the separator; the
     // synchronizer is started from it and the files are written into it.
-    Guardian(const common::Clock& clock, ProcessControl& processes, GuardianWindow& window, std::string programFolder);
+    Guardian(const common::Clock& clock, ProcessControl& processes, GuardianWindow& window, std::string programFolder,
+             PingTimings timings = {});
 
     // Starts the synchronizer if asked to and none runs, and arms the ping.
     // Called at the program's start and by every restart. The start itself
@@ -65,9 +83,10 @@ public:
     // The end of the wait asked for by ChamarOutrosEXE.
     void startWaitEnded();
 
-    // One ping step; Timer1 calls it every 10 s. Throws GuardianError when the
-    // request or a restart note cannot be written; the step's time is stamped
-    // all the same, so the next attempt comes a minute later.
+    // One ping step; Timer1 calls it every 10 s (timer1_milliseconds). Throws
+    // GuardianError when the request or a restart note cannot be written; the
+    // step's time is stamped all the same, so the next attempt comes a minute
+    // (ping_seconds) later.
     void Timer1Timer();
 
     // "Reiniciar sincronizador Quilmora", and the ping's answer to silence:
@@ -84,6 +103,7 @@ public:
     // The guardian going away, however it ends: ends every synchronizer again.
     void FormDestroy();
 
+    const PingTimings& timings() const { return timings_; }
     const SupervisionState& state() const { return state_; }
     PingStep ping_step() const;
     // True between ChamarOutrosEXE and the end of its wait.
@@ -96,6 +116,7 @@ private:
     ProcessControl& processes_;
     GuardianWindow& window_;
     std::string folder_;
+    PingTimings timings_;
     SupervisionState state_;
     bool timer1_enabled_ = false;
     bool waiting_to_start_ = false;

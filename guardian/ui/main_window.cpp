@@ -34,7 +34,7 @@ QPushButton* bit_button(QWidget* form, const char* name, const QString& text, QS
 }  // namespace
 
 TfrmPrincipal::TfrmPrincipal(const std::string& programFolder, const common::Clock& clock)
-    : guardian_(clock, processes_, *this, programFolder), Timer1_(this), startWait_(this) {
+    : guardian_(clock, processes_, *this, programFolder, ping_timings()), Timer1_(this), startWait_(this) {
     setObjectName("frmPrincipal");
     setWindowTitle("Guardian Quilmora");
     setWindowIcon(main_icon());
@@ -55,7 +55,7 @@ TfrmPrincipal::TfrmPrincipal(const std::string& programFolder, const common::Clo
     connect(tray.sair, &QAction::triggered, this, &TfrmPrincipal::sairClick);
 
     Timer1_.setObjectName("Timer1");
-    Timer1_.setInterval(kTimer1Milliseconds);
+    Timer1_.setInterval(guardian_.timings().timer1_milliseconds);
     connect(&Timer1_, &QTimer::timeout, this, &TfrmPrincipal::Timer1Timer);
     startWait_.setObjectName("startWait");
     startWait_.setSingleShot(true);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/platform/platform.h"
+#include "common/test_timings.h"
 #include "synchronizer/erp/database_name.h"
 #include "synchronizer/erp/firebird_client.h"
 
@@ -35,7 +36,7 @@ Firebird::ITransaction* start_read_committed(ThrowStatusWrapper* status, Firebir
     for (int tag : {isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_write, isc_tpb_wait}) {
         tpb->insertTag(status, static_cast<unsigned char>(tag));
     }
-    tpb->insertInt(status, isc_tpb_lock_timeout, Connection::lock_wait_seconds);
+    tpb->insertInt(status, isc_tpb_lock_timeout, Connection::lock_wait());
     return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
 }
 
@@ -52,20 +53,34 @@ Firebird::ITransaction* start_read_only_snapshot(ThrowStatusWrapper* status, Fir
 // that answers; a host that drops connection attempts would hold it for
 // minutes, so that is found out first, within the same budget.
 int check_server_answers(const std::string& database) {
+    const int budget = Connection::connect_timeout();
     const auto server = server_of(database);
-    if (!server) return Connection::connect_timeout_seconds;
+    if (!server) return budget;
     const auto start = std::chrono::steady_clock::now();
-    if (platform::tcp_probe(server->host, server->port, Connection::connect_timeout_seconds * 1000) ==
-        platform::TcpProbe::TimedOut) {
-        throw DatabaseError("O servidor do banco de dados " + server->host + "/" + server->port +
-                                " não respondeu em " + std::to_string(Connection::connect_timeout_seconds) + " s",
+    if (platform::tcp_probe(server->host, server->port, budget * 1000) == platform::TcpProbe::TimedOut) {
+        throw DatabaseError("O servidor do banco de dados " + server->host + "/" + server->port + " não respondeu em " +
+                                std::to_string(budget) + " s",
                             "08001");
     }
     const auto spent = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-    return std::max(1, Connection::connect_timeout_seconds - static_cast<int>(spent.count()));
+    return std::max(1, budget - static_cast<int>(spent.count()));
 }
 
 }  // namespace
+
+int Connection::lock_wait() {
+    if (const auto seconds = common::test_timing("QUILMORA_TEST_ERP_LOCK_WAIT")) {
+        return static_cast<int>(std::min<long>(*seconds, lock_wait_seconds));
+    }
+    return lock_wait_seconds;
+}
+
+int Connection::connect_timeout() {
+    if (const auto seconds = common::test_timing("QUILMORA_TEST_ERP_CONNECT_TIMEOUT")) {
+        return static_cast<int>(std::min<long>(*seconds, connect_timeout_seconds));
+    }
+    return connect_timeout_seconds;
+}
 
 Connection::~Connection() {
     disconnect(Ending::Rollback);

@@ -27,10 +27,18 @@ class Connection {
 public:
     // Seconds a statement waits for a row another transaction has locked.
     static constexpr int lock_wait_seconds = 10;
+    // lock_wait_seconds, unless a build with the tests is given a shorter
+    // wait in QUILMORA_TEST_ERP_LOCK_WAIT (seconds, common::test_timing); read
+    // when a connection starts its transaction.
+    static int lock_wait();
     // Seconds a whole connect may take, also to a host that does not answer or
     // drops connection attempts, so a dead network ends a job with an error
     // instead of holding it.
     static constexpr int connect_timeout_seconds = 10;
+    // connect_timeout_seconds, unless a build with the tests is given a
+    // shorter budget in QUILMORA_TEST_ERP_CONNECT_TIMEOUT (seconds,
+    // common::test_timing) for a test that needs only its end, not its length.
+    static int connect_timeout();
 
     enum class Ending { Commit, Rollback };
     enum class Access { ReadWrite, ReadOnly };

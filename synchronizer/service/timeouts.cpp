@@ -1,21 +1,13 @@
 #include "synchronizer/service/timeouts.h"
 
-#include <cstdlib>
-#include <exception>
-#include <string>
+#include "common/test_timings.h"
 
 namespace quilmora::service {
 
 Timeouts post_timeouts() {
-#ifdef QUILMORA_TEST_TIMINGS
-    if (const char* seconds = std::getenv("QUILMORA_TEST_POST_TIMEOUT")) {
-        try {
-            const long value = std::stol(seconds);
-            if (value > 0) return {kConnectTimeout, std::chrono::seconds(value)};
-        } catch (const std::exception&) {
-        }
+    if (const auto seconds = common::test_timing("QUILMORA_TEST_POST_TIMEOUT")) {
+        return {kConnectTimeout, std::chrono::seconds(*seconds)};
     }
-#endif
     return kPostTimeouts;
 }
 

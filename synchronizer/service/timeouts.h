@@ -20,9 +20,9 @@ inline constexpr Timeouts kPostTimeouts{kConnectTimeout, kPostTimeout};
 inline constexpr Timeouts kGetTimeouts{kConnectTimeout, kGetTimeout};
 
 // The limits of a post. A build with the tests reads a whole-request limit in
-// seconds from QUILMORA_TEST_POST_TIMEOUT, so that an end-to-end test can hold
-// a post open for longer than the guardian waits; any other build, and an
-// unset or unreadable value, give kPostTimeouts.
+// seconds from QUILMORA_TEST_POST_TIMEOUT (common::test_timing), so that an
+// end-to-end test can hold a post open for longer than the guardian waits;
+// any other build, and an unset or unreadable value, give kPostTimeouts.
 Timeouts post_timeouts();
 
 }  // namespace quilmora::service

@@ -14,6 +14,7 @@
 #include "common/clock.h"
 #include "tests/e2e/sync_e2e_fixture.h"
 #include "tests/support/loopback_ports.h"
+#include "tests/support/scoped_environment.h"
 
 namespace quilmora {
 namespace {
@@ -253,13 +254,16 @@ TEST_F(NoLossEndToEnd, ADatabaseThatCannotBeReachedEndsTheRunWithAClearMessage) 
     EXPECT_THAT(entries(empty), Contains("Erro na operação\t\"PATH ARDEVA\" está vazio em " +
                                          (folder.path() / "configAPI.ini").string()));
 
+    // quilmora-sync takes the connect's budget, shortened from 10 s, from
+    // the test's environment.
+    const testing_support::ScopedEnvironment budget("QUILMORA_TEST_ERP_CONNECT_TIMEOUT", "3");
     const testing_support::DroppingPort dropping;
     write_settings({{"PATH ARDEVA", "127.0.0.1/" + std::to_string(dropping.port()) + ":/erp.fdb"}});
     const auto start = std::chrono::steady_clock::now();
     const auto silent = run_sync(folder.path());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(silent.exit_status, 1);
-    EXPECT_THAT(entries(silent), Contains(HasSubstr("não respondeu em 10 s")));
+    EXPECT_THAT(entries(silent), Contains(HasSubstr("não respondeu em 3 s")));
 }
 
 }  // namespace

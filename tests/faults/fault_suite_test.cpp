@@ -23,6 +23,7 @@
 #include "tests/faults/private_firebird.h"
 #include "tests/support/firebird_test_db.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/sync_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_service.h"
@@ -78,6 +79,7 @@ struct ServiceFault {
     int receipts;
     int cancellations;
     int most_runs;
+    const char* post_timeout = nullptr;  // seconds, for QUILMORA_TEST_POST_TIMEOUT; none: the real 30 s
 };
 
 void PrintTo(const ServiceFault& fault, std::ostream* out) { *out << fault.name; }
@@ -105,18 +107,21 @@ ServiceFault dropping() {
     return {"service_drops_one_in_three", every_third(rule), 90, 10, 200};
 }
 
-// Two answers come after the client has given up on them.
+// Two answers come after the client has given up on them: a second after the
+// post time-out, shortened from 30 s to 3 s for the case.
 ServiceFault slower_than_the_timeout() {
     AnswerRule rule;
     rule.calls = {40, 140};
-    rule.delay = 31s;
-    return {"service_slower_than_timeout", posts_of_movements(rule), 300, 30, 10};
+    rule.delay = 4s;
+    return {"service_slower_than_timeout", posts_of_movements(rule), 300, 30, 10, "3"};
 }
 
 class ServiceFaults : public FaultSuite, public ::testing::WithParamInterface<ServiceFault> {};
 
 TEST_P(ServiceFaults, LoseNothingAndMarkNothingWrongly) {
     const ServiceFault& fault = GetParam();
+    // quilmora-sync takes it from the test's environment.
+    const testing_support::ScopedEnvironment post_timeout("QUILMORA_TEST_POST_TIMEOUT", fault.post_timeout);
     FirebirdTestDb db;
     db.execute(backlog_sql(1, fault.receipts, fault.cancellations));
     write_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password());

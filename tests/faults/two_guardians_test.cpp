@@ -3,7 +3,9 @@
 // synchronizer every two or three minutes. The second one now says so and
 // ends at once; the first keeps supervising without a restart. Every
 // guardian runs in a PID namespace of its own, with the sleeper test program
-// standing in for the synchronizer and the test answering the pings for it.
+// standing in for the synchronizer and the test answering the pings for it
+// at once, so the guardians tick every second and wait 5 s for an answer
+// instead of a minute.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -81,7 +83,9 @@ TEST(GuardianFaults, ASecondGuardianOnTheFolderSaysSoAndEndsAndTheFirstRestartsN
     fs::create_directories(folder);
     fs::copy_file(QUILMORA_GUARDIAN_PATH, guardian);
     fs::copy_file(QUILMORA_SLEEPER_PATH, synchronizer);
-    const std::map<std::string, std::string> offscreen{{"QT_QPA_PLATFORM", "offscreen"}};
+    const std::map<std::string, std::string> offscreen{{"QT_QPA_PLATFORM", "offscreen"},
+                                                       {"QUILMORA_TEST_GUARDIAN_TICK_MS", "1000"},
+                                                       {"QUILMORA_TEST_GUARDIAN_LIMIT_S", "5"}};
     const auto restart_notes = [&] {
         int notes = 0;
         for (const auto& entry : fs::directory_iterator(folder)) {

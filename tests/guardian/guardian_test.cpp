@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "guardian/guardian_files.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace quilmora::guardian {
@@ -95,10 +97,10 @@ void move_to(ManualClock& clock, const std::string& time) {
 
 // A guardian in a fresh folder, with its program start already run.
 struct Rig {
-    explicit Rig(common::DateTime start, int runningCopies = 0)
+    explicit Rig(common::DateTime start, int runningCopies = 0, PingTimings timings = {})
         : clock(start),
           processes(folder.with_separator() + kSynchronizerExecutable),
-          guardian(clock, processes, window, folder.with_separator()) {
+          guardian(clock, processes, window, folder.with_separator(), timings) {
         processes.running.assign(static_cast<std::size_t>(runningCopies), "elsewhere/" + kSynchronizerExecutable);
         guardian.ChamarOutrosEXE();
     }
@@ -140,6 +142,7 @@ struct Scenario {
     int running_at_start;
     bool endable;
     std::vector<Row> rows;
+    std::int64_t ping_seconds = kPingSeconds;  // the wait a test build may shorten
 };
 
 constexpr bool T = true;
@@ -148,64 +151,111 @@ using S = PingStep;
 using E = Event;
 
 const Scenario kScenarios[] = {
-    {"AnsweredThenSilent", at(2021, 3, 5, 10, 0, 0), 0, true, {
-        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
-        {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},  // the first tick sends the request
-        {"10:00:21", E::Tick, S::Waiting, T, F, 0, 1, ""},
-        {"10:00:25", E::SynchronizerAnswers, S::Waiting, F, T, 0, 1, ""},
-        {"10:01:11", E::Tick, S::Waiting, F, T, 0, 1, ""},  // 60 s after the request: not yet
-        {"10:01:21", E::Tick, S::Ready, F, F, 0, 1, ""},    // answer found and deleted
-        {"10:02:21", E::Tick, S::Ready, F, F, 0, 1, ""},    // 60 s after the look: not yet
-        {"10:02:31", E::Tick, S::Waiting, T, F, 0, 1, ""},
-        {"10:03:31", E::Tick, S::Waiting, T, F, 0, 1, ""},
-        {"10:03:41", E::Tick, S::Ready, T, F, 1, 0, "end"},  // no answer: note, end, start pending
-        {"10:03:51", E::Tick, S::Ready, T, F, 1, 0, ""},     // no step while the start waits
-        {"10:03:52", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
-        {"10:04:41", E::Tick, S::Ready, T, F, 1, 1, ""},
-        {"10:04:51", E::Tick, S::Waiting, T, F, 1, 1, ""},  // next request a minute after the restart
-    }},
-    {"RhythmAcrossMidnight", at(2021, 12, 31, 23, 59, 19), 0, true, {
-        {"23:59:20", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
-        {"23:59:30", E::Tick, S::Waiting, T, F, 0, 1, ""},
-        {"23:59:45", E::SynchronizerAnswers, S::Waiting, F, T, 0, 1, ""},
-        {"00:00:30", E::Tick, S::Waiting, F, T, 0, 1, ""},
-        {"00:00:40", E::Tick, S::Ready, F, F, 0, 1, ""},
-        {"00:01:40", E::Tick, S::Ready, F, F, 0, 1, ""},
-        {"00:01:50", E::Tick, S::Waiting, T, F, 0, 1, ""},
-    }},
-    {"StartInTheFirstMinuteAfterMidnight", at(2021, 3, 6, 0, 0, 4), 0, true, {
-        {"00:00:05", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
-        {"00:00:15", E::Tick, S::Ready, F, F, 0, 1, ""},
-        {"00:01:00", E::Tick, S::Ready, F, F, 0, 1, ""},  // the clock reads 60: not past it
-        {"00:01:01", E::Tick, S::Waiting, T, F, 0, 1, ""},
-    }},
-    {"ACopyAlreadyRunningIsSupervised", at(2021, 3, 5, 10, 0, 0), 1, true, {
-        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count"},
-        {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
-        {"10:01:21", E::Tick, S::Ready, T, F, 1, 0, "end"},
-        {"10:01:22", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
-    }},
-    {"RestartEndsTwoCopiesAndStartsOne", at(2021, 3, 5, 10, 0, 0), 2, true, {
-        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 2, "count"},
-        {"10:00:30", E::RestartButton, S::Ready, F, F, 1, 0, "end"},
-        {"10:00:31", E::WaitEnds, S::Ready, F, F, 1, 1, "count start"},
-    }},
-    {"ACopyThatDoesNotGoIsNotJoinedByAnother", at(2021, 3, 5, 10, 0, 0), 1, false, {
-        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count"},
-        {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
-        {"10:01:21", E::Tick, S::Ready, T, F, 1, 1, "end"},
-        {"10:01:22", E::WaitEnds, S::Ready, T, F, 1, 1, "count"},
-        {"10:02:22", E::Tick, S::Waiting, T, F, 1, 1, ""},
-        {"10:03:32", E::Tick, S::Ready, T, F, 2, 1, "end"},  // tried again at the ping's rhythm
-    }},
-    {"RestartButtonWhileWaiting", at(2021, 3, 5, 10, 0, 0), 0, true, {
-        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
-        {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
-        {"10:01:20", E::RestartButton, S::Waiting, T, F, 1, 0, "end"},
-        {"10:01:21", E::Tick, S::Waiting, T, F, 1, 0, ""},  // the look waits for the start: no second restart
-        {"10:01:21", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
-        {"10:01:31", E::Tick, S::Waiting, T, F, 1, 1, ""},  // the last request is 80 s old: a new one goes out
-    }},
+    {"AnsweredThenSilent",
+     at(2021, 3, 5, 10, 0, 0),
+     0,
+     true,
+     {
+         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+         {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},  // the first tick sends the request
+         {"10:00:21", E::Tick, S::Waiting, T, F, 0, 1, ""},
+         {"10:00:25", E::SynchronizerAnswers, S::Waiting, F, T, 0, 1, ""},
+         {"10:01:11", E::Tick, S::Waiting, F, T, 0, 1, ""},  // 60 s after the request: not yet
+         {"10:01:21", E::Tick, S::Ready, F, F, 0, 1, ""},    // answer found and deleted
+         {"10:02:21", E::Tick, S::Ready, F, F, 0, 1, ""},    // 60 s after the look: not yet
+         {"10:02:31", E::Tick, S::Waiting, T, F, 0, 1, ""},
+         {"10:03:31", E::Tick, S::Waiting, T, F, 0, 1, ""},
+         {"10:03:41", E::Tick, S::Ready, T, F, 1, 0, "end"},  // no answer: note, end, start pending
+         {"10:03:51", E::Tick, S::Ready, T, F, 1, 0, ""},     // no step while the start waits
+         {"10:03:52", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
+         {"10:04:41", E::Tick, S::Ready, T, F, 1, 1, ""},
+         {"10:04:51", E::Tick, S::Waiting, T, F, 1, 1, ""},  // next request a minute after the restart
+     }},
+    {"RhythmAcrossMidnight",
+     at(2021, 12, 31, 23, 59, 19),
+     0,
+     true,
+     {
+         {"23:59:20", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+         {"23:59:30", E::Tick, S::Waiting, T, F, 0, 1, ""},
+         {"23:59:45", E::SynchronizerAnswers, S::Waiting, F, T, 0, 1, ""},
+         {"00:00:30", E::Tick, S::Waiting, F, T, 0, 1, ""},
+         {"00:00:40", E::Tick, S::Ready, F, F, 0, 1, ""},
+         {"00:01:40", E::Tick, S::Ready, F, F, 0, 1, ""},
+         {"00:01:50", E::Tick, S::Waiting, T, F, 0, 1, ""},
+     }},
+    {"StartInTheFirstMinuteAfterMidnight",
+     at(2021, 3, 6, 0, 0, 4),
+     0,
+     true,
+     {
+         {"00:00:05", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+         {"00:00:15", E::Tick, S::Ready, F, F, 0, 1, ""},
+         {"00:01:00", E::Tick, S::Ready, F, F, 0, 1, ""},  // the clock reads 60: not past it
+         {"00:01:01", E::Tick, S::Waiting, T, F, 0, 1, ""},
+     }},
+    {"ACopyAlreadyRunningIsSupervised",
+     at(2021, 3, 5, 10, 0, 0),
+     1,
+     true,
+     {
+         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count"},
+         {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
+         {"10:01:21", E::Tick, S::Ready, T, F, 1, 0, "end"},
+         {"10:01:22", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
+     }},
+    {"RestartEndsTwoCopiesAndStartsOne",
+     at(2021, 3, 5, 10, 0, 0),
+     2,
+     true,
+     {
+         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 2, "count"},
+         {"10:00:30", E::RestartButton, S::Ready, F, F, 1, 0, "end"},
+         {"10:00:31", E::WaitEnds, S::Ready, F, F, 1, 1, "count start"},
+     }},
+    {"ACopyThatDoesNotGoIsNotJoinedByAnother",
+     at(2021, 3, 5, 10, 0, 0),
+     1,
+     false,
+     {
+         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count"},
+         {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
+         {"10:01:21", E::Tick, S::Ready, T, F, 1, 1, "end"},
+         {"10:01:22", E::WaitEnds, S::Ready, T, F, 1, 1, "count"},
+         {"10:02:22", E::Tick, S::Waiting, T, F, 1, 1, ""},
+         {"10:03:32", E::Tick, S::Ready, T, F, 2, 1, "end"},  // tried again at the ping's rhythm
+     }},
+    {"RestartButtonWhileWaiting",
+     at(2021, 3, 5, 10, 0, 0),
+     0,
+     true,
+     {
+         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+         {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
+         {"10:01:20", E::RestartButton, S::Waiting, T, F, 1, 0, "end"},
+         {"10:01:21", E::Tick, S::Waiting, T, F, 1, 0, ""},  // the look waits for the start: no second restart
+         {"10:01:21", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
+         {"10:01:31", E::Tick, S::Waiting, T, F, 1, 1, ""},  // the last request is 80 s old: a new one goes out
+     }},
+    // The same rhythm with the wait a test build sets through
+    // QUILMORA_TEST_GUARDIAN_LIMIT_S: 5 s instead of a minute.
+    {"AShorterWaitKeepsTheRhythm",
+     at(2021, 3, 5, 10, 0, 0),
+     0,
+     true,
+     {
+         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+         {"10:00:02", E::Tick, S::Waiting, T, F, 0, 1, ""},
+         {"10:00:07", E::Tick, S::Waiting, T, F, 0, 1, ""},   // 5 s after the request: not yet
+         {"10:00:08", E::Tick, S::Ready, T, F, 1, 0, "end"},  // no answer: note, end, start pending
+         {"10:00:09", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
+         {"10:00:13", E::Tick, S::Ready, T, F, 1, 1, ""},  // 5 s after the look: not yet
+         {"10:00:14", E::Tick, S::Waiting, T, F, 1, 1, ""},
+         {"10:00:15", E::SynchronizerAnswers, S::Waiting, F, T, 1, 1, ""},
+         {"10:00:19", E::Tick, S::Waiting, F, T, 1, 1, ""},
+         {"10:00:20", E::Tick, S::Ready, F, F, 1, 1, ""},  // answer found: no second restart
+     },
+     5},
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -214,7 +264,7 @@ class PingTable : public testing::TestWithParam<Scenario> {};
 
 TEST_P(PingTable, StepByStep) {
     const Scenario& scenario = GetParam();
-    Rig rig(scenario.start, scenario.running_at_start);
+    Rig rig(scenario.start, scenario.running_at_start, PingTimings{kTimer1Milliseconds, scenario.ping_seconds});
     rig.processes.endable = scenario.endable;
     EXPECT_EQ(rig.guardian.ping_step(), PingStep::Idle);
     EXPECT_EQ(rig.processes.take_calls(), "") << "nothing is started before the wait ends";
@@ -240,6 +290,19 @@ TEST_P(PingTable, StepByStep) {
 
 INSTANTIATE_TEST_SUITE_P(Guardian, PingTable, testing::ValuesIn(kScenarios),
                          [](const testing::TestParamInfo<Scenario>& p) { return std::string(p.param.name); });
+
+// The program's timings: the real ones unless a test build is given others.
+TEST(GuardianTimings, TheRealOnesUnlessATestBuildIsGivenOthers) {
+    const PingTimings real = ping_timings();
+    EXPECT_EQ(real.timer1_milliseconds, 10000);
+    EXPECT_EQ(real.ping_seconds, 60);
+
+    testing_support::ScopedEnvironment tick("QUILMORA_TEST_GUARDIAN_TICK_MS", "250");
+    testing_support::ScopedEnvironment limit("QUILMORA_TEST_GUARDIAN_LIMIT_S", "4");
+    const PingTimings shortened = ping_timings();
+    EXPECT_EQ(shortened.timer1_milliseconds, 250);
+    EXPECT_EQ(shortened.ping_seconds, 4);
+}
 
 TEST(GuardianFiles, RequestAndRestartNoteAreOneLineEndingInCrLf) {
     Rig rig(at(2020, 12, 1, 9, 4, 0));

@@ -3,8 +3,11 @@
 // folder whose name holds a blank and an accented letter, on Qt's offscreen
 // platform. First with the sleeper test program standing in for the
 // synchronizer, then with the real QuilmoraAPI against the Firebird test
-// server and the test service. The guardian's rhythm is real time (10 s
-// ticks, a minute's wait for the answer), so the real runs take minutes.
+// server and the test service. One run keeps the guardian's real rhythm
+// (10 s ticks, a minute's wait for the answer) and takes a couple of
+// minutes; the others give the guardian a tick of a second and a shorter
+// wait (QUILMORA_TEST_GUARDIAN_TICK_MS, QUILMORA_TEST_GUARDIAN_LIMIT_S), while
+// QuilmoraAPI keeps its own timers.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -52,6 +56,18 @@ std::optional<Clock::time_point> when(std::chrono::seconds limit, const std::fun
     }
     return Clock::now();
 }
+
+// The guardian's timings in a run that shortens them: a tick of a second, and
+// `limit` seconds' wait for the answer and between two requests.
+std::map<std::string, std::string> guardian_timings(int limit) {
+    return {{"QUILMORA_TEST_GUARDIAN_TICK_MS", "1000"}, {"QUILMORA_TEST_GUARDIAN_LIMIT_S", std::to_string(limit)}};
+}
+// The wait where QuilmoraAPI answers through its ping timer (20 s): longer,
+// so that a live synchronizer answers in time.
+constexpr int kIdleLimit = 30;
+// The wait where QuilmoraAPI is in a job from its first tick (10 s after its
+// start) on and answers between two documents: longer than that first tick.
+constexpr int kBusyLimit = 20;
 
 std::vector<fs::path> restart_notes(const fs::path& folder) {
     std::vector<fs::path> notes;
@@ -126,7 +142,8 @@ protected:
     }
 
     // Starts the guardian and waits for its synchronizer; the first request
-    // goes out at the guardian's first tick.
+    // goes out at the guardian's first tick. The guardian's own timings
+    // unless `environment` shortens them.
     pid_t start_and_wait_for_synchronizer(const std::map<std::string, std::string>& environment = {}) {
         start_guardian(environment);
         pid_t pid = -1;
@@ -143,11 +160,12 @@ protected:
 };
 
 TEST_F(GuardianWithQuilmoraApi, ThePingGoesBackAndForthAndEncerrarEndsBoth) {
-    const pid_t synchronizer_pid = start_and_wait_for_synchronizer();
+    const pid_t synchronizer_pid = start_and_wait_for_synchronizer(guardian_timings(kIdleLimit));
     ASSERT_GT(synchronizer_pid, 0);
 
-    // The first request lands as the synchronizer's first job begins, which
-    // answers it at once: the request may be gone before it is seen.
+    // The first request goes out a tick after the start and is answered by
+    // the synchronizer's first job (10 s after its start) or its ping timer:
+    // the request may be gone before it is seen.
     const auto request =
         when(std::chrono::seconds(30), [&] { return exists("test-ping.txt") || exists("resp-ping.txt"); });
     ASSERT_TRUE(request) << "no request at the guardian's first tick";
@@ -157,7 +175,8 @@ TEST_F(GuardianWithQuilmoraApi, ThePingGoesBackAndForthAndEncerrarEndsBoth) {
     ASSERT_TRUE(look) << "the guardian did not take the answer";
     std::printf("request -> answer %.1f s, request -> answer taken %.1f s\n", seconds(*request, *answer),
                 seconds(*request, *look));
-    EXPECT_GE(seconds(*request, *look), 55.0) << "the answer is looked for a minute after the request";
+    EXPECT_GE(seconds(*request, *look), kIdleLimit - 5.0) << "the answer is looked for the set wait after the request";
+    EXPECT_LT(seconds(*request, *look), kIdleLimit + 15.0) << "the wait set for the test was not honoured";
 
     // Alive: nothing restarted.
     EXPECT_EQ(synchronizers(), std::vector<pid_t>{synchronizer_pid});
@@ -171,6 +190,9 @@ TEST_F(GuardianWithQuilmoraApi, ThePingGoesBackAndForthAndEncerrarEndsBoth) {
     EXPECT_TRUE(synchronizers().empty());
 }
 
+// The one run on the guardian's real timings: the request at its first 10 s
+// tick, the restart note a minute (and at most a tick and a few seconds)
+// after it.
 TEST_F(GuardianWithQuilmoraApi, AStoppedSynchronizerIsRestartedWithANote) {
     const pid_t stopped = start_and_wait_for_synchronizer();
     ASSERT_GT(stopped, 0);
@@ -208,9 +230,9 @@ TEST_F(GuardianWithQuilmoraApi, AStoppedSynchronizerIsRestartedWithANote) {
     EXPECT_TRUE(synchronizers().empty());
 }
 
-// A posting cycle of about a hundred seconds, longer than the guardian waits
-// for an answer: 400 receipts behind a service that takes a quarter of a
-// second to answer each post. The synchronizer answers the ping between two
+// A posting cycle of about a minute, three times as long as the guardian
+// waits for an answer here: 400 receipts behind a service that takes 150 ms
+// to answer each post. The synchronizer answers the ping between two
 // documents, so it is not taken for dead: nothing is restarted, the first
 // QuilmoraAPI still runs at the end, and every receipt is posted once.
 TEST_F(GuardianWithQuilmoraApi, ABusyCycleLongerThanTheGuardiansPatienceIsNoDeadProgram) {
@@ -218,8 +240,8 @@ TEST_F(GuardianWithQuilmoraApi, ABusyCycleLongerThanTheGuardiansPatienceIsNoDead
         if (nro != 101) testing_support::insert_receipt(db, testing_support::receipt_row(nro, 1, {2020, 11, 3}));
     }
     testing_support::insert_receipt(db, testing_support::receipt_row(400, 1, {2020, 11, 3}));
-    service.set_slow(std::chrono::milliseconds(250));
-    const pid_t synchronizer_pid = start_and_wait_for_synchronizer();
+    service.set_slow(std::chrono::milliseconds(150));
+    const pid_t synchronizer_pid = start_and_wait_for_synchronizer(guardian_timings(kBusyLimit));
     ASSERT_GT(synchronizer_pid, 0);
 
     const auto posted = when(std::chrono::seconds(240), [&] {
@@ -239,9 +261,10 @@ TEST_F(GuardianWithQuilmoraApi, ABusyCycleLongerThanTheGuardiansPatienceIsNoDead
                              ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month)) /
                              ("Atividade_" + common::Formata_Data({today, {}}, "AAAAMMDD") + ".txt");
     std::istringstream lines(common::cp1252_to_utf8(testing_support::read_file(journal)));
-    // The guardian's first request lands as the cycle begins, with the ping
-    // timer off until the cycle ends; answers recorded after the cycle opened
-    // and before its last sale came from the cycle itself.
+    // The guardian's first request lands before the cycle begins, with the
+    // ping timer off until the cycle ends; answers recorded after the cycle
+    // opened and before its last sale came from the cycle itself: the first
+    // request's, and that of a request made while the cycle ran.
     bool cycle_open = false;
     int sales = 0;
     int pings_in_cycle = 0;
@@ -257,7 +280,7 @@ TEST_F(GuardianWithQuilmoraApi, ABusyCycleLongerThanTheGuardiansPatienceIsNoDead
             ++pings_since_sale;
         }
     }
-    EXPECT_GE(pings_in_cycle, 1) << "no ping answered while the cycle ran";
+    EXPECT_GE(pings_in_cycle, 2) << "no request made while the cycle ran was answered";
 
     ASSERT_TRUE(signal_guardian(SIGTERM));
     EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
@@ -271,10 +294,12 @@ TEST_F(GuardianWithQuilmoraApi, ABusyCycleLongerThanTheGuardiansPatienceIsNoDead
 // the second lands while the post hangs.
 TEST_F(GuardianWithQuilmoraApi, AJobThatHangsIsRestartedByTheGuardian) {
     service.set_slow(std::chrono::seconds(290));
-    const pid_t hung = start_and_wait_for_synchronizer({{"QUILMORA_TEST_POST_TIMEOUT", "300"}});
+    std::map<std::string, std::string> environment = guardian_timings(kBusyLimit);
+    environment.emplace("QUILMORA_TEST_POST_TIMEOUT", "300");
+    const pid_t hung = start_and_wait_for_synchronizer(environment);
     ASSERT_GT(hung, 0);
 
-    const auto note = when(std::chrono::seconds(250), [&] { return !restart_notes(folder).empty(); });
+    const auto note = when(std::chrono::seconds(4 * kBusyLimit + 30), [&] { return !restart_notes(folder).empty(); });
     ASSERT_TRUE(note) << "the hung QuilmoraAPI was not restarted";
     EXPECT_TRUE(when(std::chrono::seconds(10), [&] {
         const std::vector<pid_t> running = synchronizers();
@@ -288,13 +313,17 @@ TEST_F(GuardianWithQuilmoraApi, AJobThatHangsIsRestartedByTheGuardian) {
     EXPECT_TRUE(synchronizers().empty());
 }
 
-// The settings form left open for two minutes under the guardian, on a real
-// desktop: the form keeps the scheduler off but answers the ping, so the
-// person's edits are not ended with the program, and "Salvar" saves them.
+// The settings form left open under the guardian for longer than it waits for
+// an answer (two minutes at a store; here until the guardian has taken an
+// answer to a request made with the form open), on a real desktop: the form
+// keeps the scheduler off but answers the ping, so the person's edits are not
+// ended with the program, and "Salvar" saves them.
 TEST_F(GuardianWithQuilmoraApi, TheSettingsFormOpenForTwoMinutesIsNoDeadProgram) {
     const testing_support::XSession desktop;
-    const pid_t synchronizer_pid =
-        start_and_wait_for_synchronizer({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", desktop.display()}});
+    std::map<std::string, std::string> environment = guardian_timings(kIdleLimit);
+    environment.emplace("QT_QPA_PLATFORM", "xcb");
+    environment.emplace("DISPLAY", desktop.display());
+    const pid_t synchronizer_pid = start_and_wait_for_synchronizer(environment);
     ASSERT_GT(synchronizer_pid, 0);
 
     // The icon's double click opens the main window, its settings button the form.
@@ -305,10 +334,17 @@ TEST_F(GuardianWithQuilmoraApi, TheSettingsFormOpenForTwoMinutesIsNoDeadProgram)
         "xdotool mousemove --window \"$M\" 78 23 click 1 && "
         "xdotool search --sync --onlyvisible --name 'Configura'"))
         << "the settings form did not open";
+    // Open until a request made with the form open has been answered and the
+    // answer taken, and for longer than the guardian's wait.
     const auto opened = Clock::now();
-    while (seconds(opened, Clock::now()) < 125) {
+    enum class Round { NoRequest, Requested, Answered, Taken } round = Round::NoRequest;
+    while (round != Round::Taken || seconds(opened, Clock::now()) < kIdleLimit + 5) {
         ASSERT_TRUE(restart_notes(folder).empty()) << "restarted with the form open";
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_LT(seconds(opened, Clock::now()), 3 * kIdleLimit + 30) << "no whole ping round with the form open";
+        if (round == Round::NoRequest && exists("test-ping.txt")) round = Round::Requested;
+        if (round == Round::Requested && answered()) round = Round::Answered;
+        if (round == Round::Answered && !exists("resp-ping.txt")) round = Round::Taken;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(synchronizers(), std::vector<pid_t>{synchronizer_pid});
 

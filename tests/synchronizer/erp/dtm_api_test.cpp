@@ -3,7 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "synchronizer/erp/connection.h"
 #include "tests/support/loopback_ports.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/synchronizer/erp/erp_database_test.h"
 
 namespace quilmora::erp {
@@ -221,6 +223,10 @@ TEST_F(TransactionTest, AJobSeesWhatAnotherConnectionCommittedMeanwhile) {
 }
 
 TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterTheLockWait) {
+    // The wait shortened from 10 s to 2 s, taken by the transaction the
+    // connect starts.
+    const testing_support::ScopedEnvironment lock_wait("QUILMORA_TEST_ERP_LOCK_WAIT", "2");
+    dtm.dtmConectArdeva(true);
     insert_receipt(7);
     Connection erp_program;
     erp_program.connect(db.path(), db.user(), db.password());
@@ -229,15 +235,30 @@ TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterT
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
     // The last committed version.
     EXPECT_EQ(selected([](const Query& row) { return row.is_null("COD_OPERADOR"); }), std::vector<bool>{true});
+    const auto start = std::chrono::steady_clock::now();
     try {
         dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
         FAIL() << "updated a row another transaction holds";
     } catch (const DatabaseError& error) {
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << "not the wait set";
         EXPECT_EQ(error.sqlstate(), "40001");
         EXPECT_FALSE(error.refuses_data());  // the row's data was never looked at
         EXPECT_NE(std::string(error.what()).find("lock"), std::string::npos) << error.what();
     }
     EXPECT_NO_THROW(dtm.dtmApiCommit());
+}
+
+// Ten seconds, unless a test build is given a shorter wait; never a longer one.
+TEST(LockWait, TenSecondsUnlessATestBuildShortensIt) {
+    EXPECT_EQ(Connection::lock_wait(), 10);
+    const struct {
+        const char* value;
+        int wait;
+    } cases[] = {{"2", 2}, {"60", 10}, {"-1", 10}};
+    for (const auto& c : cases) {
+        const testing_support::ScopedEnvironment wait("QUILMORA_TEST_ERP_LOCK_WAIT", c.value);
+        EXPECT_EQ(Connection::lock_wait(), c.wait) << c.value;
+    }
 }
 
 TEST_F(TransactionTest, AReadOnlyConnectionSeesTheDatabaseAsAtConnectWaitsForNoLockAndWritesNothing) {
@@ -316,6 +337,19 @@ TEST_F(TransactionTest, ACommitOnALostConnectionThrowsAndTheNextJobConnectsAgain
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias", "N"), 1);
 }
 
+// Ten seconds, unless a test build is given a shorter budget; never a longer one.
+TEST(ConnectBudget, TenSecondsUnlessATestBuildShortensIt) {
+    EXPECT_EQ(Connection::connect_timeout(), 10);
+    const struct {
+        const char* value;
+        int budget;
+    } cases[] = {{"3", 3}, {"30", 10}, {"0", 10}, {"x", 10}};
+    for (const auto& c : cases) {
+        const testing_support::ScopedEnvironment budget("QUILMORA_TEST_ERP_CONNECT_TIMEOUT", c.value);
+        EXPECT_EQ(Connection::connect_timeout(), c.budget) << c.value;
+    }
+}
+
 struct BadConnection {
     const char* name;
     std::string path;
@@ -325,6 +359,9 @@ struct BadConnection {
 };
 
 TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterwards) {
+    // The connect's budget shortened from 10 s: the host that drops the
+    // attempts is given up on within it, and the message names it.
+    const testing_support::ScopedEnvironment budget("QUILMORA_TEST_ERP_CONNECT_TIMEOUT", "3");
     const testing_support::DroppingPort dropping;
     const std::vector<BadConnection> cases = {
         {"missing database file", "127.0.0.1:/nonexistent/erp.fdb", db.password(), "No such file", "08001"},
@@ -333,8 +370,9 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
          "Unable to complete network request", "08006"},
         // Left to the system, a connect to such a host would take over two minutes.
         {"host dropping connection attempts", "127.0.0.1/" + std::to_string(dropping.port()) + ":/erp.fdb",
-         db.password(), "O servidor do banco de dados 127.0.0.1/" + std::to_string(dropping.port()) +
-                            " não respondeu em 10 s", "08001"},
+         db.password(),
+         "O servidor do banco de dados 127.0.0.1/" + std::to_string(dropping.port()) + " não respondeu em 3 s",
+         "08001"},
     };
     for (const BadConnection& bad : cases) {
         dtm.set_connection_settings({bad.path, db.user(), bad.password});
