@@ -62,6 +62,12 @@ int end_processes(const std::function<bool(std::string_view executable)>& matche
 // new program does not stay a child of this one. True when it started.
 bool start_program_minimized(const std::string& path);
 
+// The system's request that a program read its settings again (SIGHUP on
+// POSIX; Windows has no such request, and there this does nothing) calls
+// `handler` from now on. It runs in the signal's context, so it may only set
+// a lock-free atomic flag for the program's loop to look at.
+void on_reload_requests(void (*handler)(int));
+
 // While an object of this class lives, the system's requests that the program
 // end in order no longer end it by themselves: each one calls `handler`
 // instead, on a thread other than the program's main thread (so the handler

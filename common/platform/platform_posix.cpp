@@ -196,6 +196,14 @@ struct StopRequests::Watch {
     std::thread watcher;
 };
 
+void on_reload_requests(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_unique<Watch>()) {
     if (pipe2(watch_->pipe, O_CLOEXEC) != 0) return;
     // A burst of signals fills the pipe at worst; the handler never blocks.

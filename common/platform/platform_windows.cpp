@@ -195,6 +195,8 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 struct StopRequests::Watch {};
 
+void on_reload_requests(void (*)(int)) {}
+
 StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_unique<Watch>()) {
     StopState& state = stop_state();
     {

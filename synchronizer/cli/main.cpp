@@ -36,7 +36,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -130,9 +129,7 @@ int main(int argc, char** argv) {
     // loop below; the request is let go only when everything has ended in
     // order, as this object goes last.
     const platform::StopRequests stop_requests([] { g_stop = true; });
-#ifdef SIGHUP
-    std::signal(SIGHUP, request_reload);
-#endif
+    platform::on_reload_requests(request_reload);
 
     const common::SystemClock clock;
     cli::ConsoleTimers timers;

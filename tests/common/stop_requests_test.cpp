@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -78,6 +80,19 @@ TEST(StopRequests, EveryRequestCallsTheHandlerOnItsThreadAndTheEarlierHandlingCo
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(requests.count(), sent);
 }
+
+#ifndef _WIN32
+std::atomic<int> g_reload_requests{0};
+extern "C" void count_reload_request(int) { ++g_reload_requests; }
+
+// A reload request (SIGHUP) reaches its handler and no longer ends the program.
+TEST(ReloadRequests, EachSighupCallsTheHandlerAndTheProgramGoesOn) {
+    on_reload_requests(count_reload_request);
+    ASSERT_EQ(raise(SIGHUP), 0);
+    ASSERT_EQ(raise(SIGHUP), 0);
+    EXPECT_TRUE(eventually([] { return g_reload_requests == 2; }));
+}
+#endif
 
 }  // namespace
 }  // namespace quilmora::platform

@@ -98,8 +98,7 @@ void move_to(ManualClock& clock, const std::string& time) {
 // A guardian in a fresh folder, with its program start already run.
 struct Rig {
     explicit Rig(common::DateTime start, int runningCopies = 0, PingTimings timings = {})
-        : clock(start),
-          processes(folder.with_separator() + kSynchronizerExecutable),
+        : clock(start), processes(folder.with_separator() + kSynchronizerExecutable),
           guardian(clock, processes, window, folder.with_separator(), timings) {
         processes.running.assign(static_cast<std::size_t>(runningCopies), "elsewhere/" + kSynchronizerExecutable);
         guardian.ChamarOutrosEXE();
@@ -151,111 +150,78 @@ using S = PingStep;
 using E = Event;
 
 const Scenario kScenarios[] = {
-    {"AnsweredThenSilent",
-     at(2021, 3, 5, 10, 0, 0),
-     0,
-     true,
-     {
-         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
-         {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},  // the first tick sends the request
-         {"10:00:21", E::Tick, S::Waiting, T, F, 0, 1, ""},
-         {"10:00:25", E::SynchronizerAnswers, S::Waiting, F, T, 0, 1, ""},
-         {"10:01:11", E::Tick, S::Waiting, F, T, 0, 1, ""},  // 60 s after the request: not yet
-         {"10:01:21", E::Tick, S::Ready, F, F, 0, 1, ""},    // answer found and deleted
-         {"10:02:21", E::Tick, S::Ready, F, F, 0, 1, ""},    // 60 s after the look: not yet
-         {"10:02:31", E::Tick, S::Waiting, T, F, 0, 1, ""},
-         {"10:03:31", E::Tick, S::Waiting, T, F, 0, 1, ""},
-         {"10:03:41", E::Tick, S::Ready, T, F, 1, 0, "end"},  // no answer: note, end, start pending
-         {"10:03:51", E::Tick, S::Ready, T, F, 1, 0, ""},     // no step while the start waits
-         {"10:03:52", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
-         {"10:04:41", E::Tick, S::Ready, T, F, 1, 1, ""},
-         {"10:04:51", E::Tick, S::Waiting, T, F, 1, 1, ""},  // next request a minute after the restart
-     }},
-    {"RhythmAcrossMidnight",
-     at(2021, 12, 31, 23, 59, 19),
-     0,
-     true,
-     {
-         {"23:59:20", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
-         {"23:59:30", E::Tick, S::Waiting, T, F, 0, 1, ""},
-         {"23:59:45", E::SynchronizerAnswers, S::Waiting, F, T, 0, 1, ""},
-         {"00:00:30", E::Tick, S::Waiting, F, T, 0, 1, ""},
-         {"00:00:40", E::Tick, S::Ready, F, F, 0, 1, ""},
-         {"00:01:40", E::Tick, S::Ready, F, F, 0, 1, ""},
-         {"00:01:50", E::Tick, S::Waiting, T, F, 0, 1, ""},
-     }},
-    {"StartInTheFirstMinuteAfterMidnight",
-     at(2021, 3, 6, 0, 0, 4),
-     0,
-     true,
-     {
-         {"00:00:05", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
-         {"00:00:15", E::Tick, S::Ready, F, F, 0, 1, ""},
-         {"00:01:00", E::Tick, S::Ready, F, F, 0, 1, ""},  // the clock reads 60: not past it
-         {"00:01:01", E::Tick, S::Waiting, T, F, 0, 1, ""},
-     }},
-    {"ACopyAlreadyRunningIsSupervised",
-     at(2021, 3, 5, 10, 0, 0),
-     1,
-     true,
-     {
-         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count"},
-         {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
-         {"10:01:21", E::Tick, S::Ready, T, F, 1, 0, "end"},
-         {"10:01:22", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
-     }},
-    {"RestartEndsTwoCopiesAndStartsOne",
-     at(2021, 3, 5, 10, 0, 0),
-     2,
-     true,
-     {
-         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 2, "count"},
-         {"10:00:30", E::RestartButton, S::Ready, F, F, 1, 0, "end"},
-         {"10:00:31", E::WaitEnds, S::Ready, F, F, 1, 1, "count start"},
-     }},
-    {"ACopyThatDoesNotGoIsNotJoinedByAnother",
-     at(2021, 3, 5, 10, 0, 0),
-     1,
-     false,
-     {
-         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count"},
-         {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
-         {"10:01:21", E::Tick, S::Ready, T, F, 1, 1, "end"},
-         {"10:01:22", E::WaitEnds, S::Ready, T, F, 1, 1, "count"},
-         {"10:02:22", E::Tick, S::Waiting, T, F, 1, 1, ""},
-         {"10:03:32", E::Tick, S::Ready, T, F, 2, 1, "end"},  // tried again at the ping's rhythm
-     }},
-    {"RestartButtonWhileWaiting",
-     at(2021, 3, 5, 10, 0, 0),
-     0,
-     true,
-     {
-         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
-         {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
-         {"10:01:20", E::RestartButton, S::Waiting, T, F, 1, 0, "end"},
-         {"10:01:21", E::Tick, S::Waiting, T, F, 1, 0, ""},  // the look waits for the start: no second restart
-         {"10:01:21", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
-         {"10:01:31", E::Tick, S::Waiting, T, F, 1, 1, ""},  // the last request is 80 s old: a new one goes out
-     }},
+    {"AnsweredThenSilent", at(2021, 3, 5, 10, 0, 0), 0, true, {
+        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+        {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},  // the first tick sends the request
+        {"10:00:21", E::Tick, S::Waiting, T, F, 0, 1, ""},
+        {"10:00:25", E::SynchronizerAnswers, S::Waiting, F, T, 0, 1, ""},
+        {"10:01:11", E::Tick, S::Waiting, F, T, 0, 1, ""},  // 60 s after the request: not yet
+        {"10:01:21", E::Tick, S::Ready, F, F, 0, 1, ""},    // answer found and deleted
+        {"10:02:21", E::Tick, S::Ready, F, F, 0, 1, ""},    // 60 s after the look: not yet
+        {"10:02:31", E::Tick, S::Waiting, T, F, 0, 1, ""},
+        {"10:03:31", E::Tick, S::Waiting, T, F, 0, 1, ""},
+        {"10:03:41", E::Tick, S::Ready, T, F, 1, 0, "end"},  // no answer: note, end, start pending
+        {"10:03:51", E::Tick, S::Ready, T, F, 1, 0, ""},     // no step while the start waits
+        {"10:03:52", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
+        {"10:04:41", E::Tick, S::Ready, T, F, 1, 1, ""},
+        {"10:04:51", E::Tick, S::Waiting, T, F, 1, 1, ""},  // next request a minute after the restart
+    }},
+    {"RhythmAcrossMidnight", at(2021, 12, 31, 23, 59, 19), 0, true, {
+        {"23:59:20", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+        {"23:59:30", E::Tick, S::Waiting, T, F, 0, 1, ""},
+        {"23:59:45", E::SynchronizerAnswers, S::Waiting, F, T, 0, 1, ""},
+        {"00:00:30", E::Tick, S::Waiting, F, T, 0, 1, ""},
+        {"00:00:40", E::Tick, S::Ready, F, F, 0, 1, ""},
+        {"00:01:40", E::Tick, S::Ready, F, F, 0, 1, ""},
+        {"00:01:50", E::Tick, S::Waiting, T, F, 0, 1, ""},
+    }},
+    {"StartInTheFirstMinuteAfterMidnight", at(2021, 3, 6, 0, 0, 4), 0, true, {
+        {"00:00:05", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+        {"00:00:15", E::Tick, S::Ready, F, F, 0, 1, ""},
+        {"00:01:00", E::Tick, S::Ready, F, F, 0, 1, ""},  // the clock reads 60: not past it
+        {"00:01:01", E::Tick, S::Waiting, T, F, 0, 1, ""},
+    }},
+    {"ACopyAlreadyRunningIsSupervised", at(2021, 3, 5, 10, 0, 0), 1, true, {
+        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count"},
+        {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
+        {"10:01:21", E::Tick, S::Ready, T, F, 1, 0, "end"},
+        {"10:01:22", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
+    }},
+    {"RestartEndsTwoCopiesAndStartsOne", at(2021, 3, 5, 10, 0, 0), 2, true, {
+        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 2, "count"},
+        {"10:00:30", E::RestartButton, S::Ready, F, F, 1, 0, "end"},
+        {"10:00:31", E::WaitEnds, S::Ready, F, F, 1, 1, "count start"},
+    }},
+    {"ACopyThatDoesNotGoIsNotJoinedByAnother", at(2021, 3, 5, 10, 0, 0), 1, false, {
+        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count"},
+        {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
+        {"10:01:21", E::Tick, S::Ready, T, F, 1, 1, "end"},
+        {"10:01:22", E::WaitEnds, S::Ready, T, F, 1, 1, "count"},
+        {"10:02:22", E::Tick, S::Waiting, T, F, 1, 1, ""},
+        {"10:03:32", E::Tick, S::Ready, T, F, 2, 1, "end"},  // tried again at the ping's rhythm
+    }},
+    {"RestartButtonWhileWaiting", at(2021, 3, 5, 10, 0, 0), 0, true, {
+        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+        {"10:00:11", E::Tick, S::Waiting, T, F, 0, 1, ""},
+        {"10:01:20", E::RestartButton, S::Waiting, T, F, 1, 0, "end"},
+        {"10:01:21", E::Tick, S::Waiting, T, F, 1, 0, ""},  // the look waits for the start: no second restart
+        {"10:01:21", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
+        {"10:01:31", E::Tick, S::Waiting, T, F, 1, 1, ""},  // the last request is 80 s old: a new one goes out
+    }},
     // The same rhythm with the wait a test build sets through
     // QUILMORA_TEST_GUARDIAN_LIMIT_S: 5 s instead of a minute.
-    {"AShorterWaitKeepsTheRhythm",
-     at(2021, 3, 5, 10, 0, 0),
-     0,
-     true,
-     {
-         {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
-         {"10:00:02", E::Tick, S::Waiting, T, F, 0, 1, ""},
-         {"10:00:07", E::Tick, S::Waiting, T, F, 0, 1, ""},   // 5 s after the request: not yet
-         {"10:00:08", E::Tick, S::Ready, T, F, 1, 0, "end"},  // no answer: note, end, start pending
-         {"10:00:09", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
-         {"10:00:13", E::Tick, S::Ready, T, F, 1, 1, ""},  // 5 s after the look: not yet
-         {"10:00:14", E::Tick, S::Waiting, T, F, 1, 1, ""},
-         {"10:00:15", E::SynchronizerAnswers, S::Waiting, F, T, 1, 1, ""},
-         {"10:00:19", E::Tick, S::Waiting, F, T, 1, 1, ""},
-         {"10:00:20", E::Tick, S::Ready, F, F, 1, 1, ""},  // answer found: no second restart
-     },
-     5},
+    {"AShorterWaitKeepsTheRhythm", at(2021, 3, 5, 10, 0, 0), 0, true, {
+        {"10:00:01", E::WaitEnds, S::Ready, F, F, 0, 1, "count start"},
+        {"10:00:02", E::Tick, S::Waiting, T, F, 0, 1, ""},
+        {"10:00:07", E::Tick, S::Waiting, T, F, 0, 1, ""},   // 5 s after the request: not yet
+        {"10:00:08", E::Tick, S::Ready, T, F, 1, 0, "end"},  // no answer: note, end, start pending
+        {"10:00:09", E::WaitEnds, S::Ready, T, F, 1, 1, "count start"},
+        {"10:00:13", E::Tick, S::Ready, T, F, 1, 1, ""},     // 5 s after the look: not yet
+        {"10:00:14", E::Tick, S::Waiting, T, F, 1, 1, ""},
+        {"10:00:15", E::SynchronizerAnswers, S::Waiting, F, T, 1, 1, ""},
+        {"10:00:19", E::Tick, S::Waiting, F, T, 1, 1, ""},
+        {"10:00:20", E::Tick, S::Ready, F, F, 1, 1, ""},     // answer found: no second restart
+    }, 5},
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
