@@ -433,6 +433,21 @@ TEST_F(SynchronizerTest, AJobsProgressAnswersThePingRunsTheLoopAndShowsHowFarItI
     EXPECT_EQ(pings, 2);
 }
 
+// A resend request's day reaches the date edit through the job's report, so
+// the window shows the day being honoured; a later button uses it.
+TEST_F(SynchronizerTest, TheDayAJobReportsIsTheDateEditsDay) {
+    start();
+    jobs.during = [&] {
+        progress.dia({2020, 11, 3});
+        jobs.during = nullptr;
+    };
+    EXPECT_TRUE(sync.btnGetReenvioClick());
+    EXPECT_EQ(window.edtData, (common::Date{2020, 11, 3}));
+    window.modoEnvio = SendMode::Data;
+    EXPECT_TRUE(sync.btnEnviaClick());
+    EXPECT_EQ(take_calls().back(), "PostVendas(Data 03/11/2020,)");
+}
+
 // What the loop delivers while a job runs (a tick, a click, the settings
 // form, an activation) starts nothing inside it and switches no timer on; an
 // activation is taken up when the job has ended.
