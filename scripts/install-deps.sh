@@ -1,40 +1,40 @@
 #!/bin/sh
-# Installs every Debian package the project needs to build, test and run,
-# the Windows cross build and Wine for its tests (scripts/windows-tests.sh),
-# and to take the window programs' screenshots (scripts/screenshots.sh).
-# Idempotent: packages already present are left alone, and apt is not touched
-# at all when nothing is missing.
+# Installs the Debian packages a tier of the scripts needs (scripts/lib/packages.sh):
+#   scripts/install-deps.sh [run|fast|windows|all]      (all by default)
+# run: the run command; fast: the fast tier of the tests; windows: the Windows
+# cross build with its tests under Wine; all: everything the test command and
+# the screenshots need. Idempotent: packages already present are left alone,
+# and apt is not touched at all when nothing is missing.
 set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/scripts/lib/packages.sh"
 
-PACKAGES="
-build-essential cmake pkg-config git ca-certificates procps
-libgtest-dev libgmock-dev googletest libbenchmark-dev
-firebird-dev libfbclient2 firebird3.0-server firebird3.0-server-core firebird3.0-utils
-libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
-jq faketime
-g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-debian-archive-keyring util-linux
-qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-wine
-xvfb xauth trayer openbox xdotool imagemagick
-dpkg-dev adduser systemd time
-clang-14 libclang-rt-14-dev llvm-14
-"
+tier="${1:-all}"
+case "$tier" in
+    run) PACKAGES="$PACKAGES_RUN" ;;
+    fast) PACKAGES="$PACKAGES_FAST" ;;
+    windows) PACKAGES="$PACKAGES_WINDOWS" ;;
+    all) PACKAGES="$PACKAGES_ALL" ;;
+    *) echo "usage: $0 [run|fast|windows|all]" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $PACKAGES; do
+    case " $missing " in *" $p "*) continue ;; esac
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $p"
     fi
 done
 
 if [ -z "$missing" ]; then
-    echo "install-deps: all packages present"
+    echo "install-deps: all packages of the $tier tier present"
     exit 0
 fi
 
-echo "install-deps: installing$missing"
+echo "install-deps: installing for the $tier tier:$missing"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
+# shellcheck disable=SC2086
 $SUDO apt-get install -y -q --no-install-recommends $missing

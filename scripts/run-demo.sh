@@ -146,7 +146,7 @@ list_log_files() {
 }
 
 step "Installing what is missing"
-"$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/install-deps.sh" run
 
 step "Building into $BUILD_DIR"
 "$ROOT/scripts/build.sh"

@@ -102,7 +102,7 @@ double_click_middle() {
 shoot_window() { import -frame -window "$1" "PNG24:$2"; }
 
 step "Installing what is missing, building"
-"$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/install-deps.sh" all
 "$ROOT/scripts/build.sh"
 
 step "Program folder $WORK"

@@ -11,7 +11,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 export BUILD_DIR
 
-"$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/install-deps.sh" fast
 started=$(date +%s)
 "$ROOT/scripts/build.sh"
 built=$(date +%s)

@@ -39,7 +39,7 @@ release_programs() {
 }
 
 all_started=$(date +%s)
-"$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/install-deps.sh" all
 step "build and test suite" suite
 step "sanitizer build and test suite" "$ROOT/scripts/sanitize-tests.sh"
 step "fuzz targets" "$ROOT/scripts/fuzz.sh"

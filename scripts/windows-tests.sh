@@ -20,6 +20,7 @@ finish() {
 }
 trap finish EXIT
 
+"$ROOT/scripts/install-deps.sh" windows
 "$ROOT/scripts/windows-deps.sh"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
