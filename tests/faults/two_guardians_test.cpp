@@ -119,9 +119,7 @@ TEST(GuardianFaults, ASecondGuardianOnTheFolderSaysSoAndEndsAndTheFirstRestartsN
 
     // The lock goes with the guardian that held it: once it has ended, a new
     // one supervises the folder.
-    const std::vector<pid_t> guardians = running_copies(guardian);
-    ASSERT_EQ(guardians.size(), 1u);
-    ASSERT_EQ(kill(guardians.front(), SIGTERM), 0);
+    ASSERT_TRUE(first->signal(SIGTERM));
     EXPECT_EQ(first->wait_for_exit(10s), 0);
     first.reset();
     NamespacedProgram third(guardian, offscreen);

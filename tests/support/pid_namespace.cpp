@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -40,6 +41,47 @@ std::vector<std::string> unshare_command() {
         }
     }
     return {found, "--pid", "--fork", "--mount-proc", "--kill-child", "--"};
+}
+
+// Where the symbolic link `link` leads.
+std::optional<std::string> link_target(const std::string& link) {
+    char target[PATH_MAX];
+    const ssize_t n = readlink(link.c_str(), target, sizeof target);
+    if (n <= 0) return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(n));
+}
+
+// Calls `visit` with the id and the /proc folder of every process this one
+// sees, until `visit` returns true.
+template <typename Visit>
+void for_each_process(Visit visit) {
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long id = std::strtol(entry->d_name, &end, 10);
+        if (id <= 0 || *end != '\0') continue;
+        if (visit(static_cast<pid_t>(id), std::string("/proc/") + entry->d_name)) break;
+    }
+    closedir(proc);
+}
+
+// The id, as this process sees it, of the process of the PID namespace
+// `pid_namespace` (the target of a /proc/PID/ns/pid link) whose id there is
+// `inner`: the last id of the "NSpid:" line of its status.
+std::optional<pid_t> process_in_namespace(const std::string& pid_namespace, const std::string& inner) {
+    std::optional<pid_t> found;
+    for_each_process([&](pid_t id, const std::string& folder) {
+        if (link_target(folder + "/ns/pid") != pid_namespace) return false;
+        std::istringstream status(read_file(folder + "/status"));
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("NSpid:", 0) != 0) continue;
+            if (line.substr(line.find_last_of(" \t") + 1) == inner) found = id;
+            break;
+        }
+        return found.has_value();
+    });
+    return found;
 }
 
 }  // namespace
@@ -75,32 +117,24 @@ void run_again_in_own_pid_namespace(int argc, char** argv) {
 
 std::vector<pid_t> running_copies(const fs::path& executable) {
     std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return found;
-    while (const dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        const long id = std::strtol(entry->d_name, &end, 10);
-        if (id <= 0 || *end != '\0') continue;
+    for_each_process([&](pid_t id, const std::string& folder) {
         // A zombie's link cannot be read.
-        char target[PATH_MAX];
-        const std::string link = std::string("/proc/") + entry->d_name + "/exe";
-        const ssize_t n = readlink(link.c_str(), target, sizeof target);
-        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == executable.string()) {
-            found.push_back(static_cast<pid_t>(id));
-        }
-    }
-    closedir(proc);
+        if (link_target(folder + "/exe") == executable.string()) found.push_back(id);
+        return false;
+    });
     return found;
 }
 
 NamespacedProgram::NamespacedProgram(const fs::path& program, const std::map<std::string, std::string>& environment,
                                      const fs::path& error_file) {
     const std::string status_file = (status_folder_.path() / "status").string();
-    // The first process: a shell that runs the program, reaps whatever ends
-    // in the namespace while it waits, records the program's status and then
-    // holds the namespace open.
+    // The first process: a shell that runs the program, records the
+    // program's id as the namespace sees it, reaps whatever ends in the
+    // namespace while it waits, records the program's status and then holds
+    // the namespace open. Each record is written whole or not at all.
     const std::string init = std::string("\"$0\"") + (error_file.empty() ? "" : " 2> \"$2\"") +
-                             " & wait $!; echo $? > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 3600";
+                             " & echo $! > \"$1.pid.tmp\"; mv \"$1.pid.tmp\" \"$1.pid\";"
+                             " wait $!; echo $? > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"; exec sleep 3600";
     std::vector<std::string> args = unshare_command();
     args.insert(args.end(), {"/bin/sh", "-c", init, program.string(), status_file, error_file.string()});
     std::vector<std::string> env;
@@ -138,6 +172,18 @@ std::optional<int> NamespacedProgram::wait_for_exit(std::chrono::milliseconds ti
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return std::stoi(read_file(status));
+}
+
+bool NamespacedProgram::signal(int sig) const {
+    const fs::path id_file = status_folder_.path() / "status.pid";
+    if (!fs::exists(id_file) || fs::exists(status_folder_.path() / "status")) return false;
+    const std::string inner = std::to_string(std::stoi(read_file(id_file)));
+    // The namespace unshare made for its child, the program's first process.
+    const std::optional<std::string> own_namespace =
+        link_target("/proc/" + std::to_string(unshare_) + "/ns/pid_for_children");
+    if (!own_namespace) return false;
+    const std::optional<pid_t> program = process_in_namespace(*own_namespace, inner);
+    return program && kill(*program, sig) == 0;
 }
 
 }  // namespace quilmora::testing_support

@@ -59,6 +59,12 @@ public:
     // once it has ended within `timeout`.
     std::optional<int> wait_for_exit(std::chrono::milliseconds timeout) const;
 
+    // Sends `sig` to the program started, and to no other process of its
+    // namespace (a copy of the same executable among them: a program that
+    // starts another through a child of its own runs two copies of its image
+    // for a moment); false when it has not started yet or has ended.
+    bool signal(int sig) const;
+
 private:
     TempFolder status_folder_;
     pid_t unshare_ = -1;

@@ -94,11 +94,8 @@ protected:
         environment.emplace("QT_QPA_PLATFORM", "offscreen");
         guardian = std::make_unique<NamespacedProgram>(guardian_program, environment);
     }
-    // Sends `sig` to the running guardian; false when none runs.
-    bool signal_guardian(int sig) const {
-        const std::vector<pid_t> running = running_copies(guardian_program);
-        return running.size() == 1 && kill(running.front(), sig) == 0;
-    }
+    // Sends `sig` to the guardian the test started; false when it does not run.
+    bool signal_guardian(int sig) const { return guardian != nullptr && guardian->signal(sig); }
     std::vector<pid_t> synchronizers() const { return running_copies(synchronizer); }
     bool exists(const char* name) const { return fs::exists(folder / name); }
     // The synchronizer has taken the request and left its answer.
