@@ -51,7 +51,7 @@ else()
     INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
 endif()
 
-if(QUILMORA_BUILD_TESTS)
+if(QUILMORA_BUILD_TESTSERVICE)
   add_library(httplib::httplib INTERFACE IMPORTED)
   if(WIN32)
     # cpp-httplib's single header, compiled into quilmora-testservice; its

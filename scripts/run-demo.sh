@@ -1,12 +1,15 @@
 #!/bin/bash
-# The README's run command: installs what is missing, builds, and runs one
+# The README's run command: installs what is missing (the run tier of
+# scripts/install-deps.sh), builds the two programs it runs, and runs one
 # scheduler tick of quilmora-sync (the posting cycle with the daily closing,
 # the promotion download and storage, then the service's resend requests)
 # against a demo ERP database and the local test service, then summarises what
 # happened. quilmora-sync --status shows what waits before and after the run.
 #
-# Everything lives in a fresh demo folder, $BUILD_DIR/demo (build/demo by
-# default), emptied at every run:
+# The programs are built into a build folder of the demo's own,
+# $DEMO_BUILD_DIR (build-demo by default): a build without the tests, the
+# benchmarks and the window programs. Everything the run makes lives in a
+# fresh demo folder in it, build-demo/demo, emptied at every run:
 #   erp.fdb            the ERP database, a plain path opened by Firebird's
 #                      embedded engine (no server needed)
 #   configAPI.ini      the synchronizer's settings
@@ -22,7 +25,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/scripts/lib/settings.sh"
-export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+BUILD_DIR="${DEMO_BUILD_DIR:-$ROOT/build-demo}"
 DEMO="$BUILD_DIR/demo"
 DB="$DEMO/erp.fdb"
 SERVICE_DIR="$DEMO/service"
@@ -148,8 +151,10 @@ list_log_files() {
 step "Installing what is missing"
 "$ROOT/scripts/install-deps.sh" run
 
-step "Building into $BUILD_DIR"
-"$ROOT/scripts/build.sh"
+step "Building quilmora-sync and quilmora-testservice into $BUILD_DIR"
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILMORA_BUILD_TESTS=OFF \
+    -DQUILMORA_BUILD_TESTSERVICE=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target quilmora-sync quilmora-testservice
 
 step "Creating the demo ERP database $DB"
 rm -rf "$DEMO"
