@@ -4,6 +4,8 @@
 # FUZZ_SECONDS seconds (30 by default) as the tests of that build. Prints one
 # line per target: its runs, executions per second and corpus. Arguments go
 # to ctest: `FUZZ_SECONDS=600 scripts/fuzz.sh -R payment_text` runs one target.
+# CTEST_JUNIT, when set, names the JUnit file its ctest writes (the test
+# command's summary reads it).
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
@@ -17,5 +19,5 @@ cmake --no-warn-unused-cli -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build "$BUILD" -j "$(nproc)" --target fuzzers
 cd "$BUILD"
 rm -f fuzz/work/*/summary.txt
-ctest --output-on-failure -j "$(nproc)" --timeout "$((SECONDS_EACH + 600))" "$@"
+ctest --output-on-failure -j "$(nproc)" --timeout "$((SECONDS_EACH + 600))" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"} "$@"
 cat fuzz/work/*/summary.txt

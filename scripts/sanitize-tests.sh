@@ -6,6 +6,8 @@
 # test started (quilmora-sync, quilmora-testservice); every report is also
 # written under sanitizer-reports/ of that build, and any report there fails
 # this script.
+# CTEST_JUNIT, when set, names the JUnit file its ctest writes (the test
+# command's summary reads it).
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
@@ -25,7 +27,7 @@ export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-suppressions.txt:print_supp
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
 status=0
-ctest --output-on-failure --timeout 600 -j "$(nproc)" || status=$?
+ctest --output-on-failure --timeout 600 -j "$(nproc)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"} || status=$?
 if [ -n "$(ls -A "$REPORTS")" ]; then
     echo "sanitize-tests: sanitizer reports:" >&2
     for report in "$REPORTS"/*; do

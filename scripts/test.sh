@@ -6,19 +6,16 @@
 # (scripts/sanitize-tests.sh), then every fuzz target for FUZZ_SECONDS seconds
 # (30 by default; scripts/fuzz.sh); then a Release build of the programs
 # alone, and the Windows cross build with its tests under Wine
-# (scripts/windows-tests.sh). Works on a fresh Debian 12 machine as root. Says
-# how long each step took.
+# (scripts/windows-tests.sh). Works on a fresh Debian 12 machine as root.
+# A failed step does not stop the later ones; the command ends with a table
+# of every step (its tests run, passed, failed and skipped, and its time) and
+# fails when any step failed.
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-
-step() {
-    name="$1"
-    shift
-    started=$(date +%s)
-    "$@"
-    echo "test.sh: $name took $(($(date +%s) - started)) s"
-}
+SUMMARY_DIR="$(mktemp -d)"
+trap 'rm -rf "$SUMMARY_DIR"' EXIT
+. "$ROOT/scripts/lib/test-summary.sh"
 
 # Every test, the Debian package's included (which installs and purges the
 # package on this machine); the build folder is configured without that test
@@ -27,7 +24,8 @@ step() {
 suite() {
     "$ROOT/scripts/build.sh" -DQUILMORA_PACKAGE_TEST=ON
     status=0
-    (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j "$(nproc)") || status=$?
+    (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j "$(nproc)" --output-junit "$CTEST_JUNIT") ||
+        status=$?
     cmake -S "$ROOT" -B "$BUILD_DIR" -DQUILMORA_PACKAGE_TEST=OFF >/dev/null
     return "$status"
 }
@@ -40,9 +38,11 @@ release_programs() {
 
 all_started=$(date +%s)
 "$ROOT/scripts/install-deps.sh" all
-step "build and test suite" suite
-step "sanitizer build and test suite" "$ROOT/scripts/sanitize-tests.sh"
-step "fuzz targets" "$ROOT/scripts/fuzz.sh"
-step "Release build of the programs" release_programs
-step "Windows cross build and its tests under Wine" "$ROOT/scripts/windows-tests.sh"
-echo "test.sh: everything took $(($(date +%s) - all_started)) s"
+failed=0
+summary_step "build and test suite" suite || failed=1
+summary_step "sanitizer build and test suite" "$ROOT/scripts/sanitize-tests.sh" || failed=1
+summary_step "fuzz targets" "$ROOT/scripts/fuzz.sh" || failed=1
+summary_step "Release build of the programs" release_programs || failed=1
+summary_step "Windows cross build and its tests under Wine" "$ROOT/scripts/windows-tests.sh" || failed=1
+summary_print "$(($(date +%s) - all_started))"
+exit "$failed"

@@ -5,6 +5,8 @@
 # and runs its tests under Wine through its own ctest, in the build folder's
 # own Wine prefix; that prefix's Wine session is ended at the end, whatever
 # happened. Says how long it took.
+# CTEST_JUNIT, when set, names the JUnit file its ctest writes (the test
+# command's summary reads it).
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${WINDOWS_BUILD_DIR:-$ROOT/build-windows}"
@@ -26,4 +28,4 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_6
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
-ctest --output-on-failure --timeout 600 -j "$(nproc)"
+ctest --output-on-failure --timeout 600 -j "$(nproc)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}
