@@ -22,9 +22,16 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 (
     flock 9
     if /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 9>&-; then
-        /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 9>&- || true
+        setarch "$(uname -m)" -R /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 9>&- || true
     fi
 ) 9>"$WINEPREFIX.lock"
-# Debian's wine launcher looks for the 32-bit loader first; the programs are
-# 64-bit only.
-exec /usr/lib/wine/wine64 "$@"
+# Debian's Wine has no preloader, which elsewhere reserves the addresses a
+# Windows process needs (the shared user data at 0x7ffe0000 among them)
+# before anything else is mapped. Without it, a randomly placed mapping of
+# Linux's own takes one of them now and then, and the program (or a program
+# it starts) fails before its first instruction with "failed to map the
+# shared user data" (c0000018). The address layout of every Wine process of
+# the tests is therefore fixed (setarch -R, inherited by the processes they
+# start): the same on every run. Debian's wine launcher looks for the 32-bit
+# loader first; the programs are 64-bit only.
+exec setarch "$(uname -m)" -R /usr/lib/wine/wine64 "$@"
