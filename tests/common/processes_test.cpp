@@ -138,7 +138,9 @@ TEST(Processes, StartRunsThePathItselfWithNoArgumentsAndLetsItGo) {
 
     fs::path report = program;
     report += ".started";
-    ASSERT_TRUE(eventually([&] { return fs::exists(report); }));
+    // Readable once the rename that made it has let go of it: Windows opens
+    // the file for the rename and refuses a reader until it is closed.
+    ASSERT_TRUE(eventually([&] { return !read_file(report).empty(); }));
     EXPECT_EQ(read_file(report), "1\n" + program.u8string() + "\n");
     EXPECT_FALSE(fs::exists(tmp.path() / (program_name("Loja") + ".started")));
 

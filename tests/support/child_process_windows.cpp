@@ -133,9 +133,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
                         nullptr, nullptr, &startup, &started)) {
+        const DWORD error = GetLastError();
         close_handle(process_->output);
         close_handle(process_->errors);
-        throw std::runtime_error("cannot start " + arguments.front());
+        throw std::runtime_error("cannot start " + arguments.front() + " (Windows error " + std::to_string(error) + ")");
     }
     CloseHandle(started.hThread);
     process_->process = started.hProcess;

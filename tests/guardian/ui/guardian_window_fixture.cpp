@@ -30,7 +30,11 @@ std::unique_ptr<TfrmPrincipal> GuardianWindowTest::new_window() {
 
 int GuardianWindowTest::running() { return common::ContaProcessos(kSynchronizerExecutable); }
 
-bool GuardianWindowTest::started() const { return fs::exists(synchronizer.string() + ".started"); }
+// The report is there once it can be read: on Windows the rename that makes
+// it holds it open for a moment and refuses readers meanwhile.
+bool GuardianWindowTest::started() const {
+    return !testing_support::read_file(synchronizer.string() + ".started").empty();
+}
 
 void GuardianWindowTest::forget_start() const { fs::remove(synchronizer.string() + ".started"); }
 
