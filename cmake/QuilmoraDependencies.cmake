@@ -43,6 +43,14 @@ if(WIN32)
   # cannot start: only the headers are needed.
   add_library(Firebird::fbclient INTERFACE IMPORTED)
   set_target_properties(Firebird::fbclient PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
+  # The library itself, which goes beside the programs: in a cross build the
+  # one scripts/windows-deps.sh builds into the prefix, without which the
+  # programs built here could not connect; on Windows, where given, the
+  # Firebird kit's.
+  if(CMAKE_CROSSCOMPILING)
+    set(fbclient_required REQUIRED)
+  endif()
+  find_file(FIREBIRD_CLIENT_DLL fbclient.dll HINTS "${QUILMORA_WINDOWS_PREFIX}/bin" ${fbclient_required})
 else()
   find_library(FIREBIRD_CLIENT_LIBRARY fbclient REQUIRED)
   add_library(Firebird::fbclient UNKNOWN IMPORTED)

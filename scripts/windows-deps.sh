@@ -11,6 +11,11 @@
 #                bundle or CA folder compiled in (Schannel reads the Windows
 #                certificate store), without zlib, IDN, SSH, PSL or LDAP
 #   googletest   googletest and googlemock built from /usr/src/googletest
+#   fbclient     the Firebird client library fbclient.dll and its import
+#                library, built from Debian's source packages of firebird3.0
+#                (the version of the installed firebird-dev) and libtommath
+#                by scripts/windows-fbclient.sh: static, so that it imports
+#                system DLLs only
 #   headers      the Firebird client headers of firebird-dev, nlohmann/json
 #                with its CMake files, and cpp-httplib's single header from
 #                Debian's source package of cpp-httplib (the binary package
@@ -84,6 +89,18 @@ if ! up_to_date googletest "$googletest_key"; then
     echo "windows-deps: building googletest from /usr/src/googletest"
     cmake_install googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
     stamp googletest "$googletest_key"
+fi
+
+# The key names the script's own hash too: a changed script builds again.
+firebird_version="$(package_version firebird-dev)"
+tommath_version="$(package_version libtommath1)"
+fbclient_script="$ROOT/scripts/windows-fbclient.sh"
+fbclient_key="firebird3.0 $firebird_version | libtommath $tommath_version | $COMPILER"
+fbclient_key="$fbclient_key | $(sha256sum <"$fbclient_script" | cut -d ' ' -f 1)"
+if ! up_to_date fbclient "$fbclient_key"; then
+    echo "windows-deps: building fbclient.dll from Debian's firebird3.0 $firebird_version and libtommath $tommath_version"
+    "$fbclient_script" "$CACHE" "$firebird_version" "$tommath_version"
+    stamp fbclient "$fbclient_key"
 fi
 
 httplib_version="$(package_version libcpp-httplib-dev)"

@@ -95,9 +95,11 @@ private:
 class SharedLibrary {
 public:
     // Loads the library at `path` (UTF-8). A path with a folder is loaded from
-    // there, the libraries it needs looked for beside it first; a bare file
-    // name goes through the system's own search. Throws std::runtime_error
-    // with the system's reason when it cannot be loaded.
+    // there, the libraries it needs looked for beside it first. A bare file
+    // name goes through the system's own search on POSIX (dlopen's); on
+    // Windows it is looked for only in the program's folder and the system
+    // folder, never in the current folder or along PATH. Throws
+    // std::runtime_error with the system's reason when it cannot be loaded.
     explicit SharedLibrary(const std::string& path);
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;

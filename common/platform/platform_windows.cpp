@@ -243,10 +243,14 @@ std::string system_message(DWORD code) {
 
 SharedLibrary::SharedLibrary(const std::string& path) {
     // With a folder, the library's own dependencies are looked for beside it
-    // first (a client library ships with its runtime).
+    // first (a client library ships with its runtime). A bare name is looked
+    // for in the program's folder and the system folder alone: the system's
+    // default search also takes the current folder and PATH, where a DLL of
+    // that name may have been put by anybody.
     const bool has_folder = path.find_first_of("\\/") != std::string::npos;
-    HMODULE module =
-        LoadLibraryExW(utf8_to_wide(path).c_str(), nullptr, has_folder ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
+    const DWORD search =
+        has_folder ? LOAD_WITH_ALTERED_SEARCH_PATH : LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+    HMODULE module = LoadLibraryExW(utf8_to_wide(path).c_str(), nullptr, search);
     if (module == nullptr) throw std::runtime_error(system_message(GetLastError()));
     handle_ = module;
 }

@@ -11,8 +11,11 @@ namespace {
 
 constexpr const char* kLibraryName = "fbclient.dll";
 
-// The client beside the program comes first (an installer may put the
-// Firebird kit's client there), then the one the system finds.
+// The client beside the program comes first (the build and the installer
+// put it there), then the one in the system folder (where Firebird's own
+// installer may copy it). The current folder and PATH are not searched
+// (platform::SharedLibrary), since anybody may have put a DLL of that name
+// there.
 platform::SharedLibrary load_library() {
     const std::string beside = common::Path_Do_Executavel() + kLibraryName;
     try {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,23 @@ TEST(SharedLibrary, AMissingLibraryThrowsTheSystemsReason) {
         }
     }
 }
+
+#ifdef _WIN32
+// Windows' default search would take a DLL of the name from the current
+// folder: the program's own folder and the system's are searched, not it.
+TEST(SharedLibrary, ABareNameIsNotLookedForInTheCurrentFolder) {
+    const std::filesystem::path library_path = std::filesystem::u8path(QUILMORA_TEST_LIBRARY_PATH);
+    const std::filesystem::path started_in = std::filesystem::current_path();
+    std::filesystem::current_path(library_path.parent_path());
+    EXPECT_THROW(platform::SharedLibrary(library_path.filename().u8string()), std::runtime_error);
+    std::filesystem::current_path(started_in);
+
+    // The library itself loads: its bare name found nothing because of where
+    // it was looked for.
+    const platform::SharedLibrary library(library_path.u8string());
+    EXPECT_NE(library.function("quilmora_test_library_answer"), nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace quilmora

@@ -5,8 +5,9 @@
 namespace quilmora::testing_support {
 namespace {
 
-std::vector<std::string> command_line(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
-    std::vector<std::string> args{QUILMORA_SYNC_PATH, "--folder", folder.u8string()};
+std::vector<std::string> command_line(const std::filesystem::path& program, const std::filesystem::path& folder,
+                                      const std::vector<std::string>& arguments) {
+    std::vector<std::string> args{program.u8string(), "--folder", folder.u8string()};
     args.insert(args.end(), arguments.begin(), arguments.end());
     return args;
 }
@@ -23,8 +24,11 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace
 
-SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
-    ChildProcess sync(command_line(folder, arguments), ChildStream::captured(), ChildStream::captured());
+std::filesystem::path built_sync_program() { return std::filesystem::u8path(QUILMORA_SYNC_PATH); }
+
+SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& program) {
+    ChildProcess sync(command_line(program, folder, arguments), ChildStream::captured(), ChildStream::captured());
     const auto [output, errors] = sync.read_to_end();
     SyncRun run;
     run.exit_status = sync.wait();
@@ -35,7 +39,7 @@ SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::str
 
 SyncProcess::SyncProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                          const std::filesystem::path& output)
-    : process_(command_line(folder, arguments),
+    : process_(command_line(built_sync_program(), folder, arguments),
                output.empty() ? ChildStream::discarded() : ChildStream::to_file(output)) {}
 
 int SyncProcess::wait() { return process_.wait(); }

@@ -16,8 +16,13 @@ struct SyncRun {
     std::vector<std::string> errors;  // standard error
 };
 
-// quilmora-sync --folder FOLDER with `arguments`, to its end.
-SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::string>& arguments = {"--once"});
+// The built quilmora-sync, in the build's bin/ folder.
+std::filesystem::path built_sync_program();
+
+// quilmora-sync --folder FOLDER with `arguments`, to its end; `program` is
+// the executable run.
+SyncRun run_sync(const std::filesystem::path& folder, const std::vector<std::string>& arguments = {"--once"},
+                 const std::filesystem::path& program = built_sync_program());
 
 // quilmora-sync started in the background; killed if still running when the
 // object goes away.

@@ -22,25 +22,28 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
+// A database server that refuses at once, and a service likewise.
+void write_unreachable_settings(const fs::path& folder) {
+    testing_support::write_settings(folder, {{"PATH ARDEVA", "127.0.0.1/1:/nenhum/erp.fdb"},
+                                             {"URLBASE", "http://127.0.0.1:1/"},
+                                             {"chkGetPromo", "NAO"}});
+}
+
 TEST(ProgramFolder, AnAccentedFolderHoldsEverythingTheProgramReadsAndWrites) {
     const TempFolder tmp;
     const fs::path folder = tmp.path() / fs::u8path("Loja Sincronização");
     fs::create_directory(folder);
-    // A database server that refuses at once, and a service likewise.
-    testing_support::write_settings(folder, {{"PATH ARDEVA", "127.0.0.1/1:/nenhum/erp.fdb"},
-                                             {"URLBASE", "http://127.0.0.1:1/"},
-                                             {"chkGetPromo", "NAO"}});
+    write_unreachable_settings(folder);
 
     const SyncRun run = run_sync(folder);
     EXPECT_EQ(run.exit_status, 1);
-    // It read its settings file: the job went for the database it names.
+    // It read its settings file: the job went for the database it names,
+    // through the Firebird client (on Windows the one beside the program),
+    // whose own words say the server refused.
     EXPECT_THAT(run.lines, Not(Contains(HasSubstr("está vazio"))));
     EXPECT_THAT(run.lines, Contains(HasSubstr("Abriu post-vendas")));
-#ifdef _WIN32
-    // No Firebird client on this computer: the program starts all the same,
-    // and its job says which library is missing.
-    EXPECT_THAT(run.lines, Contains(AllOf(HasSubstr("Erro na operação"), HasSubstr("fbclient.dll"))));
-#endif
+    EXPECT_THAT(run.lines, Contains(AllOf(HasSubstr("Erro na operação"),
+                                          HasSubstr("Unable to complete network request to host"))));
 
     // The journal, the month's log folder and the job's lock file are in that
     // folder, and nothing was written beside it.
@@ -54,6 +57,29 @@ TEST(ProgramFolder, AnAccentedFolderHoldsEverythingTheProgramReadsAndWrites) {
     for (const auto& entry : fs::directory_iterator(tmp.path())) beside += entry.path() != folder ? 1 : 0;
     EXPECT_EQ(beside, 0) << "something was written beside the program folder";
 }
+
+#ifdef _WIN32
+// A copy of the program in a folder without the Firebird client, started in
+// the build's bin/ folder, which has one: the program starts all the same,
+// and its job says which library is missing. The client of the current
+// folder is not taken, since anybody may have put a DLL of that name there.
+TEST(ProgramFolder, WithoutTheClientBesideItTheJobSaysWhichLibraryIsMissing) {
+    const TempFolder tmp;
+    const fs::path program = tmp.path() / built_sync_program().filename();
+    fs::copy_file(built_sync_program(), program);
+    write_unreachable_settings(tmp.path());
+
+    ASSERT_TRUE(fs::exists(built_sync_program().parent_path() / "fbclient.dll"));
+
+    const fs::path started_in = fs::current_path();
+    fs::current_path(built_sync_program().parent_path());
+    const SyncRun run = run_sync(tmp.path(), {"--once"}, program);
+    fs::current_path(started_in);
+
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(run.lines, Contains(AllOf(HasSubstr("Erro na operação"), HasSubstr("fbclient.dll"))));
+}
+#endif
 
 }  // namespace
 }  // namespace quilmora::testing_support
