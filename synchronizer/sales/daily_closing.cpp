@@ -1,5 +1,6 @@
 #include "synchronizer/sales/daily_closing.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "synchronizer/sales/accepted_posts.h"
@@ -7,6 +8,7 @@
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/scheduler/version.h"
 #include "synchronizer/service/base_url.h"
+#include "synchronizer/service/clock_probe.h"
 #include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
 
@@ -16,62 +18,97 @@ DiasAFechar dias_a_fechar(const common::Date& ultimo_fechamento, const common::D
     return {ultimo_fechamento.add_days(1), hoje.add_days(-1)};
 }
 
+std::optional<common::Date> hoje_nos_dois_relogios(const common::Date& deste_computador,
+                                                  const std::optional<common::Date>& do_servico) {
+    if (!do_servico) return std::nullopt;
+    return std::min(deste_computador, *do_servico);
+}
+
 void DailyClosing::Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
                                                  const std::optional<std::string>& caixa) {
     conecta_erp(context_);
     aviso_de_gravacao_ = false;
-    if (relogio_discorda()) return;
     // The closings of the run share their connections.
     service::PostSession session(&context_.service_clock);
+    const common::Date hoje = context_.clock.now().date;
     if (std::holds_alternative<scheduler::PendingDays>(dias)) {
         // Every walked day moves the last closing date in memory; the file
         // moves only with an accepted closing, so a restart retries the days
-        // after the last one.
+        // after the last one. The service's clock can only shorten the days
+        // this computer's calendar gives.
         common::Date& ultimo = context_.settings_file.controls().edtDataUltFecha;
-        const DiasAFechar pendentes = dias_a_fechar(ultimo, context_.clock.now().date);
+        if (dias_a_fechar(ultimo, hoje).vazio()) return;
+        const std::optional<common::Date> encerrado = ultimo_dia_encerrado(session);
+        if (!encerrado) return;
+        const DiasAFechar pendentes = dias_a_fechar(ultimo, encerrado->add_days(1));
         if (pendentes.vazio()) return;
         const std::map<common::Date, std::vector<ClosingTotals>> por_dia = totais(pendentes, caixa);
         for (common::Date day = pendentes.primeiro; day <= pendentes.ultimo; day = day.add_days(1)) {
             const auto do_dia = por_dia.find(day);
             const Desfecho desfecho =
                 do_dia == por_dia.end() ? Desfecho{} : executaFechamento(session, do_dia->second, false);
-            // The first answers told that this computer's days are not the
-            // service's: the day is not taken as closed.
-            if (desfecho.relogio_discorda) {
-                relogio_discorda();
-                return;
-            }
             if (desfecho.falha_passageira) return;
             if (desfecho.algum_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
             ultimo = day;
         }
         return;
     }
+    // A day not over yet would be closed with the sales so far, and the last
+    // closing date would reach today: it waits, whoever asks.
     const common::Date& day = std::get<common::Date>(dias);
-    for (const auto& [dia, do_dia] : totais({day, day}, caixa)) {
-        if (executaFechamento(session, do_dia, true).relogio_discorda) relogio_discorda();
+    const std::optional<common::Date> encerrado = day < hoje ? ultimo_dia_encerrado(session) : std::nullopt;
+    if (!encerrado || *encerrado < day) {
+        avisa_adiado(day, caixa, encerrado);
+        return;
     }
+    for (const auto& [dia, do_dia] : totais({day, day}, caixa)) executaFechamento(session, do_dia, true);
 }
 
-bool DailyClosing::relogio_discorda() {
+std::optional<common::Date> DailyClosing::ultimo_dia_encerrado(service::PostSession& session) {
+    service::ServiceClock& relogio = context_.service_clock;
+    if (!relogio.service_utc()) service::pergunta_a_hora(session, context_.base_url.URL_BASE);
+    const common::Date hoje = context_.clock.now().date;
+    const std::optional<common::Date> comum = hoje_nos_dois_relogios(hoje, relogio.service_date());
+    if (!comum) {
+        if (aviso_sem_hora_ != hoje) {
+            context_.activity.addList(std::string(kFechamentoAdiado) + "sem a hora do serviço",
+                                      "As respostas do serviço não dizem que horas são lá; nenhum fechamento é "
+                                      "enviado até que digam");
+            aviso_sem_hora_ = hoje;
+        }
+        return std::nullopt;
+    }
+    aviso_sem_hora_.reset();
+    avisa_relogio();
+    return comum->add_days(-1);
+}
+
+void DailyClosing::avisa_relogio() {
     const service::ServiceClock& relogio = context_.service_clock;
     if (!relogio.disagrees()) {
         if (aviso_de_relogio_) {
             context_.activity.addList(kRelogioCerto, "Relógio deste computador de acordo com o do serviço de novo");
             aviso_de_relogio_.reset();
         }
-        return false;
+        return;
     }
     const common::Date hoje = context_.clock.now().date;
-    if (aviso_de_relogio_ != hoje) {
-        const std::int64_t adiantado = *relogio.computer_ahead();
-        context_.activity.addList(kRelogioErrado, std::string("Relógio deste computador ") +
-                                                      (adiantado > 0 ? "adiantado " : "atrasado ") +
-                                                      service::describe_difference(adiantado) +
-                                                      " em relação ao serviço; fechamentos suspensos");
-        aviso_de_relogio_ = hoje;
-    }
-    return true;
+    if (aviso_de_relogio_ == hoje) return;
+    const std::int64_t adiantado = *relogio.computer_ahead();
+    context_.activity.addList(kRelogioErrado, std::string("Relógio deste computador ") +
+                                                  (adiantado > 0 ? "adiantado " : "atrasado ") +
+                                                  service::describe_difference(adiantado) +
+                                                  " em relação ao serviço; fecha dias só ao fim");
+    aviso_de_relogio_ = hoje;
+}
+
+void DailyClosing::avisa_adiado(const common::Date& day, const std::optional<std::string>& caixa,
+                                const std::optional<common::Date>& encerrado) {
+    const std::string onde = common::short_date(day) + (caixa ? " / Cx: " + *caixa : std::string());
+    const char* porque = day >= context_.clock.now().date ? "o dia ainda não terminou neste computador"
+                         : !encerrado ? "sem a hora do serviço, o dia não pode ser dado por encerrado"
+                                      : "o dia ainda não terminou pelo relógio do serviço";
+    context_.activity.addList(kFechamentoAdiado + onde, std::string(porque) + "; é fechado depois que terminar");
 }
 
 erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::optional<std::string>& caixa) const {
@@ -112,12 +149,7 @@ DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& ses
     for (const ClosingTotals& totals : do_dia) {
         context_.progress("Enviando fechamento: " + common::short_date(totals.day) +
                           " / Cx: " + std::to_string(totals.nro_cx));
-        const Resposta resposta = posta_fechamento(session, totals);
-        if (context_.service_clock.disagrees()) {
-            desfecho.relogio_discorda = true;
-            return desfecho;
-        }
-        switch (resposta) {
+        switch (posta_fechamento(session, totals)) {
         case Resposta::Aceito:
             desfecho.algum_aceito = true;
             if (salva_cada_aceito) salva_ult_fecha(context_, totals.day, aviso_de_gravacao_);

@@ -20,9 +20,12 @@ namespace quilmora::sales {
 // that it agrees again.
 inline constexpr const char* kRelogioErrado = "Relógio do computador errado";
 inline constexpr const char* kRelogioCerto = "Relógio do computador certo";
+// The entry of a closing that waits for its day to be over, or for the
+// service's time.
+inline constexpr const char* kFechamentoAdiado = "Fechamento adiado: ";
 
 // The days the pending walk closes: from the day after the last closing date
-// up to yesterday, oldest first. Today is never closed.
+// up to the day before `hoje`, oldest first. Today is never closed.
 struct DiasAFechar {
     common::Date primeiro;
     common::Date ultimo;
@@ -33,24 +36,34 @@ struct DiasAFechar {
 
 DiasAFechar dias_a_fechar(const common::Date& ultimo_fechamento, const common::Date& hoje);
 
+// The day both clocks are on: this computer's date, or the service's (read in
+// this computer's time zone) when that is earlier. Nothing without the
+// service's date.
+std::optional<common::Date> hoje_nos_dois_relogios(const common::Date& deste_computador,
+                                                  const std::optional<common::Date>& do_servico);
+
 class DailyClosing {
 public:
     explicit DailyClosing(JobContext context) : context_(context) {}
 
-    // `dias` PendingDays: every day after the last closing date up to
-    // yesterday, oldest first; otherwise the one day given. `caixa`: one
-    // register, or every register when absent. Opens the ERP connection afresh and leaves it
-    // open. While the service's answers show its clock and this computer's
-    // more than a quarter of an hour apart, no closing is posted and the last
-    // closing date does not move (a computer a day fast would close today
-    // with half its sales, for good): that is said once a day. A closing the
-    // service refuses (400, or a 2xx other than 200) is recorded and the run
-    // goes on. In the walk over the pending days, a
-    // closing that failed for a passing reason (any other error answer) ends
-    // the walk after that day's other registers, and neither the last closing
-    // date nor the settings file moves to that day: the next walk starts
-    // there again. A transport failure or a database failure stops the run
-    // and is thrown to the caller (service::TransportError, erp::DatabaseError).
+    // `dias` PendingDays: every day after the last closing date that is
+    // over, oldest first; otherwise the one day given. `caixa`: one
+    // register, or every register when absent. A day is over once it is over
+    // by this computer's calendar and by the service's clock read in this
+    // computer's time zone: a clock or a time zone set wrong delays a closing
+    // by its error at most, and never closes a day early. The service's time
+    // comes from an answer of the last minutes or, failing one, from a
+    // request made for it; without it no closing goes out. A given day not
+    // over yet waits, and says why each time. While the clocks disagree by
+    // more than a quarter of an hour that is said once a day. Opens the ERP
+    // connection afresh and leaves it open. A closing the service refuses
+    // (400, or a 2xx other than 200) is recorded and the run goes on. In the
+    // walk over the pending days, a closing that failed for a passing reason
+    // (any other error answer) ends the walk after that day's other
+    // registers, and neither the last closing date nor the settings file
+    // moves to that day: the next walk starts there again. A transport
+    // failure or a database failure stops the run and is thrown to the caller
+    // (service::TransportError, erp::DatabaseError).
     void Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias, const std::optional<std::string>& caixa);
 
 private:
@@ -59,8 +72,16 @@ private:
     struct Desfecho {
         bool algum_aceito = false;
         bool falha_passageira = false;
-        bool relogio_discorda = false;  // an answer showed the clocks apart: the rest waits
     };
+
+    // The last day over by both clocks, learning the service's time first
+    // when no recent answer tells it; nothing without it (said once a day).
+    std::optional<common::Date> ultimo_dia_encerrado(service::PostSession& session);
+    // Says once a day that the clocks disagree, and once that they agree again.
+    void avisa_relogio();
+    // Says why the closing of `day` (of `caixa`, or of every register) waits.
+    void avisa_adiado(const common::Date& day, const std::optional<std::string>& caixa,
+                      const std::optional<common::Date>& encerrado);
 
     // The conditions every statement of a closing run shares: the days of
     // `dias`, the register filter and the company.
@@ -77,15 +98,14 @@ private:
                                bool salva_cada_aceito);
     // Posts one register's closing and records the outcome.
     Resposta posta_fechamento(service::PostSession& session, const ClosingTotals& totals);
-    // Whether the service's clock and this computer's disagree; said once a
-    // day while they do, and once when they agree again.
-    bool relogio_discorda();
 
     JobContext context_;
     // Whether this run has recorded that the settings file cannot be written.
     bool aviso_de_gravacao_ = false;
     // The day the clocks' disagreement was last said; nothing while they agree.
     std::optional<common::Date> aviso_de_relogio_;
+    // The day the want of the service's time was last said.
+    std::optional<common::Date> aviso_sem_hora_;
 };
 
 }  // namespace quilmora::sales

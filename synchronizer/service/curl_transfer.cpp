@@ -177,7 +177,8 @@ void CurlTransfer::keep_cookies() {
 }
 
 RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::string>& headers,
-                                 const std::string* post_body, Timeouts timeouts, std::size_t body_limit) {
+                                 const std::string* post_body, Timeouts timeouts, std::size_t body_limit,
+                                 bool headers_only) {
     CURL* curl = static_cast<CURL*>(handle_);
     const HeaderList header_list = make_header_list(headers);
     Received received;
@@ -219,6 +220,7 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
         set(curl, CURLOPT_READDATA, &outgoing);
     } else {
         set(curl, CURLOPT_HTTPGET, 1L);
+        if (headers_only) set(curl, CURLOPT_NOBODY, 1L);
     }
 
     const CURLcode result = curl_easy_perform(curl);

@@ -50,8 +50,11 @@ public:
     // A body that has left, even in part, is never sent again by libcurl
     // itself: a kept connection found dead after the body went out ends the
     // request with TransportError, since the service may have taken it.
+    // `headers_only` (with no `post_body`) makes it a HEAD: the answer has
+    // its status and headers alone.
     RawAnswer perform(const std::string& url, const std::vector<std::string>& headers,
-                      const std::string* post_body, Timeouts timeouts, std::size_t body_limit);
+                      const std::string* post_body, Timeouts timeouts, std::size_t body_limit,
+                      bool headers_only = false);
 
 private:
     void* handle_;

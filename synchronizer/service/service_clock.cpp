@@ -61,9 +61,36 @@ std::string describe_difference(std::int64_t seconds) {
 }
 
 void ServiceClock::observe(std::string_view date_header) {
-    if (const auto service_time = parse_http_date(date_header)) ahead_ = clock_.utc_seconds() - *service_time;
+    if (const auto service_time = parse_http_date(date_header)) {
+        seen_ = Observation{*service_time, clock_.monotonic_seconds()};
+    }
 }
 
-bool ServiceClock::disagrees() const { return ahead_ && std::llabs(*ahead_) > kToleranceSeconds; }
+std::optional<std::int64_t> ServiceClock::service_utc() const {
+    if (!seen_) return std::nullopt;
+    const std::int64_t since = clock_.monotonic_seconds() - seen_->monotonic;
+    if (since < 0 || since > kFreshSeconds) return std::nullopt;
+    return seen_->service_utc + since;
+}
+
+std::optional<common::Date> ServiceClock::service_date() const {
+    const std::optional<std::int64_t> utc = service_utc();
+    if (!utc) return std::nullopt;
+    // This computer's offset from UTC, as its own two clocks give it.
+    const std::int64_t offset = common::seconds_since_1970(clock_.now()) - clock_.utc_seconds();
+    const std::int64_t local = *utc + offset;
+    return common::Date::from_serial(local >= 0 ? local / 86400 : (local - 86399) / 86400);
+}
+
+std::optional<std::int64_t> ServiceClock::computer_ahead() const {
+    const std::optional<std::int64_t> utc = service_utc();
+    if (!utc) return std::nullopt;
+    return clock_.utc_seconds() - *utc;
+}
+
+bool ServiceClock::disagrees() const {
+    const std::optional<std::int64_t> ahead = computer_ahead();
+    return ahead && std::llabs(*ahead) > kToleranceSeconds;
+}
 
 }  // namespace quilmora::service

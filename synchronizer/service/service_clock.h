@@ -1,8 +1,8 @@
 #pragma once
-// How far this computer's clock is from the service's, learned from the Date
-// header of the service's answers. A computer whose clock is a day fast would
-// take today for yesterday and close it with half its sales; the daily
-// closing waits while the two clocks disagree.
+// The service's time, learned from the Date header of its answers. A day is
+// closed only once it is over by this computer's calendar and by the
+// service's clock: a computer whose clock is a day fast would otherwise take
+// today for yesterday and close it with half its sales.
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +24,10 @@ class ServiceClock {
 public:
     // Clocks further apart than this disagree.
     static constexpr std::int64_t kToleranceSeconds = 15 * 60;
+    // How long an answer tells the service's time: carried forward on the
+    // monotonic clock, which no setting of the computer's clock moves, it
+    // still holds minutes later.
+    static constexpr std::int64_t kFreshSeconds = 5 * 60;
 
     explicit ServiceClock(const common::Clock& clock) : clock_(clock) {}
 
@@ -31,17 +35,29 @@ public:
     // read changes nothing.
     void observe(std::string_view date_header);
 
+    // The service's time now, seconds since 1970 UTC, from an answer of the
+    // last kFreshSeconds; nothing without one.
+    std::optional<std::int64_t> service_utc() const;
+    // The service's date now, read in this computer's time zone: with a
+    // wrong zone whose wall clock was set right it differs from this
+    // computer's date by the zone's error at most.
+    std::optional<common::Date> service_date() const;
     // Seconds this computer's clock is ahead of the service's (behind when
-    // negative), by the latest answer with a readable Date; nothing before one.
-    std::optional<std::int64_t> computer_ahead() const { return ahead_; }
+    // negative), now; nothing without a fresh answer.
+    std::optional<std::int64_t> computer_ahead() const;
 
-    // Whether the latest answer showed the clocks further apart than the
+    // Whether a fresh answer shows the clocks further apart than the
     // tolerance.
     bool disagrees() const;
 
 private:
+    struct Observation {
+        std::int64_t service_utc;
+        std::int64_t monotonic;  // this computer's monotonic clock when it was seen
+    };
+
     const common::Clock& clock_;
-    std::optional<std::int64_t> ahead_;
+    std::optional<Observation> seen_;
 };
 
 }  // namespace quilmora::service

@@ -30,7 +30,9 @@ std::optional<bool> SyncStatus::atrasado() const {
 int SyncStatus::codigo_de_saida() const {
     const std::optional<bool> late = atrasado();
     if (!late) return kErpIlegivel;
-    return *late ? kComAtraso : kSemAtraso;
+    // While the clocks disagree the closings may come late: that asks for a
+    // look as a backlog does.
+    return *late || registros.relogio_errado ? kComAtraso : kSemAtraso;
 }
 
 SyncStatus le_status(const std::string& programFolder, const common::Clock& clock, double idade_maxima_horas) {

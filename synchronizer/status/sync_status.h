@@ -45,7 +45,9 @@ struct SyncStatus {
     // Whether a waiting sale or cancellation record is older than the maximum
     // age; nothing while the ERP could not be read.
     std::optional<bool> atrasado() const;
-    // kSemAtraso, kComAtraso or kErpIlegivel.
+    // kErpIlegivel while the ERP could not be read; otherwise kComAtraso
+    // when something waits longer than the maximum age or the journal's
+    // latest word on the clocks is that they disagree, and kSemAtraso else.
     int codigo_de_saida() const;
 };
 

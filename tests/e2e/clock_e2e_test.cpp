@@ -18,32 +18,62 @@ namespace {
 
 using testing::Contains;
 using testing::HasSubstr;
-using testing::IsEmpty;
 
-// The service's answers put its clock a day behind this computer's, as if the
-// computer's clock were a day fast: the receipts are posted (their days come
-// from the ERP), no closing goes out and the last closing date stays, and the
-// status says why.
-TEST_F(SyncEndToEnd, AComputerADayFastPostsItsSalesButNoClosing) {
+// The service's answers tell its clock: this computer a day fast, or its
+// time zone set wrong with its wall clock right (so its UTC hours off the
+// service's). A day is closed once it is over by both clocks, whether or not
+// a receipt was posted first (the program then asks the service for its
+// time); the receipts are posted whatever the clocks say (their days come
+// from the ERP); the status tells how far apart the clocks are and exits 3
+// while they disagree.
+TEST_F(SyncEndToEnd, AClosingWaitsForItsDayToBeOverByBothClocks) {
+    struct Case {
+        const char* name;
+        long long computer_ahead;  // of the service's clock, in seconds
+        bool posts_first;          // a receipt waits, so the closing walk follows a post
+        std::vector<int> closed;   // the days closed, as days before today
+        const char* said;          // the clock's line (by how much is for the unit tests: seconds pass here)
+    };
+    const std::vector<Case> cases = {
+        {"a day fast, after a post", 86400, true, {2}, "adiantado "},
+        {"a day fast, nothing posted first", 86400, false, {2}, "adiantado "},
+        {"a wrong time zone", -3 * 3600, false, {2, 1}, "atrasado "},
+    };
     const common::Date today = common::SystemClock().now().date;
-    const std::string last_closing = common::short_date(today.add_days(-3));
-    write_settings({{"DataUltFecha", last_closing}});
-    for (int back = 2; back >= 1; --back) insert_receipt(db, receipt_row(10 + back, 1, today.add_days(-back)));
-    receipt(1);
-    AnswerRule a_day_behind;
-    a_day_behind.headers = {{"Date", http_date(common::SystemClock().utc_seconds() - 86400)}};
-    service.set_rules({a_day_behind});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM cupom_fiscal");
+        write_settings({{"DataUltFecha", common::short_date(today.add_days(-3))}});
+        for (int back = 2; back >= 1; --back) {
+            ReceiptRow row = receipt_row(10 + back, 1, today.add_days(-back));
+            row.sinc_quilmora = 2;  // posted already: only the closings remain
+            insert_receipt(db, row);
+        }
+        if (c.posts_first) receipt(1);
+        AnswerRule clock_apart;
+        clock_apart.headers = {{"Date", http_date(common::SystemClock().utc_seconds() - c.computer_ahead)}};
+        service.set_rules({clock_apart});
+        const std::size_t before = service.journal().size();
 
-    const SyncRun run = run_sync(folder.path());
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_THAT(numeros_posted(), testing::UnorderedElementsAre("1", "11", "12"));
-    EXPECT_THAT(closings_in(service.journal()), IsEmpty());
-    EXPECT_THAT(read_file(folder.path() / "configAPI.ini"), HasSubstr("DataUltFecha=" + last_closing + "\r\n"));
-    EXPECT_THAT(entries(run), Contains("Relógio do computador errado\tRelógio deste computador adiantado 1 dia 0 h "
-                                       "00 min em relação ao serviço; fechamentos suspensos"));
+        const SyncRun run = run_sync(folder.path());
+        EXPECT_EQ(run.exit_status, 0);
+        const std::vector<JournalRecord> journal = service.journal();
+        const std::vector<JournalRecord> this_run(journal.begin() + static_cast<long>(before), journal.end());
+        std::vector<std::string> expected;
+        for (int back : c.closed) {
+            expected.push_back(common::Formata_Data({today.add_days(-back), {}}, "AAAA-MM-DD") + "/1");
+        }
+        EXPECT_EQ(closings_in(this_run), expected);
+        const common::Date last = today.add_days(-c.closed.back());
+        EXPECT_THAT(read_file(folder.path() / "configAPI.ini"),
+                    HasSubstr("DataUltFecha=" + common::short_date(last) + "\r\n"));
+        EXPECT_THAT(entries(run), Contains(HasSubstr(std::string("Relógio deste computador ") + c.said)));
+        EXPECT_EQ(movements_in(this_run), c.posts_first ? std::vector<std::string>{"1:1"} : std::vector<std::string>{});
 
-    const SyncRun status = run_sync(folder.path(), {"--status"});
-    EXPECT_THAT(status.lines, Contains(HasSubstr("ATENÇÃO: relógio do computador errado")));
+        const SyncRun status = run_sync(folder.path(), {"--status"});
+        EXPECT_EQ(status.exit_status, 3) << "the clocks disagree";
+        EXPECT_THAT(status.lines, Contains(HasSubstr(std::string("ATENÇÃO: relógio do computador errado"))));
+    }
 }
 
 // Started on the last evening of a year, under a faked clock: what the

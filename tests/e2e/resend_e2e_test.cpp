@@ -1,11 +1,13 @@
 // quilmora-sync run as a process against the Firebird test server and the test
-// service: a resend request for a day of more receipts than one cycle takes.
+// service: a resend request for a day of more receipts than one cycle takes,
+// and closing requests for a day not over yet.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "common/clock.h"
 #include "tests/e2e/sync_e2e_fixture.h"
 
 namespace quilmora {
@@ -37,6 +39,38 @@ TEST_F(SyncEndToEnd, AResendOfADayOfMoreThan400ReceiptsPostsEveryOneOfThemOnce) 
     EXPECT_EQ(times_posted["2:-2001"], 1);
     EXPECT_EQ(times_posted.size(), static_cast<std::size_t>(kReceipts) + 2);
     EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora <> 2")->integer("N"), 0);
+}
+
+// The service asking for the closing of today, or of a later day, would have
+// a day closed with the sales so far, and the last closing date would reach
+// today: such a request waits until its day is over, saying so each time.
+TEST_F(SyncEndToEnd, AClosingRequestForADayNotOverYetWaits) {
+    const common::Date today = common::SystemClock().now().date;
+    const std::string yesterday = common::short_date(today.add_days(-1));
+    write_settings({{"DataUltFecha", yesterday}});
+    for (int back = 0; back <= 1; ++back) {
+        auto sold = testing_support::receipt_row(10 + back, 1, today.add_days(back));
+        sold.sinc_quilmora = 2;
+        insert_receipt(db, sold);
+    }
+    const auto iso = [](const common::Date& d) { return common::Formata_Data({d, {}}, "AAAA-MM-DD"); };
+    service.set_resend_requests(ResendList::Closings, {{iso(today), "1"}, {iso(today.add_days(1)), ""}});
+
+    for (int run_number = 1; run_number <= 2; ++run_number) {
+        SCOPED_TRACE(run_number);
+        const auto run = run_sync(folder.path());
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_THAT(entries(run), testing::IsSupersetOf({
+                                      "Fechamento adiado: " + common::short_date(today) +
+                                          " / Cx: 1\to dia ainda não terminou neste computador; é fechado depois que "
+                                          "terminar",
+                                      "Fechamento adiado: " + common::short_date(today.add_days(1)) +
+                                          "\to dia ainda não terminou neste computador; é fechado depois que terminar",
+                                  }));
+    }
+    EXPECT_TRUE(testing_support::closings_in(service.journal()).empty());
+    EXPECT_THAT(testing_support::read_file(folder.path() / "configAPI.ini"),
+                testing::HasSubstr("DataUltFecha=" + yesterday + "\r\n"));
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(DailyClosingTest, TheServiceGoingDownStopsTheWalkAndKeepsTheDaysAccepted)
 
     EXPECT_THROW(closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt),
                  service::TransportError);
-    EXPECT_EQ(service.journal().size(), 3u);
+    EXPECT_EQ(requests_to("/cierresDiarios").size(), 3u);
     EXPECT_EQ(file_last_closing(), "07/11/2020");
     // The next walk starts again after the last accepted day.
     settings.LoadConfig();
@@ -250,59 +250,125 @@ TEST_F(DailyClosingTest, TheServiceGoingDownStopsTheWalkAndKeepsTheDaysAccepted)
     EXPECT_EQ(file_last_closing(), "09/11/2020");
 }
 
-// A computer whose clock is a day fast takes today for yesterday and would
-// close it with half its sales, for good. While the service's answers show
-// the clocks apart, no closing goes out and the last closing date stays; it
-// is said once a day, and once when the clocks agree again.
-TEST_F(DailyClosingTest, NoClosingGoesOutWhileTheComputersClockDisagreesWithTheServices) {
+// A day is over once it is over by this computer's calendar and by the
+// service's clock, read in this computer's time zone. A computer whose clock
+// is a day fast would otherwise take today for yesterday and close it with
+// half its sales, for good. The walk learns the service's time before its
+// first closing (a HEAD of the base address when no recent answer told it);
+// the disagreement is said once a day, and once when the clocks agree again.
+TEST_F(DailyClosingTest, ADayIsClosedOnlyOnceBothClocksSayItIsOver) {
     a_receipt_a_day_on_two_registers();
     set_last_closing(kToday.add_days(-3));
-    const auto service_date = [&](long long computer_ahead) {
-        return testing_support::http_date(clock.utc_seconds() - computer_ahead);
+    const auto service_a_day_behind = [&] {
+        AnswerRule rule;
+        rule.headers = {{"Date", testing_support::http_date(clock.utc_seconds() - 86400)}};
+        service.set_rules({rule});
     };
     const std::string said = "Relógio do computador errado | Relógio deste computador adiantado 1 dia 0 h 00 min "
-                             "em relação ao serviço; fechamentos suspensos";
+                             "em relação ao serviço; fecha dias só ao fim";
     const auto times_said = [&] {
         const std::vector<std::string> all = entries();
         return std::count(all.begin(), all.end(), said);
     };
 
-    // Nothing was known before the first closing went out; its answer tells,
-    // and its day is not taken as closed.
-    AnswerRule day_behind;
-    day_behind.path = "*/cierresDiarios";
-    day_behind.headers = {{"Date", service_date(86400)}};
-    service.set_rules({day_behind});
+    // This computer's yesterday, 09/11, is the service's today.
+    service_a_day_behind();
     closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
-    EXPECT_THAT(closings_posted(), ElementsAre("2020-11-08/1"));
-    EXPECT_EQ(settings.controls().edtDataUltFecha, kToday.add_days(-3));
-    EXPECT_EQ(file_last_closing(), "07/11/2020");
-    EXPECT_EQ(entries().back(), said);
-
-    // Known now: nothing goes out, a given day neither; said once a day.
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
-    closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 5}, std::nullopt);
-    EXPECT_EQ(closings_posted().size(), 1u);
+    EXPECT_EQ(service.journal().front().method, "HEAD") << "the service's time is asked for first";
+    EXPECT_THAT(closings_posted(), ElementsAre("2020-11-08/1", "2020-11-08/2"));
+    EXPECT_EQ(settings.controls().edtDataUltFecha, (common::Date{2020, 11, 8}));
+    EXPECT_EQ(file_last_closing(), "08/11/2020");
     EXPECT_EQ(times_said(), 1);
-    clock.advance(86400);
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
-    EXPECT_EQ(closings_posted().size(), 1u);
-    EXPECT_EQ(times_said(), 2);
-    EXPECT_EQ(file_last_closing(), "07/11/2020");
 
-    // Another answer shows the clocks agreeing: the walk goes on from the
-    // last closing date.
-    context().service_clock.observe(service_date(60));
-    service.set_rules({});
-    const std::size_t before = entries().size();
+    // Asked for, a day not over waits, whoever asks, and says why each time.
+    for (int i = 0; i < 2; ++i) {
+        closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 9}, std::nullopt);
+        closing.Envia_fechamento_dia_anterior(kToday, std::string("2"));
+    }
+    EXPECT_EQ(closings_posted().size(), 2u);
+    const std::vector<std::string> said_last = entries();
+    EXPECT_THAT(std::vector<std::string>(said_last.end() - 4, said_last.end()),
+                ElementsAre("Fechamento adiado: 09/11/2020 | o dia ainda não terminou pelo relógio do serviço; é "
+                            "fechado depois que terminar",
+                            "Fechamento adiado: 10/11/2020 / Cx: 2 | o dia ainda não terminou neste computador; é "
+                            "fechado depois que terminar",
+                            "Fechamento adiado: 09/11/2020 | o dia ainda não terminou pelo relógio do serviço; é "
+                            "fechado depois que terminar",
+                            "Fechamento adiado: 10/11/2020 / Cx: 2 | o dia ainda não terminou neste computador; é "
+                            "fechado depois que terminar"));
+    EXPECT_EQ(times_said(), 1) << "said once a day";
+    EXPECT_EQ(file_last_closing(), "08/11/2020");
+
+    // A day later the service's 09/11 is over too; the disagreement is said
+    // again on the new day.
+    clock.advance(86400);
+    service_a_day_behind();
     closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
-    EXPECT_EQ(entries().at(before),
-              "Relógio do computador certo | Relógio deste computador de acordo com o do serviço de novo");
+    EXPECT_THAT(closings_posted(), ElementsAre("2020-11-08/1", "2020-11-08/2", "2020-11-09/1", "2020-11-09/2"));
+    EXPECT_EQ(times_said(), 2);
+
+    // The clocks agree again, as the next answer tells once the last one is
+    // minutes old: the walk closes up to this computer's yesterday.
+    service.set_rules({});
+    clock.advance(service::ServiceClock::kFreshSeconds + 1);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
     const auto posted = closings_posted();
-    EXPECT_THAT(std::vector<std::string>(posted.begin() + 1, posted.end()),
-                ElementsAre("2020-11-08/1", "2020-11-08/2", "2020-11-09/1", "2020-11-09/2", "2020-11-10/1",
-                            "2020-11-10/2"));
+    EXPECT_THAT(std::vector<std::string>(posted.begin() + 4, posted.end()),
+                ElementsAre("2020-11-10/1", "2020-11-10/2"));
+    EXPECT_THAT(entries(), testing::Contains("Relógio do computador certo | Relógio deste computador de acordo com "
+                                             "o do serviço de novo"));
     EXPECT_EQ(file_last_closing(), "10/11/2020");
+}
+
+// A time zone set wrong while a person set the wall clock right puts this
+// computer's UTC hours off the service's, with its dates right: a closing
+// then waits at most the zone's error past midnight, and is never stopped.
+TEST_F(DailyClosingTest, AWrongTimeZoneDelaysAClosingByItsErrorAtMost) {
+    a_receipt_a_day_on_two_registers();
+    set_last_closing(kToday.add_days(-2));
+    struct Case {
+        int hour;               // this computer's wall clock on 11/11 ...
+        long long zone_error;   // ... and how far its UTC is ahead of the service's
+        std::vector<std::string> closed;
+    };
+    const std::vector<Case> cases = {
+        // Three hours ahead: 01:00 here is 22:00 of 10/11 for the service.
+        {1, 3 * 3600, {"2020-11-09/1", "2020-11-09/2"}},
+        {3, 3 * 3600, {"2020-11-09/1", "2020-11-09/2", "2020-11-10/1", "2020-11-10/2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hour);
+        clock.set(testing_support::at(2020, 11, 11, c.hour, 0, 1));
+        AnswerRule wrong_zone;
+        wrong_zone.headers = {{"Date", testing_support::http_date(clock.utc_seconds() - c.zone_error)}};
+        service.set_rules({wrong_zone});
+        closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+        EXPECT_EQ(closings_posted(), c.closed);
+    }
+    EXPECT_EQ(file_last_closing(), "10/11/2020");
+}
+
+// Without the service's time no day can be taken as over: nothing goes out,
+// which is said once a day, and a given day waits saying why.
+TEST_F(DailyClosingTest, WithoutTheServicesTimeNoClosingGoesOut) {
+    a_receipt_a_day_on_two_registers();
+    set_last_closing(kToday.add_days(-2));
+    AnswerRule no_date;
+    no_date.headers = {{"Date", ""}};
+    service.set_rules({no_date});
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 8}, std::nullopt);
+    EXPECT_TRUE(closings_posted().empty());
+    EXPECT_THAT(entries(), ElementsAre("Fechamento adiado: sem a hora do serviço | As respostas do serviço não dizem "
+                                       "que horas são lá; nenhum fechamento é enviado até que digam",
+                                       "Fechamento adiado: 08/11/2020 | sem a hora do serviço, o dia não pode ser "
+                                       "dado por encerrado; é fechado depois que terminar"));
+    EXPECT_EQ(file_last_closing(), "08/11/2020");
+
+    service.set_rules({});
+    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    EXPECT_THAT(closings_posted(), ElementsAre("2020-11-09/1", "2020-11-09/2"));
 }
 
 }  // namespace

@@ -328,16 +328,18 @@ TEST_F(StatusTest, TheJournalGivesTheLastAcceptedPostAndTheLastErrorUpToToday) {
 
 // A computer whose clock disagrees with the service's sends no closing; the
 // status says so until a later entry says the clocks agree again.
+// While the clocks disagree the closings may come late: the status shows it
+// and asks for a look (exit status 3) until the clocks agree again.
 TEST_F(StatusTest, AClockThatDisagreesWithTheServicesIsShownUntilItAgreesAgain) {
     const std::filesystem::path day_file =
         folder.path() / "Quilmora" / "log" / "Ano2020_11" / "Atividade_20201110.txt";
     std::filesystem::create_directories(day_file.parent_path());
     const std::string errado = "10/11/2020\t08:00:00\tRelógio do computador errado\tRelógio deste computador "
-                               "adiantado 1 dia 0 h 00 min em relação ao serviço; fechamentos suspensos\r\n";
+                               "adiantado 1 dia 0 h 00 min em relação ao serviço; fecha dias só ao fim\r\n";
     write_file(folder.path() / "Quilmora" / "log" / "Ano2020_11" / "Atividade_20201109.txt",
                common::utf8_to_cp1252(errado.substr(0, 1) + "9" + errado.substr(2)));
     write_file(day_file, common::utf8_to_cp1252(errado));
-    const json status = run_json(24, kSemAtraso);
+    const json status = run_json(24, kComAtraso);
     EXPECT_EQ(status["relogio_errado"]["momento"], "2020-11-10T08:00:00");
     EXPECT_THAT(run(false).out, HasSubstr("ATENÇÃO: relógio do computador errado (dito em 10/11/2020 08:00:00): "
                                           "Relógio deste computador adiantado 1 dia 0 h 00 min"));
