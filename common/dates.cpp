@@ -56,6 +56,20 @@ Date Date::from_serial(long long z) {
 
 long long seconds_since_1970(const DateTime& t) { return t.date.serial() * 86400 + t.time.seconds_of_day(); }
 
+std::string http_date(long long utc) {
+    static const char* const kWeekdays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};  // 1970-01-01 a Thursday
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const long long days = utc >= 0 ? utc / 86400 : (utc - 86399) / 86400;
+    const Date day = Date::from_serial(days);
+    const long long second = utc - days * 86400;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02lld:%02lld:%02lld GMT", kWeekdays[((days % 7) + 7) % 7],
+                  day.day, kMonths[day.month - 1], day.year, second / 3600, second % 3600 / 60, second % 60);
+    return text;
+}
+
+
 bool is_valid_date(int year, int month, int day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -50,6 +50,10 @@ bool is_valid_date(int year, int month, int day);
 // of two of them are the seconds between them.
 long long seconds_since_1970(const DateTime& t);
 
+// The value of an HTTP Date header for `utc`, seconds since 1970 UTC, as a
+// server writes it ("Sun, 06 Nov 1994 08:49:37 GMT").
+std::string http_date(long long utc);
+
 // Reads the machine's short date form, day/month/year ("14/11/2020"; one-digit
 // day and month and a two-digit year are accepted as Windows does).
 std::optional<Date> parse_short_date(std::string_view text);

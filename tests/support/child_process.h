@@ -32,8 +32,9 @@ public:
     // Starts `arguments[0]`, a path that is run as it is (never looked up on
     // the search path, never read by a shell), with the rest as its
     // arguments. On Windows it runs in a process group of its own, so that a
-    // stop request reaches it alone. Throws std::runtime_error when it cannot
-    // be started.
+    // stop request reaches it alone; on POSIX it is killed when this program
+    // ends, however it ends (a crash included). Throws std::runtime_error when
+    // it cannot be started.
     ChildProcess(const std::vector<std::string>& arguments, const ChildStream& output = {},
                  const ChildStream& errors = {});
     // Kills the child when it still runs, and waits for it.

@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +11,6 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/posix_exec.h"
-
-extern char** environ;
 
 namespace quilmora::testing_support {
 
@@ -25,29 +23,38 @@ struct ChildProcess::Process {
 
 namespace {
 
-// Adds to `actions` what makes the child's descriptor `target` go where
-// `stream` says; a captured stream gets a pipe whose read end goes to
-// `read_end`.
-void direct(const ChildStream& stream, int target, posix_spawn_file_actions_t& actions, int& read_end,
-            std::vector<int>& close_after_start) {
-    switch (stream.kind) {
-    case ChildStream::Kind::Inherited:
-        return;
-    case ChildStream::Kind::Discarded:
-        posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_WRONLY, 0);
-        return;
-    case ChildStream::Kind::File:
-        posix_spawn_file_actions_addopen(&actions, target, stream.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        return;
-    case ChildStream::Kind::Captured: {
+// Where the child's descriptor `target` goes, set up between fork and exec.
+struct Redirection {
+    int target;
+    ChildStream::Kind kind;
+    std::string file;  // Kind::File
+    int pipe_end = -1;  // Kind::Captured: the write end
+};
+
+// The redirection of `stream` for the child's descriptor `target`; a
+// captured stream gets a pipe whose read end goes to `read_end`.
+Redirection redirection(const ChildStream& stream, int target, int& read_end) {
+    Redirection r{target, stream.kind, stream.file.string()};
+    if (stream.kind == ChildStream::Kind::Captured) {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_adddup2(&actions, ends[1], target);
         read_end = ends[0];
-        close_after_start.push_back(ends[1]);
-        return;
+        r.pipe_end = ends[1];
     }
+    return r;
+}
+
+// In the child, between fork and exec: only calls a forked child of a
+// program with threads may make.
+bool apply(const Redirection& r) {
+    int fd = -1;
+    switch (r.kind) {
+    case ChildStream::Kind::Inherited: return true;
+    case ChildStream::Kind::Discarded: fd = open("/dev/null", O_WRONLY); break;
+    case ChildStream::Kind::File: fd = open(r.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); break;
+    case ChildStream::Kind::Captured: fd = r.pipe_end; break;
     }
+    return fd >= 0 && dup2(fd, r.target) >= 0;
 }
 
 void close_fd(int& fd) {
@@ -60,16 +67,38 @@ void close_fd(int& fd) {
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const ChildStream& output,
                            const ChildStream& errors)
     : process_(std::make_unique<Process>()) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::vector<int> write_ends;
-    direct(output, STDOUT_FILENO, actions, process_->output, write_ends);
-    direct(errors, STDERR_FILENO, actions, process_->errors, write_ends);
+    const Redirection redirections[] = {redirection(output, STDOUT_FILENO, process_->output),
+                                        redirection(errors, STDERR_FILENO, process_->errors)};
     std::vector<char*> argv = argv_of(arguments);
-    const int failed = posix_spawn(&process_->pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    for (int fd : write_ends) close(fd);
-    if (failed != 0) {
+    // The child reports a failed start through this pipe; a successful exec
+    // closes it (close-on-exec) and nothing comes.
+    int report[2] = {-1, -1};
+    if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
+    process_->pid = fork();
+    if (process_->pid == 0) {
+        // The child ends with this program, however this program ends: a test
+        // that crashed must leave no service or synchronizer behind, holding
+        // the output that ctest waits on.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == parent && apply(redirections[0]) && apply(redirections[1])) {
+            execv(argv[0], argv.data());
+        }
+        const int error = errno;
+        (void)!write(report[1], &error, sizeof error);
+        _exit(127);
+    }
+    close(report[1]);
+    for (const Redirection& r : redirections) {
+        if (r.pipe_end >= 0) close(r.pipe_end);
+    }
+    int error = 0;
+    ssize_t n = 0;
+    while (process_->pid > 0 && (n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (process_->pid < 0 || n != 0) {
+        if (process_->pid > 0) wait_exit_status(process_->pid);
         close_fd(process_->output);
         close_fd(process_->errors);
         process_->pid = -1;

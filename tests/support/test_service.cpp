@@ -18,19 +18,6 @@ const char* list_file(ResendList list) {
 
 }  // namespace
 
-std::string http_date(long long utc) {
-    static const char* const kWeekdays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};  // 1970-01-01 a Thursday
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const long long days = utc >= 0 ? utc / 86400 : (utc - 86399) / 86400;
-    const common::Date day = common::Date::from_serial(days);
-    const long long second = utc - days * 86400;
-    char text[64];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02lld:%02lld:%02lld GMT", kWeekdays[((days % 7) + 7) % 7],
-                  day.day, kMonths[day.month - 1], day.year, second / 3600, second % 3600 / 60, second % 60);
-    return text;
-}
-
 AnswerRule movement_answer(const std::string& numero, int status) {
     AnswerRule rule;
     rule.path = "*/movimientos";
@@ -166,8 +153,15 @@ void TestService::set_drop(bool drop) {
     write_mode();
 }
 
+void TestService::set_clock(std::optional<long long> utc) {
+    clock_ = utc;
+    write_mode();
+}
+
 void TestService::write_mode() const {
-    write_data_file("mode.json", nlohmann::json{{"delay_ms", delay_.count()}, {"drop", drop_}}.dump());
+    nlohmann::json mode{{"delay_ms", delay_.count()}, {"drop", drop_}};
+    if (clock_) mode["date_utc"] = *clock_;
+    write_data_file("mode.json", mode.dump());
 }
 
 std::vector<JournalRecord> TestService::journal() const {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/dates.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -56,9 +57,7 @@ struct ResendRequest {
 
 enum class ResendList { Sales, Closings };
 
-// The value of an HTTP Date header for `utc`, seconds since 1970 UTC, as a
-// server writes it ("Sun, 06 Nov 1994 08:49:37 GMT").
-std::string http_date(long long utc);
+using common::http_date;
 
 // A rule answering `status` to the movement whose "numero" is `numero`.
 AnswerRule movement_answer(const std::string& numero, int status);
@@ -97,6 +96,9 @@ public:
     void set_slow(std::chrono::milliseconds delay);
     // Every request is journaled and its connection closed without an answer.
     void set_drop(bool drop);
+    // The service's clock stands at `utc` (seconds since 1970 UTC) in the Date
+    // of its answers; nothing gives it its own clock again.
+    void set_clock(std::optional<long long> utc);
 
     std::vector<JournalRecord> journal() const;
 
@@ -115,6 +117,7 @@ private:
     int port_ = 0;
     std::chrono::milliseconds delay_{0};
     bool drop_ = false;
+    std::optional<long long> clock_;
 };
 
 }  // namespace quilmora::testing_support

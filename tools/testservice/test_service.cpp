@@ -6,6 +6,8 @@
 #include <iostream>
 #include <regex>
 
+#include "common/clock.h"
+#include "common/dates.h"
 #include "tools/testservice/data_files.h"
 #include "tools/testservice/document_check.h"
 #include "tools/testservice/drop_connection.h"
@@ -13,7 +15,7 @@
 namespace quilmora::testservice {
 namespace {
 
-enum class Endpoint { Movement, Closing, SalesResends, ClosingResends, Promotions, Unknown };
+enum class Endpoint { Movement, Closing, SalesResends, ClosingResends, Promotions, Root, Unknown };
 
 const std::string kStore = "/api-minoristas/api/v2/minoristas/[^/]+/locales/[^/]+";
 
@@ -26,7 +28,13 @@ Endpoint endpoint_of(const std::string& method, const std::string& path) {
     if (method == "POST") {
         if (std::regex_match(path, movement)) return Endpoint::Movement;
         if (std::regex_match(path, closing)) return Endpoint::Closing;
-    } else if (method == "GET") {
+    } else if (method == "GET" || method == "HEAD") {
+        // The base address itself, which a client may ask for the headers of
+        // an answer alone (its Date); cpp-httplib answers a HEAD as a GET
+        // without the body.
+        if (path == "/") return Endpoint::Root;
+    }
+    if (method == "GET") {
         if (std::regex_match(path, sales_resends)) return Endpoint::SalesResends;
         if (std::regex_match(path, closing_resends)) return Endpoint::ClosingResends;
         if (std::regex_match(path, promotions)) return Endpoint::Promotions;
@@ -97,6 +105,8 @@ TestService::Reply TestService::reply_for(const httplib::Request& request) {
         if (problem) return {400, nlohmann::json{{"error", *problem}}.dump(), {}, *problem};
         key.numero = numero_of(document);
         usual_body = R"({"resultado":"ok"})";
+    } else if (endpoint == Endpoint::Root) {
+        usual_body = "{}";
     } else {
         const ServedFile file = served_file(endpoint);
         usual_body = read_data_file(folder_ / file.name).value_or(file.fallback);
@@ -114,7 +124,9 @@ TestService::Mode TestService::read_mode() const {
     const auto doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) throw std::runtime_error("mode.json is not a JSON object");
     try {
-        return {doc.value("delay_ms", 0LL), doc.value("drop", false)};
+        Mode mode{doc.value("delay_ms", 0LL), doc.value("drop", false), std::nullopt};
+        if (doc.contains("date_utc")) mode.date_utc = doc.at("date_utc").get<long long>();
+        return mode;
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("mode.json: ") + e.what());
     }
@@ -169,15 +181,22 @@ void TestService::handle(const httplib::Request& request, httplib::Response& res
         return;
     }
     response.status = reply.status;
-    // A rule's Content-Type replaces the usual one, so a test can name a charset.
+    // Every answer tells the service's time, as a real server's does. A
+    // rule's Content-Type replaces the usual one, so a test can name a
+    // charset; a rule's Date replaces the service's time, and an empty one
+    // leaves the header out.
     std::string content_type = "application/json";
+    std::string date = common::http_date(mode.date_utc ? *mode.date_utc : common::SystemClock().utc_seconds());
     for (const auto& [name, value] : reply.headers) {
         if (same_name(name, "Content-Type")) {
             content_type = value;
+        } else if (same_name(name, "Date")) {
+            date = value;
         } else {
             response.set_header(name, value);
         }
     }
+    if (!date.empty()) response.set_header("Date", date);
     if (reply.endless) {
         send_without_end(reply.body, content_type, response);
     } else {

@@ -37,6 +37,7 @@ private:
     struct Mode {
         long long delay_ms = 0;
         bool drop = false;
+        std::optional<long long> date_utc;  // the service's clock stands here; its own clock otherwise
     };
 
     Reply reply_for(const httplib::Request& request);
