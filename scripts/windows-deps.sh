@@ -34,8 +34,6 @@ mkdir -p "$PREFIX" "$STAMPS" "$CACHE/src" "$CACHE/build"
 exec 9>"$CACHE/.lock"
 flock 9
 
-package_version() { dpkg-query -W -f='${Version}' "$1"; }
-
 COMPILER="$(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
 
 # up_to_date PART KEY: whether PART was made with KEY.
