@@ -21,14 +21,14 @@ if(QUILMORA_BUILD_TESTS)
     find_package(benchmark QUIET)
   endif()
 endif()
-# The window program and its tests; the libraries and quilmora-sync build
-# without it.
+# The window programs and their tests; the libraries and quilmora-sync build
+# without it. The Windows cross build takes the Qt that scripts/windows-qt.sh
+# builds (cmake/mingw-w64-x86_64.cmake).
 find_package(Qt6 6.2 QUIET COMPONENTS Widgets Test)
 
 # Why the window programs are not built, for the messages where they are left out.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
-  set(QUILMORA_NO_QT_REASON "Qt 6 for Windows cannot be had on this Linux machine (Debian has no Qt for \
-the cross compiler); build them on Windows, as docs/windows.md says")
+  set(QUILMORA_NO_QT_REASON "Qt 6 for Windows not found in ${QUILMORA_WINDOWS_QT} (scripts/windows-deps.sh builds it)")
 else()
   set(QUILMORA_NO_QT_REASON "Qt 6 Widgets not found (qt6-base-dev)")
 endif()
