@@ -33,6 +33,24 @@ else()
   set(QUILMORA_NO_QT_REASON "Qt 6 Widgets not found (qt6-base-dev)")
 endif()
 
+if(MINGW AND Qt6Widgets_FOUND)
+  # What a program that uses Qt loads besides Qt's DLLs (quilmora_qt_runtime):
+  # the compiler's runtime DLLs, as the compiler finds them, and Qt's plugins
+  # of the Windows platform, the offscreen platform of the tests and the
+  # Windows style. The programs show only PNG images, which Gui reads itself.
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    # The compiler prints the bare name of a file it does not find.
+    if(NOT IS_ABSOLUTE "${path}")
+      message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no ${dll}")
+    endif()
+    cmake_path(NORMAL_PATH path)
+    list(APPEND QUILMORA_MINGW_RUNTIME_DLLS ${path})
+  endforeach()
+  set(QUILMORA_QT_PLUGINS Qt6::QWindowsIntegrationPlugin Qt6::QOffscreenIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
+endif()
+
 # The Firebird client ships no CMake or pkg-config file. The include folder of
 # an imported target is a system folder: the client's headers stay out of the
 # project's warnings.

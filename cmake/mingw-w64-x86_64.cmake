@@ -25,9 +25,9 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # Windows 10 is the oldest system the programs are built for.
 set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00")
 set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00")
-# The C and C++ runtimes and winpthreads are linked into each program, so a
-# program runs without any DLL of the compiler beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# How a program links the C and C++ runtimes and winpthreads, into itself or
+# from their DLLs, is the project's choice per program
+# (cmake/QuilmoraTargets.cmake), so this file sets no linker flag.
 
 if(NOT QUILMORA_WINDOWS_PREFIX)
   if(DEFINED ENV{QUILMORA_WINDOWS_CACHE})
