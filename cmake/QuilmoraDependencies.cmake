@@ -21,16 +21,34 @@ if(QUILMORA_BUILD_TESTS)
     find_package(benchmark QUIET)
   endif()
 endif()
-# The window program and its tests; the libraries and quilmora-sync build
-# without it.
+# The window programs and their tests; the libraries and quilmora-sync build
+# without it. The Windows cross build takes the Qt that scripts/windows-qt.sh
+# builds (cmake/mingw-w64-x86_64.cmake).
 find_package(Qt6 6.2 QUIET COMPONENTS Widgets Test)
 
 # Why the window programs are not built, for the messages where they are left out.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
-  set(QUILMORA_NO_QT_REASON "Qt 6 for Windows cannot be had on this Linux machine (Debian has no Qt for \
-the cross compiler); build them on Windows, as docs/windows.md says")
+  set(QUILMORA_NO_QT_REASON "Qt 6 for Windows not found in ${QUILMORA_WINDOWS_QT} (scripts/windows-deps.sh builds it)")
 else()
   set(QUILMORA_NO_QT_REASON "Qt 6 Widgets not found (qt6-base-dev)")
+endif()
+
+if(MINGW AND Qt6Widgets_FOUND)
+  # What a program that uses Qt loads besides Qt's DLLs (quilmora_qt_runtime):
+  # the compiler's runtime DLLs, as the compiler finds them, and Qt's plugins
+  # of the Windows platform, the offscreen platform of the tests and the
+  # Windows style. The programs show only PNG images, which Gui reads itself.
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    # The compiler prints the bare name of a file it does not find.
+    if(NOT IS_ABSOLUTE "${path}")
+      message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no ${dll}")
+    endif()
+    cmake_path(NORMAL_PATH path)
+    list(APPEND QUILMORA_MINGW_RUNTIME_DLLS ${path})
+  endforeach()
+  set(QUILMORA_QT_PLUGINS Qt6::QWindowsIntegrationPlugin Qt6::QOffscreenIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
 endif()
 
 # The Firebird client ships no CMake or pkg-config file. The include folder of

@@ -42,5 +42,54 @@ function(quilmora_program name)
   if(MSVC)
     target_link_options(${name} PRIVATE /MANIFEST:NO)
   endif()
+  if(ARG_WINDOW)
+    quilmora_qt_runtime(${name} INSTALL)
+  endif()
   install(TARGETS ${name} RUNTIME DESTINATION ${QUILMORA_PROGRAM_DESTINATION} COMPONENT programs)
+endfunction()
+
+# In the Windows cross build (mingw), a program that uses Qt links the C and
+# C++ runtimes and winpthreads of the compiler from their DLLs, as Qt's own
+# DLLs do, so that its process has one C++ runtime: one state of exceptions,
+# type information and locales on both sides of a DLL's boundary. Every
+# other program has them linked in (-static), as the cache's libraries are,
+# and runs without any DLL of the compiler beside it. A build on Windows
+# (MSYS2) links the DLLs of its own libraries and is left as it is.
+if(MINGW AND CMAKE_CROSSCOMPILING)
+  add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:QUILMORA_QT_RUNTIME>>>:-static>")
+endif()
+# A program that uses Qt loads from its own folder the DLLs of Qt's modules
+# it links, the compiler's runtime DLLs, and Qt's plugins from the folders
+# named after their kind (platforms/, styles/), where Qt looks beside the
+# program (QUILMORA_MINGW_RUNTIME_DLLS and QUILMORA_QT_PLUGINS,
+# cmake/QuilmoraDependencies.cmake). Debian's Qt has no windeployqt, which
+# would copy them. Elsewhere Qt and the C++ runtime are libraries of the
+# system.
+
+# quilmora_qt_runtime(<target> [INSTALL])
+# The program <target> uses Qt: on Windows it links the runtime DLLs, and
+# gets all it loads copied beside it each time it is built; INSTALL installs
+# that beside the programs too.
+function(quilmora_qt_runtime target)
+  cmake_parse_arguments(ARG "INSTALL" "" "" ${ARGN})
+  if(NOT (MINGW AND Qt6Widgets_FOUND))
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES QUILMORA_QT_RUNTIME ON)
+  set(dlls $<TARGET_RUNTIME_DLLS:${target}> ${QUILMORA_MINGW_RUNTIME_DLLS})
+  set(folder $<TARGET_FILE_DIR:${target}>)
+  set(commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dlls} ${folder})
+  if(ARG_INSTALL)
+    install(FILES ${dlls} DESTINATION ${QUILMORA_PROGRAM_DESTINATION} COMPONENT programs)
+  endif()
+  foreach(plugin IN LISTS QUILMORA_QT_PLUGINS)
+    get_target_property(kind ${plugin} QT_PLUGIN_TYPE)
+    list(APPEND commands
+         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/${kind}
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${plugin}> ${folder}/${kind})
+    if(ARG_INSTALL)
+      install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${QUILMORA_PROGRAM_DESTINATION}/${kind} COMPONENT programs)
+    endif()
+  endforeach()
+  add_custom_command(TARGET ${target} POST_BUILD ${commands} COMMAND_EXPAND_LISTS VERBATIM)
 endfunction()

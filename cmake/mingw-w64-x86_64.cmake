@@ -8,9 +8,11 @@
 # The libraries Debian has no Windows build of come from the dependency cache
 # that scripts/windows-deps.sh fills (QUILMORA_WINDOWS_PREFIX, by default the
 # "prefix" folder of $QUILMORA_WINDOWS_CACHE, or of
-# ${XDG_CACHE_HOME:-$HOME/.cache}/quilmora-windows). Nothing is looked up
-# outside that prefix and the compiler's own Windows headers and libraries, so
-# no header or library of the Linux system can slip into the Windows build.
+# ${XDG_CACHE_HOME:-$HOME/.cache}/quilmora-windows), and Qt from its folder
+# beside that prefix (QUILMORA_WINDOWS_QT, by default the cache's "qt6"
+# folder, which scripts/windows-qt.sh fills). Nothing is looked up outside
+# those and the compiler's own Windows headers and libraries, so no header or
+# library of the Linux system can slip into the Windows build.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -23,9 +25,9 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # Windows 10 is the oldest system the programs are built for.
 set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00")
 set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00")
-# The C and C++ runtimes and winpthreads are linked into each program, so a
-# program runs without any DLL of the compiler beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# How a program links the C and C++ runtimes and winpthreads, into itself or
+# from their DLLs, is the project's choice per program
+# (cmake/QuilmoraTargets.cmake), so this file sets no linker flag.
 
 if(NOT QUILMORA_WINDOWS_PREFIX)
   if(DEFINED ENV{QUILMORA_WINDOWS_CACHE})
@@ -38,15 +40,27 @@ if(NOT QUILMORA_WINDOWS_PREFIX)
 endif()
 set(QUILMORA_WINDOWS_PREFIX "${QUILMORA_WINDOWS_PREFIX}" CACHE PATH
     "Prefix of the Windows libraries and headers that scripts/windows-deps.sh prepares")
+cmake_path(GET QUILMORA_WINDOWS_PREFIX PARENT_PATH QUILMORA_WINDOWS_CACHE_DIR)
+set(QUILMORA_WINDOWS_QT "${QUILMORA_WINDOWS_CACHE_DIR}/qt6" CACHE PATH
+    "Qt 6 for Windows that scripts/windows-qt.sh builds, in its own folder beside the prefix")
 # The compiler checks of project() configure projects of their own, which see
-# this file again: they get the same prefix.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILMORA_WINDOWS_PREFIX)
+# this file again: they get the same folders.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILMORA_WINDOWS_PREFIX QUILMORA_WINDOWS_QT)
 
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "${QUILMORA_WINDOWS_PREFIX}")
+# Qt's CMake files are found under a root of this list only (the mode PACKAGE
+# ONLY below): a Qt prefix in CMAKE_PREFIX_PATH or Qt6_DIR alone would be
+# looked for under /usr/x86_64-w64-mingw32 and not found.
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "${QUILMORA_WINDOWS_PREFIX}" "${QUILMORA_WINDOWS_QT}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Qt for Windows runs the host tools (moc, rcc, uic) of Debian's
+# qt6-base-dev-tools, of the same version, and takes their CMake files from
+# qt6-base-dev.
+set(QT_HOST_PATH /usr CACHE PATH "The Linux Qt whose tools the Windows Qt runs")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "The CMake files of the Linux Qt's tools")
 
 # ctest runs the Windows test programs through Wine, in a Wine prefix of the
 # build folder's own (cmake/wine-run.sh).

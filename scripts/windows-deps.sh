@@ -21,6 +21,10 @@
 #                Debian's source package of cpp-httplib (the binary package
 #                has only the declarations of its shared library)
 #
+# and, in a folder "qt6" of its own beside the prefix, Qt 6 for Windows
+# (Core, Gui, Widgets, Test as DLLs) built from Debian's source package of
+# qt6-base by scripts/windows-qt.sh.
+#
 # Sources come from Debian's archive through apt-get with a sources list,
 # state and cache of the script's own in the cache folder; the system's apt
 # setup is not touched. Each part leaves a stamp naming the package version,
@@ -32,14 +36,13 @@ CACHE="${QUILMORA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quilmora-window
 PREFIX="$CACHE/prefix"
 STAMPS="$CACHE/stamps"
 TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
-JOBS="$(nproc)"
+JOBS="${QUILMORA_WINDOWS_JOBS:-$(nproc)}"
 
 mkdir -p "$PREFIX" "$STAMPS" "$CACHE/src" "$CACHE/build"
-# One run at a time fills the cache.
+# One run at a time fills the cache (scripts/windows-qt.sh, run from here,
+# takes no lock of its own).
 exec 9>"$CACHE/.lock"
 flock 9
-
-package_version() { dpkg-query -W -f='${Version}' "$1"; }
 
 COMPILER="$(x86_64-w64-mingw32-g++-posix --version | head -n 1)"
 
@@ -116,4 +119,12 @@ if ! up_to_date headers "$headers_key"; then
     source="$(fetch_source cpp-httplib "$httplib_version")"
     cp "$source/httplib.h" "$PREFIX/include/httplib.h"
     stamp headers "$headers_key"
+fi
+
+# Qt is built again when the host tools' version (the source's), the
+# compiler or the script that builds it change.
+qt_key="qt6-base $(package_version qt6-base-dev-tools) | $COMPILER | $(sha256sum <"$ROOT/scripts/windows-qt.sh" | cut -d' ' -f1)"
+if ! up_to_date qt6 "$qt_key"; then
+    "$ROOT/scripts/windows-qt.sh"
+    stamp qt6 "$qt_key"
 fi

@@ -3,6 +3,9 @@
 # never touched. Sourced by scripts/windows-deps.sh and the scripts that build
 # one library of the Windows cache; needs CACHE set.
 
+# package_version PACKAGE: the installed version of PACKAGE.
+package_version() { dpkg-query -W -f='${Version}' "$1"; }
+
 # apt-get over its own deb-src lines of bookworm, its updates and
 # its security updates.
 APT_DIR="$CACHE/apt"
