@@ -100,16 +100,22 @@ public:
     // The posting cycle's reads (dtm_api_receipts.cpp). The receipts and the
     // cancellation records are each read through one cursor a cycle:
     // open_* opens it on the first `at_most` rows under `condicao` (on the
-    // table as alias c), by register and then by receipt number (cupons_sql,
+    // table as alias c), by register and then by receipt number, of each
+    // register the first `of_each_register` at most (cupons_sql,
     // cancelamentos_sql), and read_* visits the next `how_many` of them at
     // most and returns how many it visited; at the end of the rows the cursor
     // is closed. Each statement is prepared once and stays prepared while it
     // is opened again with the same text, so the batches of a cycle never
     // prepare one again.
-    void open_receipts(const Condition& condicao, int at_most);
+    void open_receipts(const Condition& condicao, long long of_each_register, int at_most);
     std::size_t read_receipts(std::size_t how_many, const RowVisitor& visit);
-    void open_cancellations(const Condition& condicao, int at_most);
+    void open_cancellations(const Condition& condicao, long long of_each_register, int at_most);
     std::size_t read_cancellations(std::size_t how_many, const RowVisitor& visit);
+    // How many receipts, or cancellation records, each register has under
+    // `condicao` (on the table as alias c): its register number and count,
+    // in no order.
+    std::vector<std::pair<long long, long long>> count_receipts_by_register(const Condition& condicao);
+    std::vector<std::pair<long long, long long>> count_cancellations_by_register(const Condition& condicao);
     // The payment-text carriers of `days` (1 to kFormasPgtoDays of them, in
     // order) whose receipt numbers lie between `first_number` and
     // `last_number`: formas_pgto_sql, with the last day repeated where fewer

@@ -18,11 +18,21 @@ Parameter company(const std::optional<long long>& cod_emp) {
     return cod_emp ? Parameter(std::to_string(*cod_emp)) : std::nullopt;
 }
 
-// The condition's values and then the most rows to read.
-Parameters limited(const Condition& condicao, int at_most) {
+// The condition's values, then the most rows of one register and the most
+// rows in all to read.
+Parameters limited(const Condition& condicao, long long of_each_register, int at_most) {
     Parameters params = text_parameters(condicao.values());
+    params.emplace_back(std::to_string(of_each_register));
     params.emplace_back(std::to_string(at_most));
     return params;
+}
+
+std::vector<std::pair<long long, long long>> counts(Query& q, const std::string& sql, const Condition& condicao) {
+    std::vector<std::pair<long long, long long>> by_register;
+    q.open(sql, condicao.values());
+    for (; !q.eof(); q.next()) by_register.emplace_back(q.integer("NRO_CX"), q.integer("N"));
+    q.close();
+    return by_register;
 }
 
 // Visits up to `how_many` rows of the open cursor `q`; at the end of its rows
@@ -43,20 +53,28 @@ void visit_all(Query& q, const RowVisitor& visit) {
 
 }  // namespace
 
-void TdtmApi::open_receipts(const Condition& condicao, int at_most) {
-    qryCupom.open_reused(cupons_sql(condicao), limited(condicao, at_most));
+void TdtmApi::open_receipts(const Condition& condicao, long long of_each_register, int at_most) {
+    qryCupom.open_reused(cupons_sql(condicao), limited(condicao, of_each_register, at_most));
 }
 
 std::size_t TdtmApi::read_receipts(std::size_t how_many, const RowVisitor& visit) {
     return visit_rows(qryCupom, how_many, visit);
 }
 
-void TdtmApi::open_cancellations(const Condition& condicao, int at_most) {
-    qryCupomDelete.open_reused(cancelamentos_sql(condicao), limited(condicao, at_most));
+void TdtmApi::open_cancellations(const Condition& condicao, long long of_each_register, int at_most) {
+    qryCupomDelete.open_reused(cancelamentos_sql(condicao), limited(condicao, of_each_register, at_most));
 }
 
 std::size_t TdtmApi::read_cancellations(std::size_t how_many, const RowVisitor& visit) {
     return visit_rows(qryCupomDelete, how_many, visit);
+}
+
+std::vector<std::pair<long long, long long>> TdtmApi::count_receipts_by_register(const Condition& condicao) {
+    return counts(qrySelect1, cupons_por_caixa_sql(condicao), condicao);
+}
+
+std::vector<std::pair<long long, long long>> TdtmApi::count_cancellations_by_register(const Condition& condicao) {
+    return counts(qrySelect1, cancelamentos_por_caixa_sql(condicao), condicao);
 }
 
 void TdtmApi::read_payment_texts(const std::vector<common::Date>& days, long long first_number, long long last_number,

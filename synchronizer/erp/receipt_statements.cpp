@@ -14,15 +14,35 @@ std::string memo_columns(const std::string& expression, const std::string& name)
            ") > " + kShortMemoBytes + " THEN " + expression + " END AS " + name + "_LONGO";
 }
 
-std::string cupons_sql(const Condition& condicao) {
-    return "SELECT c.* FROM cupom_fiscal c" + where_clause(condicao) + " ORDER BY c.nro_cx, c.nro_cupom ROWS ?";
+namespace {
+
+// The rows of `columns` from `table` as c under `condicao`, numbered within
+// their register by receipt number, of which the first of each register up to
+// a parameter are taken, by register and by receipt number, up to another.
+std::string first_of_each_register(const std::string& columns, const char* table, const Condition& condicao) {
+    return "SELECT * FROM (SELECT " + columns +
+           ", ROW_NUMBER() OVER (PARTITION BY c.nro_cx ORDER BY c.nro_cupom) AS LUGAR_NO_CAIXA FROM " + table +
+           " c" + where_clause(condicao) + ") c WHERE c.LUGAR_NO_CAIXA <= ? ORDER BY c.nro_cx, c.nro_cupom ROWS ?";
 }
 
-std::string cancelamentos_sql(const Condition& condicao) {
-    return "SELECT c.RDB$DB_KEY AS DB_KEY, c.nro_cupom, c.nro_cx, c.data_cupom, c.cod_emp, " +
-           memo_columns("c.memo_quil", "MEMO_QUIL") + " FROM QUILMORA_DELETE c" + where_clause(condicao) +
-           " ORDER BY c.nro_cx, c.nro_cupom ROWS ?";
+std::string by_register(const char* table, const Condition& condicao) {
+    return std::string("SELECT c.nro_cx, COUNT(*) AS N FROM ") + table + " c" + where_clause(condicao) +
+           " GROUP BY c.nro_cx";
 }
+
+}  // namespace
+
+std::string cupons_sql(const Condition& condicao) { return first_of_each_register("c.*", "cupom_fiscal", condicao); }
+
+std::string cancelamentos_sql(const Condition& condicao) {
+    return first_of_each_register("c.RDB$DB_KEY AS DB_KEY, c.nro_cupom, c.nro_cx, c.data_cupom, c.cod_emp, c.sinc_quil, " +
+                                      memo_columns("c.memo_quil", "MEMO_QUIL"),
+                                  "QUILMORA_DELETE", condicao);
+}
+
+std::string cupons_por_caixa_sql(const Condition& condicao) { return by_register("cupom_fiscal", condicao); }
+
+std::string cancelamentos_por_caixa_sql(const Condition& condicao) { return by_register("QUILMORA_DELETE", condicao); }
 
 std::string formas_pgto_sql() {
     std::string days;

@@ -13,15 +13,21 @@
 namespace quilmora::erp {
 
 // TdtmApi::open_receipts: every column of cupom_fiscal for the receipts under
-// `condicao`, by register and then by receipt number, at most as many as the
-// parameter after the condition's.
+// `condicao`, by register and then by receipt number, the first of each
+// register at most as many as the parameter after the condition's, and at
+// most as many in all as the next one.
 std::string cupons_sql(const Condition& condicao);
 
 // TdtmApi::open_cancellations: the cancellation records under `condicao`, by
-// register and then by receipt number, at most as many as the parameter after
-// the condition's: DB_KEY (the row's db key), NRO_CUPOM, NRO_CX, DATA_CUPOM,
-// COD_EMP and the receipt copy as memo_columns "MEMO_QUIL".
+// register and then by receipt number, as many as cupons_sql takes: DB_KEY
+// (the row's db key), NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_EMP, SINC_QUIL and
+// the receipt copy as memo_columns "MEMO_QUIL".
 std::string cancelamentos_sql(const Condition& condicao);
+
+// TdtmApi::count_receipts_by_register / count_cancellations_by_register: the
+// rows of each register under `condicao`: NRO_CX and N.
+std::string cupons_por_caixa_sql(const Condition& condicao);
+std::string cancelamentos_por_caixa_sql(const Condition& condicao);
 
 // TdtmApi::read_payment_texts: the payment-text carriers (QUILMORA_DELETE rows
 // with sinc_quil 99) of the days given as the kFormasPgtoDays parameters after

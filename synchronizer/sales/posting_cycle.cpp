@@ -8,6 +8,7 @@
 #include "common/machine.h"
 #include "common/numbers.h"
 #include "synchronizer/sales/accepted_posts.h"
+#include "synchronizer/sales/batch_share.h"
 #include "synchronizer/sales/cancellation_document.h"
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/sale_document.h"
@@ -105,12 +106,36 @@ void PostingCycle::PostVendas(scheduler::SendMode modo, const std::optional<comm
     // of its own.
     service::PostSession session(&context_.service_clock);
     // A day asked for is posted whole; a pending mode takes one batch a cycle,
-    // and what is left goes to the next.
-    const int limite = modo == scheduler::SendMode::Data ? kDiaInteiro : kMostDocuments;
-    int contaNro_de_Envios = 0;
-    posta_vendas(session, com_chave(vendas), limite, contaNro_de_Envios);
-    posta_cancelamentos(session, com_chave(cancelamentos), limite, contaNro_de_Envios);
+    // shared between the registers, and what is left goes to the next.
+    const erp::Condition vendas_com_chave = com_chave(vendas);
+    const erp::Condition cancelamentos_com_chave = com_chave(cancelamentos);
+    Envios envios;
+    envios.limite = kDiaInteiro;
+    envios.cota = kDiaInteiro;
+    if (modo != scheduler::SendMode::Data) {
+        envios.limite = kMostDocuments;
+        envios.cota = cota_por_caixa(aguardando_por_caixa(vendas_com_chave, cancelamentos_com_chave), kMostDocuments);
+    }
+    posta_vendas(session, vendas_com_chave, envios);
+    posta_cancelamentos(session, cancelamentos_com_chave, envios);
+    if (envios.primeira_falha && !envios.respondido) throw *envios.primeira_falha;
     fecha_se_devido();
+}
+
+std::vector<long long> PostingCycle::aguardando_por_caixa(const erp::Condition& vendas,
+                                                          const erp::Condition& cancelamentos) {
+    std::map<long long, long long> por_caixa;
+    for (const auto& [caixa, n] : context_.dtm.count_receipts_by_register(vendas)) por_caixa[caixa] += n;
+    for (const auto& [caixa, n] : context_.dtm.count_cancellations_by_register(cancelamentos)) por_caixa[caixa] += n;
+    std::vector<long long> aguardando;
+    for (const auto& [caixa, n] : por_caixa) aguardando.push_back(n);
+    return aguardando;
+}
+
+bool PostingCycle::Envios::vez_de(long long caixa) const {
+    if (contaNro_de_Envios >= limite || sem_resposta.count(caixa) != 0) return false;
+    const auto feitos = por_caixa.find(caixa);
+    return feitos == por_caixa.end() || feitos->second < cota;
 }
 
 void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos) {
@@ -143,25 +168,30 @@ void PostingCycle::confirma(const RowKey& row, int codigoSinc) {
     }
 }
 
-void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao, int limite,
-                                int& contaNro_de_Envios) {
+void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao, Envios& envios) {
     const bool codEmp = context_.settings.chkCodEmpArdeva;
-    if (contaNro_de_Envios >= limite) return;
-    abre_vendas(context_.dtm, condicao, limite - contaNro_de_Envios);
+    if (envios.contaNro_de_Envios >= envios.limite) return;
+    abre_vendas(context_.dtm, condicao, envios.cota, envios.limite - envios.contaNro_de_Envios);
     std::size_t lidos = 0;
     int feitos = 0;
     for (std::vector<PendingSale> lote = le_vendas(context_.dtm, codEmp, kMostDocuments); !lote.empty();
          lote = le_vendas(context_.dtm, codEmp, kMostDocuments)) {
         lidos += lote.size();
         for (const PendingSale& venda : lote) {
+            if (!envios.vez_de(venda.key.nro_cx)) continue;
             progresso(kEnviandoVendas, ++feitos, lidos);
-            ++contaNro_de_Envios;
+            ++envios.contaNro_de_Envios;
+            ++envios.por_caixa[venda.key.nro_cx];
             int codigoSinc = kRecusado;
             try {
-                codigoSinc = posta(session, movimientos_path(venda.key.nro_cx), gera_json_venda(venda.receipt, venda.items),
-                                   kVenda, venda.key);
+                codigoSinc = posta(session, movimientos_path(venda.key.nro_cx),
+                                   gera_json_venda(venda.receipt, venda.items), kVenda, venda.key, envios);
             } catch (const DocumentError& error) {
                 registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
+                if (venda.aceito) codigoSinc = kNadaAGravar;
+            } catch (const service::TransportError& falha) {
+                sem_resposta(envios, kVenda, venda.key, falha);
+                codigoSinc = kNadaAGravar;
             }
             if (codigoSinc == kNadaAGravar) continue;
             grava_estado_venda(context_.dtm, venda.key, codigoSinc);
@@ -170,19 +200,23 @@ void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condit
     }
 }
 
-void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, int limite,
-                                       int& contaNro_de_Envios) {
+void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao,
+                                       Envios& envios) {
     const bool codEmp = context_.settings.chkCodEmpArdeva;
-    if (contaNro_de_Envios >= limite) return;
-    abre_cancelamentos(context_.dtm, condicao, limite - contaNro_de_Envios);
+    if (envios.contaNro_de_Envios >= envios.limite) return;
+    abre_cancelamentos(context_.dtm, condicao, envios.cota, envios.limite - envios.contaNro_de_Envios);
     std::size_t lidos = 0;
     int feitos = 0;
     for (std::vector<PendingCancellation> lote = le_cancelamentos(context_.dtm, codEmp, kMostDocuments);
          !lote.empty(); lote = le_cancelamentos(context_.dtm, codEmp, kMostDocuments)) {
         lidos += lote.size();
         for (PendingCancellation& c : lote) {
+            // A register whose sales took its share of the cycle leaves its
+            // cancellations for the next.
+            if (!envios.vez_de(c.key.nro_cx)) continue;
             progresso(kEnviandoCancelamentos, ++feitos, lidos);
-            ++contaNro_de_Envios;
+            ++envios.contaNro_de_Envios;
+            ++envios.por_caixa[c.key.nro_cx];
             const std::string path = movimientos_path(c.key.nro_cx);
             le_copia(context_.dtm, c);
             int codigoSinc = kRecusado;
@@ -198,11 +232,16 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
                 // built when its post comes, so a large copy is held as one
                 // document at a time.
                 const int venda_aceita =
-                    posta(session, path, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key);
-                codigoSinc = posta(session, path, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key);
+                    posta(session, path, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key, envios);
+                codigoSinc =
+                    posta(session, path, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key, envios);
                 if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
             } catch (const DocumentError& error) {
                 registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
+                if (c.aceito) codigoSinc = kNadaAGravar;
+            } catch (const service::TransportError& falha) {
+                sem_resposta(envios, kCancelamento1, c.key, falha);
+                codigoSinc = kNadaAGravar;
             }
             std::string().swap(c.record.MEMO_QUIL);  // a large copy is not kept for the rest of the batch
             if (codigoSinc == kNadaAGravar) continue;
@@ -210,6 +249,17 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
             confirma(c.key, codigoSinc);
         }
     }
+}
+
+void PostingCycle::sem_resposta(Envios& envios, const Textos& textos, const RowKey& row,
+                                const service::TransportError& falha) {
+    if (!envios.respondido && envios.primeira_falha) throw falha;
+    if (!envios.primeira_falha) envios.primeira_falha = falha;
+    envios.sem_resposta.insert(row.nro_cx);
+    context_.activity.addList(textos.erro + onde(row), falha.what());
+    context_.activity.addList("Caixa " + std::to_string(row.nro_cx) + " no próximo ciclo",
+                              "o envio do cupom " + std::to_string(row.nro_cupom) +
+                                  " ficou sem resposta; os outros caixas seguem agora");
 }
 
 void PostingCycle::progresso(const char* oque, int numero, std::size_t lidos) const {
@@ -224,7 +274,7 @@ void PostingCycle::fecha_se_devido() {
 }
 
 int PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
-                        const Textos& textos, const RowKey& row) {
+                        const Textos& textos, const RowKey& row, Envios& envios) {
     scheduler::Diagnostics& diagnostics = context_.diagnostics;
     int codigoSinc = 0;
     diagnostics.mmoRequest = document.take_text();  // the body posted is the request view's text
@@ -234,6 +284,7 @@ int PostingCycle::posta(service::PostSession& session, const std::string& path, 
             service::config_ftp_json(session, context_.settings.usuario, scheduler::senha_do_servico(context_.settings),
                                      scheduler::kVersion, scheduler::kVersion);
         const service::HttpAnswer answer = client.post(context_.base_url.URL_BASE + path, diagnostics.mmoRequest);
+        envios.respondido = true;
         const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
         if (julgamento.aceito) {
             codigoSinc = 2;
@@ -243,6 +294,7 @@ int PostingCycle::posta(service::PostSession& session, const std::string& path, 
             context_.activity.addList(textos.recusado + onde(row), "erro API=" + julgamento.errodaAPi);
         }
     } catch (const service::HttpError& answer) {
+        envios.respondido = true;
         retornoPost(OqueFoi, answer.status_code(), answer.status_line(), "");
         if (answer.status_code() == 400) codigoSinc = 3;
         diagnostics.mmoResult = answer.what();

@@ -4,7 +4,9 @@
 // judged and written back into the row, and the daily closing when it is due.
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "synchronizer/sales/document.h"
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/receipt_reader.h"
+#include "synchronizer/service/http_answer.h"
 #include "synchronizer/service/post_session.h"
 
 namespace quilmora::sales {
@@ -30,13 +33,20 @@ public:
 
     // `modo` Pendente1 or Pendente3 (the rows in state 1 or 3) with no day,
     // or Data with the day `dia`; `caixa` limits the sales to one register.
-    // The pending modes handle kMostDocuments at most; a day is posted whole, a
-    // batch of kMostDocuments after the other, every row of it once. Does
-    // nothing while the busy flag or the sales setting is off. A transport or
-    // database failure ends the cycle and is thrown to the caller; rows handled
-    // before it keep the state already committed, and the busy flags and the
-    // connection are back to idle either way. A mode without its day, or a
-    // day without its mode, throws std::invalid_argument.
+    // The pending modes handle kMostDocuments at most, shared between the
+    // registers (cota_por_caixa); a day is posted whole, a batch of
+    // kMostDocuments after the other, every row of it once. Does nothing
+    // while the busy flag or the sales setting is off. A post that finds no
+    // answer (service::TransportError) leaves its row as it was and its
+    // register for the next cycle, and the cycle goes on with the other
+    // registers; when a second register finds none before any post of the
+    // cycle was answered, or no post of the cycle is answered at all, the
+    // service is out of reach: the cycle ends before the closing and the
+    // failure is thrown to the caller. A database failure ends the cycle and
+    // is thrown too. Rows handled before keep the state already committed, and
+    // the busy flags and the connection are back to idle either way. A mode
+    // without its day, or a day without its mode, throws
+    // std::invalid_argument.
     void PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
                     const std::optional<std::string>& caixa);
 
@@ -55,19 +65,37 @@ private:
         bool aceito = false;
         std::string errodaAPi;
     };
+    // How the cycle's posts went, register by register.
+    struct Envios {
+        int limite = 0;     // documents the cycle handles at most
+        long long cota = 0;  // documents one register handles at most
+        int contaNro_de_Envios = 0;  // documents handled, sales and cancellations together
+        std::map<long long, long long> por_caixa;  // documents handled per register
+        std::set<long long> sem_resposta;  // registers whose post found no answer
+        std::optional<service::TransportError> primeira_falha;  // the first post that found none
+        bool respondido = false;  // a post of the cycle was answered
+        // Whether a document of register `caixa` is handled in this cycle.
+        bool vez_de(long long caixa) const;
+    };
 
+    // The documents each register has waiting under the two conditions.
+    std::vector<long long> aguardando_por_caixa(const erp::Condition& vendas, const erp::Condition& cancelamentos);
     // One activity entry with the rows the conditions select that lack them.
     void registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos);
     // The path of a register's movements.
     std::string movimientos_path(long long caixa) const;
-    // The rows by register and then by receipt number while the cycle has
-    // room (`limite` documents with those counted already): every row posted
-    // and its outcome of 2 or 3 written back and committed at once; any other
-    // outcome leaves the row as it was.
-    void posta_vendas(service::PostSession& session, const erp::Condition& condicao, int limite,
-                      int& contaNro_de_Envios);
-    void posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, int limite,
-                             int& contaNro_de_Envios);
+    // The rows by register and then by receipt number while the cycle and the
+    // register have room: every row posted and its outcome of 2 or 3 written
+    // back and committed at once; any other outcome leaves the row as it
+    // was. A row the service accepted before keeps its state when its
+    // document can no longer be built.
+    void posta_vendas(service::PostSession& session, const erp::Condition& condicao, Envios& envios);
+    void posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, Envios& envios);
+    // A post of `row` that found no answer: its register waits for the next
+    // cycle, unless no post of the cycle was answered and another register
+    // waits already, which means the service is out of reach: then it throws
+    // `falha`.
+    void sem_resposta(Envios& envios, const Textos& textos, const RowKey& row, const service::TransportError& falha);
     // Commits a write-back; a commit the database refuses throws
     // erp::DatabaseError naming the row.
     void confirma(const RowKey& row, int codigoSinc);
@@ -78,9 +106,10 @@ private:
     void fecha_se_devido();
 
     // Posts one document and judges the answer: 2 accepted, 3 rejected as
-    // incorrect data (400), 0 nothing to write back.
+    // incorrect data (400), 0 nothing to write back; an answer is noted in
+    // `envios`. Throws service::TransportError when none came.
     int posta(service::PostSession& session, const std::string& path, Document document, const Textos& textos,
-              const RowKey& row);
+              const RowKey& row, Envios& envios);
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
                            const std::string& body);
     // A row whose document cannot be built is recorded with its log file; the

@@ -11,6 +11,11 @@
 namespace quilmora::sales {
 namespace {
 
+// Whether the row's sync state says the service accepted it before.
+bool ja_aceito(const erp::Query& query, const char* coluna) {
+    return !query.is_null(coluna) && query.integer(coluna) == 2;
+}
+
 RowKey le_chave(const erp::Query& query) {
     RowKey key{query.integer("NRO_CUPOM"), query.integer("NRO_CX"), query.date("DATA_CUPOM"), std::nullopt};
     if (!query.is_null("COD_EMP")) key.cod_emp = query.integer("COD_EMP");
@@ -185,19 +190,20 @@ PendingCancellation le_cancelamento(const erp::Query& q) {
     c.copia_longa = q.blob("MEMO_QUIL_LONGO");
     c.record.NRO_CUPOM = c.key.nro_cupom;
     if (!q.is_null("MEMO_QUIL_CURTO")) c.record.MEMO_QUIL = q.text("MEMO_QUIL_CURTO");
+    c.aceito = ja_aceito(q, "SINC_QUIL");
     return c;
 }
 
 }  // namespace
 
-void abre_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most) {
-    dtm.open_receipts(condicao, at_most);
+void abre_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, long long por_caixa, int at_most) {
+    dtm.open_receipts(condicao, por_caixa, at_most);
 }
 
 std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many) {
     std::vector<PendingSale> vendas;
     dtm.read_receipts(how_many, [&](const erp::Query& q) {
-        vendas.push_back(PendingSale{le_chave(q), le_cupom(q), {}});
+        vendas.push_back(PendingSale{le_chave(q), le_cupom(q), {}, ja_aceito(q, "SINC_QUILMORA")});
     });
     if (vendas.empty()) return vendas;
 
@@ -210,8 +216,8 @@ std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, bool same_cod_emp, std::si
     return vendas;
 }
 
-void abre_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most) {
-    dtm.open_cancellations(condicao, at_most);
+void abre_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao, long long por_caixa, int at_most) {
+    dtm.open_cancellations(condicao, por_caixa, at_most);
 }
 
 std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many) {

@@ -15,10 +15,12 @@ namespace quilmora::sales {
 using RowKey = erp::ReceiptKey;
 
 // A receipt waiting to be posted, with its items and payment text.
+// `aceito`: the service accepted it before (a day posted again).
 struct PendingSale {
     RowKey key;
     SaleReceipt receipt;
     std::vector<SaleItem> items;
+    bool aceito = false;
 };
 
 // A cancellation record waiting to be posted, with its payment text. A
@@ -29,11 +31,13 @@ struct PendingCancellation {
     std::string db_key;  // names exactly this row for the write-back
     CancellationRecord record;
     std::optional<erp::BlobId> copia_longa;
+    bool aceito = false;  // the service accepted it before
 };
 
 // The rows a cycle takes, read batch by batch through one cursor: abre_*
 // opens it on the first `at_most` rows under `condicao` (on the table as
-// alias c), by register and then by receipt number, and le_* takes the next
+// alias c), by register and then by receipt number, of each register the
+// first `por_caixa` at most, and le_* takes the next
 // `how_many` of them at most, each with what its document is built from; an
 // empty batch means every row was taken, and the cursor is closed then. A
 // run of many batches (a whole day posted again) so takes every row once,
@@ -45,9 +49,9 @@ struct PendingCancellation {
 // items' primary key, and only its own receipts' are kept. Every statement is
 // prepared once per cycle. `same_cod_emp`: the payment carrier must belong to
 // the row's company; otherwise the first carrier of the receipt counts.
-void abre_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most);
+void abre_vendas(erp::TdtmApi& dtm, const erp::Condition& condicao, long long por_caixa, int at_most);
 std::vector<PendingSale> le_vendas(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many);
-void abre_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao, int at_most);
+void abre_cancelamentos(erp::TdtmApi& dtm, const erp::Condition& condicao, long long por_caixa, int at_most);
 std::vector<PendingCancellation> le_cancelamentos(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many);
 
 // Reads a receipt copy left for later into the record.

@@ -202,15 +202,19 @@ TEST_F(NoLossEndToEnd, RowsThatCannotBeBuiltAreMarkedRefusedAndHoldUpNothing) {
     }
     for (long long nro = 1001; nro <= 1010; ++nro) receipt(nro, 2);
 
-    EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
-    EXPECT_TRUE(numeros_posted().empty());
-    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE nro_cx = 1 AND sinc_quilmora = 3")->integer("N"),
-              400);
-
+    // The cycle's 400 places are shared between the two registers: register
+    // 2's ten go at once, the rest to register 1.
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     EXPECT_EQ(numeros_posted().size(), 10u);
     EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE nro_cx = 2 AND sinc_quilmora = 2")->integer("N"),
               10);
+    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE nro_cx = 1 AND sinc_quilmora = 3")->integer("N"),
+              390);
+
+    EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
+    EXPECT_EQ(numeros_posted().size(), 10u);
+    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE nro_cx = 1 AND sinc_quilmora = 3")->integer("N"),
+              400);
 }
 
 TEST_F(NoLossEndToEnd, RowsWithoutTheirKeyAreNotPostedAndCountedOnceACycle) {

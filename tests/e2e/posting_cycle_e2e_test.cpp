@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "common/clock.h"
 #include "tests/e2e/sync_e2e_fixture.h"
 
 namespace quilmora {
@@ -68,6 +70,9 @@ TEST_F(SyncEndToEnd, EveryAnswerIsJudgedOnItsOwnAndWrittenBack) {
     EXPECT_THAT(log, HasSubstr("\"numero\":\"2\",\r\n"));
 }
 
+// A backlog is worked off 400 documents a cycle, the places shared between
+// the registers: register 2's 150 receipts leave register 1 (300 receipts
+// and 2 cancellations) 250 places, and the next cycle takes the rest.
 TEST_F(SyncEndToEnd, ABacklogIsWorkedOff400DocumentsACycle) {
     for (long long nro = 1; nro <= 450; ++nro) receipt(nro, nro <= 300 ? 1 : 2);
     for (long long nro : {1001, 1002}) insert_cancellation(db, testing_support::cancellation_row(nro, 1, kDay));
@@ -76,19 +81,21 @@ TEST_F(SyncEndToEnd, ABacklogIsWorkedOff400DocumentsACycle) {
     auto numeros = numeros_posted();
     ASSERT_EQ(numeros.size(), 400u);
     EXPECT_EQ(numeros.front(), "1");
-    EXPECT_EQ(numeros[299], "300");
-    EXPECT_EQ(numeros.back(), "400");
-    EXPECT_EQ(testing_support::receipt_state(db, 400, 2), 2);
-    EXPECT_EQ(testing_support::receipt_state(db, 401, 2), 1);
+    EXPECT_EQ(numeros[249], "250");
+    EXPECT_EQ(numeros[250], "301");
+    EXPECT_EQ(numeros.back(), "450");
+    EXPECT_EQ(testing_support::receipt_state(db, 250), 2);
+    EXPECT_EQ(testing_support::receipt_state(db, 251), 1);
+    EXPECT_EQ(testing_support::receipt_state(db, 450, 2), 2);
     EXPECT_EQ(testing_support::cancellation_state(db, 1001), 1);
 
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     numeros = numeros_posted();
     ASSERT_EQ(numeros.size(), 454u);
-    EXPECT_EQ(numeros[400], "401");
+    EXPECT_EQ(numeros[400], "251");
     EXPECT_EQ(std::vector<std::string>(numeros.end() - 4, numeros.end()),
               (std::vector<std::string>{"1001", "-1001", "1002", "-1002"}));
-    EXPECT_EQ(testing_support::receipt_state(db, 450, 2), 2);
+    EXPECT_EQ(testing_support::receipt_state(db, 300), 2);
     EXPECT_EQ(testing_support::cancellation_state(db, 1002), 2);
 }
 
@@ -114,24 +121,66 @@ TEST_F(SyncEndToEnd, TheCompanyOptionSelectsAndWritesBackOnlyItsCompany) {
     EXPECT_EQ(cancelled->integer("SINC_QUIL"), 2);
 }
 
-TEST_F(SyncEndToEnd, TheServiceGoingDownEndsTheRunAndTheNextRunPostsTheRest) {
+// The service going down in the middle of a run: the post without an answer
+// leaves its row and its register for the next run, which posts the rest.
+// A run in which no post is answered at all ends on the failure.
+TEST_F(SyncEndToEnd, TheServiceGoingDownLeavesTheRestForTheNextRun) {
     for (long long nro = 1; nro <= 5; ++nro) receipt(nro);
+    // From the third request on, the service drops every connection.
     AnswerRule down;
-    down.path = "*/movimientos";
-    down.calls = {3};
+    for (long long call = 3; call <= 20; ++call) down.calls.push_back(call);
     down.drop = true;
     service.set_rules({down});
 
     const auto failed = run_sync(folder.path());
-    EXPECT_EQ(failed.exit_status, 1);
-    // The posting ends there; the tick's other jobs still run.
-    EXPECT_THAT(entries(failed), testing::Contains(testing::StartsWith("Erro na operação\t")));
+    EXPECT_THAT(entries(failed), testing::Contains(testing::StartsWith("Caixa 1 no próximo ciclo\t")));
     EXPECT_EQ(testing_support::receipt_state(db, 2), 2);
     EXPECT_EQ(testing_support::receipt_state(db, 3), 1);
     EXPECT_EQ(testing_support::receipt_state(db, 5), 1);
 
+    service.set_drop(true);
+    const auto unreachable = run_sync(folder.path());
+    EXPECT_EQ(unreachable.exit_status, 1) << "no post was answered";
+    EXPECT_THAT(entries(unreachable), testing::Contains(testing::StartsWith("Erro na operação\t")));
+
+    service.set_drop(false);
+    service.set_rules({});
     EXPECT_EQ(run_sync(folder.path()).exit_status, 0);
     for (long long nro = 1; nro <= 5; ++nro) EXPECT_EQ(testing_support::receipt_state(db, nro), 2) << nro;
+}
+
+// A receipt whose post always loses its connection, and a register the
+// service does not know (404 to each post) with more receipts waiting than a
+// cycle takes: neither holds up the other registers, nor the closing.
+TEST_F(SyncEndToEnd, ARowOrARegisterTheServiceNeverTakesHoldsUpNoOther) {
+    const common::Date today = common::SystemClock().now().date;
+    write_settings({{"DataUltFecha", common::short_date(today.add_days(-2))}});
+    auto closed = testing_support::receipt_row(500, 2, today.add_days(-1));
+    closed.sinc_quilmora = 2;
+    insert_receipt(db, closed);
+    receipt(1, 1);
+    receipt(2, 1);
+    for (long long nro = 11; nro <= 15; ++nro) receipt(nro, 2);
+    testing_support::insert_receipts(db, testing_support::receipt_row(1001, 9, kDay), 450);
+    AnswerRule lost = testing_support::movement_answer("1", 200);
+    lost.drop = true;
+    AnswerRule unknown;
+    unknown.path = "*/cajas/9/movimientos";
+    unknown.status = 404;
+    service.set_rules({lost, unknown});
+
+    const auto run = run_sync(folder.path());
+    EXPECT_EQ(run.exit_status, 0);
+    std::map<std::string, int> posted;
+    for (const std::string& m : testing_support::movements_in(service.journal())) ++posted[m.substr(0, m.find(':'))];
+    EXPECT_EQ(posted["1"], 1) << "register 1 waits behind its receipt 1";
+    EXPECT_EQ(posted["2"], 5);
+    EXPECT_EQ(posted["9"], 393) << "the rest of the cycle's 400";
+    for (long long nro = 11; nro <= 15; ++nro) EXPECT_EQ(testing_support::receipt_state(db, nro, 2), 2) << nro;
+    EXPECT_EQ(testing_support::receipt_state(db, 1), 1);
+    EXPECT_EQ(testing_support::receipt_state(db, 2), 1);
+    EXPECT_EQ(closings_in(posts_to("/cierresDiarios")),
+              std::vector<std::string>{common::Formata_Data({today.add_days(-1), {}}, "AAAA-MM-DD") + "/2"});
 }
 
 TEST_F(SyncEndToEnd, AReceiptThatCannotBeBuiltDoesNotHoldUpTheOthers) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "common/clock.h"
@@ -39,6 +40,37 @@ TEST_F(SyncEndToEnd, AResendOfADayOfMoreThan400ReceiptsPostsEveryOneOfThemOnce) 
     EXPECT_EQ(times_posted["2:-2001"], 1);
     EXPECT_EQ(times_posted.size(), static_cast<std::size_t>(kReceipts) + 2);
     EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora <> 2")->integer("N"), 0);
+}
+
+// A day posted again holds rows the service accepted before; one whose
+// document can no longer be built (a payment text or a receipt copy broken
+// since) is recorded as such, and stays accepted: refused is the service's
+// word alone.
+TEST_F(SyncEndToEnd, AResentDayLeavesAcceptedRowsAcceptedWhenTheirDocumentCannotBeBuilt) {
+    auto sale = testing_support::receipt_row(1, 1, kDay);
+    sale.sinc_quilmora = 2;
+    insert_receipt(db, sale);
+    testing_support::insert_payment_text(db, 1, 1, kDay, "Dinheiro^dez reais");
+    auto cancelled = testing_support::cancellation_row(2, 1, kDay);
+    cancelled.sinc_quil = 2;
+    cancelled.memo_quil = "2020-11-03T10:00:00.000-0300\r\nsem marcador\r\n";
+    insert_cancellation(db, cancelled);
+    auto waiting = testing_support::receipt_row(3, 1, kDay);
+    waiting.sinc_quilmora = 1;
+    insert_receipt(db, waiting);
+    testing_support::insert_payment_text(db, 3, 1, kDay, "Dinheiro^dez reais");
+    service.set_resend_requests(ResendList::Sales, {{"2020-11-03", "1"}});
+
+    const auto run = run_sync(folder.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(testing_support::movements_in(service.journal()).empty());
+    EXPECT_EQ(testing_support::receipt_state(db, 1), 2);
+    EXPECT_EQ(testing_support::cancellation_state(db, 2), 2);
+    EXPECT_EQ(testing_support::receipt_state(db, 3), 3) << "a row never accepted is refused, as before";
+    EXPECT_THAT(entries(run), testing::Contains(testing::StartsWith("Erro documento: 1 - 1 - 03/11/2020\t")));
+    EXPECT_THAT(entries(run), testing::Contains(testing::StartsWith("Erro documento: 1 - 2 - 03/11/2020\t")));
+    EXPECT_TRUE(std::filesystem::exists(log_folder() / "Vda1_1.txt"));
+    EXPECT_TRUE(std::filesystem::exists(log_folder() / "Dlt p.12_1.txt"));
 }
 
 // The service asking for the closing of today, or of a later day, would have

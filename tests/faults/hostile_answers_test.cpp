@@ -53,13 +53,15 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
     // Receipts 1 to 6 over the four registers; the cycle posts register 1
     // (receipt 4) first, then register 2 (receipts 1 and 5). Receipt 4 is
     // answered 201 (not taken: the row stays, a log file is written with the
-    // answer), receipt 1 is taken with a long answer, receipt 5's answer has
-    // no end.
+    // answer), receipt 5's answer has no end, every other is taken with a
+    // long answer.
     db.execute(backlog_sql(1, 6, 0));
     write_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password());
     AnswerRule endless = testing_support::movement_answer("5", 200);
     endless.endless = true;
-    service.set_rules({answer_to_receipt("4", 201), answer_to_receipt("1", 200), endless});
+    AnswerRule long_answers = answer_to_receipt("", 200);
+    long_answers.numero.reset();
+    service.set_rules({answer_to_receipt("4", 201), endless, long_answers});
 
     testing_support::ManualClock clock{common::SystemClock().now()};
     cli::ConsoleTimers timers;
@@ -71,15 +73,16 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
     cli::ConsoleRunner runner(app);
     app.core().make_every_job_due();
 
-    // The endless answer ends the cycle as a transport failure does.
-    EXPECT_FALSE(runner.tick());
-    EXPECT_THAT(entries, Contains("Erro na operação | " + kBeyondOneMegabyte));
+    // The endless answer is a post without an answer: its register waits for
+    // the next cycle, the others go on.
+    EXPECT_TRUE(runner.tick());
+    EXPECT_THAT(entries, Contains("Erro gravação: 2 - 5 - 03/11/2020 | " + kBeyondOneMegabyte));
     EXPECT_EQ(testing_support::receipt_state(db, 4, 1), 1);
     EXPECT_EQ(testing_support::receipt_state(db, 1, 2), 2);
     EXPECT_EQ(testing_support::receipt_state(db, 5, 2), 1) << "a post whose answer was not read stays as it was";
     EXPECT_TRUE(audit_of(db).sound()) << audit_of(db);
 
-    // The log file of receipt 4 and the ping answer (receipt 1's answer)
+    // The log file of receipt 4 and the ping answer (the last long answer)
     // hold the beginning of their answers only.
     const fs::path log_file = fs::u8path(app.log_folder().patLogErro() + "Vda4_1.txt");
     ASSERT_TRUE(fs::exists(log_file));

@@ -18,7 +18,7 @@ TEST_F(ReceiptReadTest, ReceiptsComeABatchAtATimeThroughOneCursorUpToTheMostAske
     for (int nro = 1; nro <= 5; ++nro) insert_receipt(nro, 2);
     insert_receipt(9, 1);  // another register: not selected
 
-    dtm.open_receipts(Condition().equal("c.nro_cx", "2"), 4);
+    dtm.open_receipts(Condition().equal("c.nro_cx", "2"), 4, 4);
     std::vector<std::vector<long long>> batches;
     for (int batch = 0; batch < 3; ++batch) {
         std::vector<long long> numbers;
@@ -28,6 +28,30 @@ TEST_F(ReceiptReadTest, ReceiptsComeABatchAtATimeThroughOneCursorUpToTheMostAske
         batches.push_back(numbers);
     }
     EXPECT_EQ(batches, (std::vector<std::vector<long long>>{{1, 2, 3}, {4}, {}}));
+}
+
+// Of each register the first rows up to its share, by register and number,
+// and no more in all than the most asked.
+TEST_F(ReceiptReadTest, EachRegisterGivesItsFirstRowsUpToItsShare) {
+    for (int nro = 1; nro <= 5; ++nro) {
+        insert_receipt(nro, 3);
+        insert_receipt(10 + nro, 1);
+    }
+    insert_receipt(30, 2);
+    const auto read = [&](long long of_each_register, int at_most) {
+        std::vector<std::pair<long long, long long>> rows;
+        dtm.open_receipts(Condition(), of_each_register, at_most);
+        dtm.read_receipts(100, [&](const Query& row) { rows.emplace_back(row.integer("NRO_CX"), row.integer("NRO_CUPOM")); });
+        return rows;
+    };
+    using Rows = std::vector<std::pair<long long, long long>>;
+    EXPECT_EQ(read(2, 100), (Rows{{1, 11}, {1, 12}, {2, 30}, {3, 1}, {3, 2}}));
+    EXPECT_EQ(read(2, 4), (Rows{{1, 11}, {1, 12}, {2, 30}, {3, 1}}));
+    EXPECT_EQ(read(100, 3), (Rows{{1, 11}, {1, 12}, {1, 13}}));
+
+    auto counts = dtm.count_receipts_by_register(Condition());
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (Rows{{1, 5}, {2, 1}, {3, 5}}));
 }
 
 TEST_F(ReceiptReadTest, PaymentTextsOfOneToAStatementsDaysAndNoOtherCount) {
@@ -115,7 +139,7 @@ TEST_F(WriteBackTest, ACancellationsStateGoesToTheRowItsDbKeyNamesWhileItsKeyCol
                 "INSERT INTO QUILMORA_DELETE (nro_cupom, nro_cx, data_cupom, cod_emp, sinc_quil)"
                 " VALUES (7, 1, '2023-03-10', 5, 1)");
         }
-        dtm.open_cancellations(Condition().equal("c.sinc_quil", "1"), 10);
+        dtm.open_cancellations(Condition().equal("c.sinc_quil", "1"), 10, 10);
         std::vector<std::string> db_keys;
         dtm.read_cancellations(10, [&](const Query& row) { db_keys.push_back(row.db_key("DB_KEY")); });
         ASSERT_EQ(db_keys.size(), 2u) << c.name;

@@ -161,7 +161,7 @@ TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndC
     insert_receipt(6, 2);
 
     std::vector<long long> walked;
-    dtm.open_receipts(Condition().equal("c.sinc_quilmora", "1").equal("c.nro_cx", "1"), 100);
+    dtm.open_receipts(Condition().equal("c.sinc_quilmora", "1").equal("c.nro_cx", "1"), 100, 100);
     long long nro = 0;
     long long nro_cx = 0;
     while (dtm.read_receipts(1, [&](const Query& row) {
@@ -312,7 +312,7 @@ TEST_F(TransactionTest, ConnectingClosesTheOpenQueries) {
     insert_receipt(7);
     const auto number = [](const Query& row) { return row.integer("NRO_CUPOM"); };
     ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()));
-    dtm.open_receipts(Condition(), 10);
+    dtm.open_receipts(Condition(), 10, 10);
     dtm.dtmConectArdeva(true);
     EXPECT_TRUE(selected(number).empty());
     EXPECT_EQ(dtm.read_receipts(10, [](const Query&) {}), 0u);
@@ -322,7 +322,7 @@ TEST_F(TransactionTest, ConnectingClosesTheOpenQueries) {
 
 TEST_F(TransactionTest, ACommitOnALostConnectionThrowsAndTheNextJobConnectsAgain) {
     insert_receipt(7);
-    dtm.open_receipts(Condition(), 10);  // left open on the lost connection
+    dtm.open_receipts(Condition(), 10, 10);  // left open on the lost connection
     dtm.INSERTFILE("mercadorias", {"cod_red", "1"});
     // The server ends the module's attachment, as when the server restarts under it.
     db.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(ReceiptQueryTest, ReceiptColumnsReadWithTheirTypes) {
     const Condition pending = Condition().equal("c.sinc_quilmora", "1").equal("c.nro_cx", "1");
-    dtm.open_receipts(pending, 10);
+    dtm.open_receipts(pending, 10, 10);
     const std::size_t rows = dtm.read_receipts(10, [](const Query& q) {
         EXPECT_EQ(q.integer("NRO_CUPOM"), 2935);
         EXPECT_EQ(q.integer("NRO_CX"), 1);
@@ -95,7 +95,7 @@ TEST_F(ReceiptQueryTest, CarriersOfTheDaysAndCancellationRecordsWithTheirKeys) {
     }
 
     const Condition cancelled = Condition().not_equal("c.sinc_quil", "99");
-    dtm.open_cancellations(cancelled, 10);
+    dtm.open_cancellations(cancelled, 10, 10);
     const std::size_t records = dtm.read_cancellations(10, [](const Query& c) {
         EXPECT_EQ(c.integer("NRO_CUPOM"), 2935);
         EXPECT_EQ(c.integer("NRO_CX"), 1);
@@ -111,7 +111,7 @@ TEST_F(ReceiptQueryTest, ATextTooLongToTravelWithItsRowComesAsItsBlob) {
     const std::string long_copy(9000, 'x');
     db.execute("UPDATE QUILMORA_DELETE SET memo_quil = ? WHERE sinc_quil = 1", {long_copy});
     const Condition cancelled = Condition().equal("c.sinc_quil", "1");
-    dtm.open_cancellations(cancelled, 10);
+    dtm.open_cancellations(cancelled, 10, 10);
     const std::size_t records = dtm.read_cancellations(10, [&](const Query& c) {
         EXPECT_TRUE(c.is_null("MEMO_QUIL_CURTO"));
         EXPECT_EQ(c.text("MEMO_QUIL_LONGO"), long_copy);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -235,20 +236,77 @@ TEST_F(PostingCycleTest, TheClosingRunsAtTheEndWhenDueAndMovesItsDueTime) {
     EXPECT_EQ(posts_to("/cierresDiarios").size(), 1u);
 }
 
-TEST_F(PostingCycleTest, ATransportFailureEndsTheCycleAndLeavesItIdle) {
-    receipt(1);
-    receipt(2);
-    AnswerRule down = testing_support::movement_answer("2", 200);
-    down.drop = true;
-    service.set_rules({down});
-    schedule.uPostFecha = 0;  // due, but a cycle that failed does not close
-    EXPECT_THROW(cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt), service::TransportError);
+// A post that finds no answer (here the service drops the connection of one
+// receipt's post, every time) leaves its row, and the rest of its register,
+// for the next cycle: the other registers, their cancellations and the
+// closing go on. Nothing is marked without its answer.
+TEST_F(PostingCycleTest, APostWithoutAnswerHoldsUpOnlyItsRegister) {
+    for (long long nro : {1, 2, 3}) receipt(nro, 1);
+    for (long long nro : {11, 12}) receipt(nro, 2);
+    cancellation(4, 1);
+    cancellation(13, 2);
+    AnswerRule lost = testing_support::movement_answer("2", 200);
+    lost.drop = true;
+    service.set_rules({lost});
+    schedule.uPostFecha = 0;
+    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+
+    EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:2", "2:11", "2:12", "2:13", "2:-13"));
     EXPECT_EQ(receipt_state(db, 1), 2);
     EXPECT_EQ(receipt_state(db, 2), 1);
+    EXPECT_EQ(receipt_state(db, 3), 1);
+    EXPECT_EQ(cancellation_state(db, 4), 1);
+    EXPECT_EQ(receipt_state(db, 11, 2), 2);
+    EXPECT_EQ(cancellation_state(db, 13, 2), 2);
+    EXPECT_THAT(entries(), testing::Contains("Caixa 1 no próximo ciclo | o envio do cupom 2 ficou sem resposta; os "
+                                             "outros caixas seguem agora"));
+    EXPECT_NE(schedule.uPostFecha, 0) << "the closing's turn came";
     EXPECT_TRUE(schedule.podePostVenda);
     EXPECT_TRUE(schedule.podeGetPromo);
     EXPECT_FALSE(dtm.connected());
-    EXPECT_TRUE(posts_to("/cierresDiarios").empty());
+}
+
+// When a second register's post finds no answer before any post of the
+// cycle was answered, the service is out of reach: the cycle ends there,
+// without trying the other registers or the closing, and leaves itself idle.
+TEST_F(PostingCycleTest, WhenNoPostIsAnsweredTheServiceIsOutOfReachAndTheCycleEnds) {
+    for (int cx : {1, 2, 3}) receipt(cx, cx);
+    service.set_drop(true);
+    schedule.uPostFecha = 0;
+    EXPECT_THROW(cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt), service::TransportError);
+    EXPECT_THAT(movements_posted(), ElementsAre("1:1", "2:2"));
+    for (int cx : {1, 2, 3}) EXPECT_EQ(receipt_state(db, cx, cx), 1);
+    EXPECT_EQ(schedule.uPostFecha, 0);
+    EXPECT_TRUE(schedule.podePostVenda);
+    EXPECT_TRUE(schedule.podeGetPromo);
+    EXPECT_FALSE(dtm.connected());
+}
+
+// A register the service refuses for a passing reason (404: it does not know
+// it) with more receipts waiting than a cycle takes still leaves every other
+// register its place in the cycle.
+TEST_F(PostingCycleTest, TheCycleIsSharedBetweenTheRegisters) {
+    auto unknown = testing_support::receipt_row(1, 9, kDay);
+    testing_support::insert_receipts(db, unknown, 450);
+    for (long long nro = 1001; nro <= 1010; ++nro) receipt(nro, 1);
+    cancellation(2001, 1);
+    cancellation(2002, 1);
+    AnswerRule not_known;
+    not_known.path = "*/cajas/9/movimientos";
+    not_known.status = 404;
+    service.set_rules({not_known});
+    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+
+    std::map<std::string, int> per_register;
+    for (const std::string& posted : movements_posted()) ++per_register[posted.substr(0, posted.find(':'))];
+    // The 12 documents of register 1 (the cancellations posted twice), and
+    // the rest of the 400 for register 9.
+    EXPECT_EQ(per_register["1"], 14);
+    EXPECT_EQ(per_register["9"], 388);
+    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE nro_cx = 1 AND sinc_quilmora = 2")->integer("N"),
+              10);
+    EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE nro_cx = 9 AND sinc_quilmora = 1")->integer("N"),
+              450);
 }
 
 TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedMarkedRefusedAndTheCycleGoesOn) {
@@ -346,10 +404,11 @@ TEST_F(PostingCycleTest, AConnectionThatDiesWithAPostInFlightNeverSendsItTwice) 
     dies.calls = {3};  // over the connection the first two posts used
     dies.drop = true;
     service.set_rules({dies});
-    EXPECT_THROW(cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt), service::TransportError);
+    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:2", "1:3"));
     EXPECT_EQ(receipt_state(db, 2), 2);
     EXPECT_EQ(receipt_state(db, 3), 1);
+    EXPECT_EQ(receipt_state(db, 4), 1) << "its register waits for the next cycle";
 }
 
 }  // namespace
