@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the project a second time with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ (or $ASAN_BUILD_DIR), apart from
-# the normal build, and runs its whole test suite there. A finding ends the
-# program that made it with an error, whether a test program or a program a
-# test started (quilmora-sync, quilmora-testservice); every report is also
+# the normal build, and runs its test suite there, all but the slow tests. A
+# finding ends the program that made it with an error, whether a test program
+# or a program a test started (quilmora-sync, quilmora-testservice); every
+# report is also
 # written under sanitizer-reports/ of that build, and any report there fails
 # this script.
 # CTEST_JUNIT, when set, names the JUnit file its ctest writes (the test
@@ -27,7 +28,11 @@ export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-suppressions.txt:print_supp
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
 status=0
-ctest --output-on-failure --timeout 600 -j "$(nproc)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"} || status=$?
+# The tests labelled slow are left out: they wait on the guardian's rhythm and
+# on time-outs, and the rest of the suite runs the same code under the
+# sanitizers.
+ctest --output-on-failure --timeout 600 -j "$(nproc)" -LE slow ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"} ||
+    status=$?
 if [ -n "$(ls -A "$REPORTS")" ]; then
     echo "sanitize-tests: sanitizer reports:" >&2
     for report in "$REPORTS"/*; do

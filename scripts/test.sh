@@ -6,7 +6,8 @@
 # (scripts/sanitize-tests.sh), then every fuzz target for FUZZ_SECONDS seconds
 # (30 by default; scripts/fuzz.sh); then a Release build of the programs
 # alone, and the Windows cross build with its tests under Wine
-# (scripts/windows-tests.sh). Works on a fresh Debian 12 machine as root.
+# (scripts/windows-tests.sh), whose libraries are built from the start
+# beside the rest. Works on a fresh Debian 12 machine as root.
 # A failed step does not stop the later ones; the command ends with a table
 # of every step (its tests run, passed, failed and skipped, and its time) and
 # fails when any step failed.
@@ -36,13 +37,32 @@ release_programs() {
     cmake --build "$ROOT/build-release" -j "$(nproc)"
 }
 
+# The Windows libraries built from Debian's sources (scripts/windows-deps.sh)
+# take long on an empty cache, Qt above all (about 70 CPU minutes). They are
+# built first, at the lowest priority, beside the Linux steps, whose tests
+# mostly wait on timers, processes and the network; the Windows step waits
+# for them. With a warm cache this takes a moment and downloads nothing.
+WINDOWS_DEPS_LOG="$SUMMARY_DIR/windows-deps.log"
+start_windows_deps() {
+    nice -n 19 "$ROOT/scripts/windows-deps.sh" >"$WINDOWS_DEPS_LOG" 2>&1 &
+    WINDOWS_DEPS_PID=$!
+}
+wait_for_windows_deps() {
+    status=0
+    wait "$WINDOWS_DEPS_PID" || status=$?
+    cat "$WINDOWS_DEPS_LOG"
+    return "$status"
+}
+
 all_started=$(date +%s)
 "$ROOT/scripts/install-deps.sh" all
+start_windows_deps
 failed=0
 summary_step "build and test suite" suite || failed=1
 summary_step "sanitizer build and test suite" "$ROOT/scripts/sanitize-tests.sh" || failed=1
 summary_step "fuzz targets" "$ROOT/scripts/fuzz.sh" || failed=1
 summary_step "Release build of the programs" release_programs || failed=1
+summary_step "Windows libraries (waited for)" wait_for_windows_deps || failed=1
 summary_step "Windows cross build and its tests under Wine" "$ROOT/scripts/windows-tests.sh" || failed=1
 summary_print "$(($(date +%s) - all_started))"
 exit "$failed"
