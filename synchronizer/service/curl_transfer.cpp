@@ -10,6 +10,7 @@
 #include "common/encoding.h"
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/service_clock.h"
+#include "synchronizer/service/transport_failure.h"
 
 namespace quilmora::service::detail {
 namespace {
@@ -18,7 +19,9 @@ namespace {
 class CurlGlobal {
 public:
     CurlGlobal() {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw TransportError("libcurl: global init failed");
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            throw TransportError("libcurl: a inicialização falhou");
+        }
     }
     ~CurlGlobal() { curl_global_cleanup(); }
 };
@@ -38,7 +41,7 @@ HeaderList make_header_list(const std::vector<std::string>& headers) {
     HeaderList list;
     for (const auto& header : headers) {
         curl_slist* grown = curl_slist_append(list.get(), header.c_str());
-        if (!grown) throw TransportError("libcurl: out of memory");
+        if (!grown) throw TransportError("libcurl: memória insuficiente");
         list.release();
         list.reset(grown);
     }
@@ -126,18 +129,18 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 }
 
 void set(CURL* curl, CURLoption option, long value) {
-    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: opção não suportada");
 }
 
 // The options that take a curl_off_t: 64 bits everywhere, while a long has 32
 // on Windows.
 void set_large(CURL* curl, CURLoption option, curl_off_t value) {
-    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: opção não suportada");
 }
 
 template <typename T>
 void set(CURL* curl, CURLoption option, T* value) {
-    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: opção não suportada");
 }
 
 class LocalsGuard {
@@ -162,10 +165,10 @@ private:
 CurlTransfer::CurlTransfer(void* share, ServiceClock* clock) : clock_(clock) {
     ensure_curl_global_init();
     handle_ = curl_easy_init();
-    if (!handle_) throw TransportError("libcurl: cannot create a handle");
+    if (!handle_) throw TransportError("libcurl: não foi possível criar uma transferência");
     if (share != nullptr && curl_easy_setopt(static_cast<CURL*>(handle_), CURLOPT_SHARE, share) != CURLE_OK) {
         curl_easy_cleanup(static_cast<CURL*>(handle_));
-        throw TransportError("libcurl: cannot use the connection share");
+        throw TransportError("libcurl: não foi possível usar as conexões compartilhadas");
     }
 }
 
@@ -227,7 +230,8 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
     }
     if (!received.beyond_limit.empty()) throw TransportError(received.beyond_limit);
     if (result != CURLE_OK) {
-        throw TransportError(error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(result)));
+        throw TransportError(transport_failure_text(
+            result, error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(result))));
     }
 
     // Every answer tells the service's time, an error answer too.

@@ -18,33 +18,59 @@ using namespace std::chrono_literals;
 const char* const kMovementPath = "api-minoristas/api/v2/minoristas/5/locales/1/cajas/1/movimientos";
 const char* const kResendPath = "api-minoristas/api/v2/minoristas/5/locales/1/solicitudes/movimientos";
 
-// Both clients, with time-outs short enough for a test.
-void expect_transport_error(const std::string& base_url) {
+// Whether `message` is `portuguese` followed by libcurl's own text in parentheses.
+::testing::AssertionResult says_in_portuguese(const std::string& message, const std::string& portuguese) {
+    const std::string opening = portuguese + " (";
+    if (message.rfind(opening, 0) == 0 && message.size() > opening.size() + 1 && message.back() == ')') {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "\"" << message << "\" is not \"" << portuguese << " (...)\"";
+}
+
+// Both clients, with time-outs short enough for a test, fail as a transport
+// failure that says `portuguese` (libcurl's text after it).
+void expect_transport_error(const std::string& base_url, const std::string& portuguese) {
     PostSession session;
     PostClient post_client = config_ftp_json(session, "usuario", "senha", "2020.1104", "2020.1104");
     post_client.set_timeouts({1s, 300ms});
-    EXPECT_THROW(post_client.post(base_url + kMovementPath, "{}"), TransportError);
+    try {
+        post_client.post(base_url + kMovementPath, "{}");
+        ADD_FAILURE() << "a post was answered";
+    } catch (const TransportError& e) {
+        EXPECT_TRUE(says_in_portuguese(e.what(), portuguese));
+    }
 
     GetClient get_client;
     get_client.set_timeouts({1s, 300ms});
-    EXPECT_THROW(get_client.get(base_url + kResendPath, kResendListLimit), TransportError);
+    try {
+        get_client.get(base_url + kResendPath, kResendListLimit);
+        ADD_FAILURE() << "a GET was answered";
+    } catch (const TransportError& e) {
+        EXPECT_TRUE(says_in_portuguese(e.what(), portuguese));
+    }
 }
 
 TEST(TransportFailure, RefusedConnection) {
-    expect_transport_error("http://127.0.0.1:" + std::to_string(testing_support::free_loopback_port()) + "/");
+    expect_transport_error("http://127.0.0.1:" + std::to_string(testing_support::free_loopback_port()) + "/",
+                           "Não foi possível conectar ao serviço");
+}
+
+TEST(TransportFailure, NameThatDoesNotResolve) {
+    // ".invalid" is reserved: no name under it ever resolves.
+    expect_transport_error("http://servico-quilmora.invalid/", "O nome do servidor do serviço não foi encontrado");
 }
 
 TEST(TransportFailure, ServerThatNeverAnswersEndsAtTheTimeOut) {
     testing_support::TestService service;
     service.set_slow(5s);  // far beyond the client's 300 ms
-    expect_transport_error(service.base_url());
+    expect_transport_error(service.base_url(), "O serviço não respondeu no tempo limite");
     EXPECT_EQ(service.journal().size(), 2u);
 }
 
 TEST(TransportFailure, ConnectionDroppedWithoutAnAnswer) {
     testing_support::TestService service;
     service.set_drop(true);
-    expect_transport_error(service.base_url());
+    expect_transport_error(service.base_url(), "O serviço fechou a conexão sem responder");
     const auto journal = service.journal();
     ASSERT_EQ(journal.size(), 2u);
     EXPECT_TRUE(journal[0].dropped);
@@ -52,7 +78,8 @@ TEST(TransportFailure, ConnectionDroppedWithoutAnAnswer) {
 
 TEST(TransportFailure, TlsHandshakeWithAPlainHttpServer) {
     testing_support::TestService service;
-    expect_transport_error("https://127.0.0.1:" + std::to_string(service.port()) + "/");
+    expect_transport_error("https://127.0.0.1:" + std::to_string(service.port()) + "/",
+                           "Falha na conexão segura (TLS) com o serviço");
 }
 
 // A movement the test service takes, so that its rules answer it.
