@@ -136,6 +136,12 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
 // folder. False when `path` cannot be made.
 bool create_file_like(const std::string& path, const std::string& model);
 
+// Whether the system lets this program replace the file `path` (which need not
+// exist) by one made beside it and renamed over it: it may make files in the
+// file's folder, and on Windows the file is not read-only. It only asks the
+// system, for this program's user; nothing is made.
+bool may_replace_in_folder(const std::string& path);
+
 #ifndef _WIN32
 // Makes the file `path`, which must not exist yet, holding `bytes` and
 // readable and writable by its owner alone (mode 0600), whole or not at all:

@@ -328,6 +328,13 @@ bool create_file_like(const std::string& path, const std::string& model) {
     return true;
 }
 
+bool may_replace_in_folder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    // The effective ids decide, as they do for the file's replacement.
+    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool create_private_file(const std::string& path, std::string_view bytes, const std::string& owner_model) {
     // Written whole under a name of its own (mode 0600), then linked to its
     // name, which fails when the name exists: of two processes making the
