@@ -15,7 +15,8 @@ namespace {
 
 // Why the password cannot be used, or nothing when it can. Short enough for
 // the activity list, which keeps 100 characters.
-std::string sem_senha(const char* senha, const char* chave, bool deOutroComputador, const std::string& problemaChave) {
+std::string sem_senha(const char* senha, const char* chave, bool deOutroComputador,
+                      const std::string& problemaChave) {
     const std::string nome = std::string("A senha ") + senha + " (" + chave + ")";
     if (deOutroComputador) return nome + " foi protegida em outro computador: digite-a de novo nas configurações";
     if (!problemaChave.empty()) return nome + " não pode ser aberta: " + problemaChave;

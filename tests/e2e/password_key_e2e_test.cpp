@@ -75,8 +75,10 @@ TEST_F(PasswordKeyEndToEnd, AKeyFileThatIsNoPrivateKeyOpensNoPasswordAndSaysWhy)
         c.put();
         const SyncRun run = run_sync(folder.path());
         EXPECT_EQ(run.exit_status, 1);
-        EXPECT_THAT(entries(run), Contains("Erro na operação\tA senha do banco (SENHABD) não pode ser aberta: " + c.problem));
-        EXPECT_THAT(entries(run), Contains("Erro na operação\tA senha do serviço (SENHA) não pode ser aberta: " + c.problem));
+        for (const char* senha : {"do banco (SENHABD)", "do serviço (SENHA)"}) {
+            EXPECT_THAT(entries(run),
+                        Contains("Erro na operação\tA senha " + std::string(senha) + " não pode ser aberta: " + c.problem));
+        }
         EXPECT_TRUE(service.journal().empty()) << "a request went out";
     }
     EXPECT_EQ(testing_support::receipt_state(db, 1), 1);

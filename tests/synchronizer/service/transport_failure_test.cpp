@@ -174,7 +174,8 @@ TEST(AnswerExcerpt, KeepsTheFirst64KbWholeCharactersAndSaysItWasCut) {
         {crossing, "", crossing_kept + "\r\n[resposta cortada: os primeiros 64 KB de " + crossing_size + " bytes]"},
         {"curta", "Limite passado", "curta\r\n[resposta cortada: 5 bytes lidos. Limite passado]"},
         {crossing, "Limite passado",
-         crossing_kept + "\r\n[resposta cortada: os primeiros 64 KB de " + crossing_size + " bytes lidos. Limite passado]"},
+         crossing_kept + "\r\n[resposta cortada: os primeiros 64 KB de " + crossing_size +
+             " bytes lidos. Limite passado]"},
     };
     for (const auto& c : cases) EXPECT_EQ(answer_excerpt(c.body, c.cut_short), c.excerpt) << c.cut_short;
 }
