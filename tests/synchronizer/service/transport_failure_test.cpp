@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/service/post_client.h"
@@ -27,12 +29,14 @@ const char* const kResendPath = "api-minoristas/api/v2/minoristas/5/locales/1/so
     return ::testing::AssertionFailure() << "\"" << message << "\" is not \"" << portuguese << " (...)\"";
 }
 
-// Both clients, with time-outs short enough for a test, fail as a transport
-// failure that says `portuguese` (libcurl's text after it).
-void expect_transport_error(const std::string& base_url, const std::string& portuguese) {
+// Both clients fail as a transport failure that says `portuguese` (libcurl's
+// text after it). `timeouts`, when given, replace the clients' own: only a
+// server that never answers waits for them, and a test does not wait a minute.
+void expect_transport_error(const std::string& base_url, const std::string& portuguese,
+                            std::optional<Timeouts> timeouts = std::nullopt) {
     PostSession session;
     PostClient post_client = config_ftp_json(session, "usuario", "senha", "2020.1104", "2020.1104");
-    post_client.set_timeouts({1s, 300ms});
+    if (timeouts) post_client.set_timeouts(*timeouts);
     try {
         post_client.post(base_url + kMovementPath, "{}");
         ADD_FAILURE() << "a post was answered";
@@ -41,7 +45,7 @@ void expect_transport_error(const std::string& base_url, const std::string& port
     }
 
     GetClient get_client;
-    get_client.set_timeouts({1s, 300ms});
+    if (timeouts) get_client.set_timeouts(*timeouts);
     try {
         get_client.get(base_url + kResendPath, kResendListLimit);
         ADD_FAILURE() << "a GET was answered";
@@ -63,7 +67,7 @@ TEST(TransportFailure, NameThatDoesNotResolve) {
 TEST(TransportFailure, ServerThatNeverAnswersEndsAtTheTimeOut) {
     testing_support::TestService service;
     service.set_slow(5s);  // far beyond the client's 300 ms
-    expect_transport_error(service.base_url(), "O serviço não respondeu no tempo limite");
+    expect_transport_error(service.base_url(), "O serviço não respondeu no tempo limite", Timeouts{1s, 300ms});
     EXPECT_EQ(service.journal().size(), 2u);
 }
 
