@@ -13,6 +13,15 @@ namespace fs = std::filesystem;
 
 fs::path native(const std::string& path) { return fs::u8path(path); }
 
+// The temporary file beside `path` that replace_file writes and renames.
+std::string temporary_of(const std::string& path) { return path + ".tmp"; }
+
+// A folder in its place stays: replace_file removes only a file or a link there.
+bool folder_in_the_way(const std::string& temp) {
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(native(temp), ec));
+}
+
 bool write_with(const std::string& path, std::string_view bytes, std::ios::openmode mode) {
     std::ofstream out(native(path), std::ios::binary | mode);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -43,7 +52,7 @@ bool append_to_file(const std::string& path, std::string_view bytes) {
 }
 
 bool replace_file(const std::string& path, std::string_view bytes, std::string* reason) {
-    const std::string temp = path + ".tmp";
+    const std::string temp = temporary_of(path);
     std::error_code ec;
     // A temporary file (or link) left by a write that was cut short goes
     // first: the new one is made afresh, private and with the owner of the
@@ -51,7 +60,7 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string* 
     // settings file readable by its owner alone stays so, a read-only one is
     // written all the same). A folder in its place stays, and the file cannot
     // be replaced.
-    if (!fs::is_directory(fs::symlink_status(native(temp), ec))) fs::remove(native(temp), ec);
+    if (!folder_in_the_way(temp)) fs::remove(native(temp), ec);
     if (!platform::create_file_like(temp, path) || !write_file(temp, bytes)) {
         fs::remove(native(temp), ec);
         if (reason) reason->clear();
@@ -67,6 +76,10 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string* 
         return false;
     }
     return true;
+}
+
+bool may_replace_file(const std::string& path) {
+    return !folder_in_the_way(temporary_of(path)) && platform::may_replace_in_folder(path);
 }
 
 bool file_exists(const std::string& path) {

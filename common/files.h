@@ -30,6 +30,12 @@ bool append_to_file(const std::string& path, std::string_view bytes);
 // system's reason in `reason` when it gave one.
 bool replace_file(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
 
+// Whether replace_file could replace the file now, as far as can be told
+// without writing anything: nothing stands in its temporary file's place, and
+// the system lets this program replace files in the folder
+// (platform::may_replace_in_folder).
+bool may_replace_file(const std::string& path);
+
 bool file_exists(const std::string& path);
 bool is_folder(const std::string& path);
 

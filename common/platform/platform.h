@@ -136,6 +136,12 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
 // folder. False when `path` cannot be made.
 bool create_file_like(const std::string& path, const std::string& model);
 
+// Whether the system lets this program replace the file `path` (which need not
+// exist) by one made beside it and renamed over it: it may make files in the
+// file's folder, and on Windows the file is not read-only. It only asks the
+// system, for this program's user; nothing is made.
+bool may_replace_in_folder(const std::string& path);
+
 #ifndef _WIN32
 // Makes the file `path`, which must not exist yet, holding `bytes` and
 // readable and writable by its owner alone (mode 0600), whole or not at all:
@@ -144,6 +150,36 @@ bool create_file_like(const std::string& path, const std::string& model);
 // give the file away (root), otherwise this program's. False when `path`
 // exists already or cannot be made. POSIX only: Windows keeps no such file.
 bool create_private_file(const std::string& path, std::string_view bytes, const std::string& owner_model);
+
+// What read_secret_file found at a path.
+struct SecretFile {
+    enum class State {
+        Read,          // `bytes` holds the file
+        Missing,       // nothing at the path
+        Link,          // a symbolic link, not followed
+        NotAFile,      // a folder, a device, a pipe or the like
+        OtherOwner,    // owned by `owner`, neither the model's owner nor this program's user
+        WrongSize,     // a file of `size` bytes, not of the secret's size
+        OpenToOthers,  // its group or others may use it, and it was not made private
+        Unreadable,    // the system refused to open or read it (`error`: its errno)
+    };
+    State state = State::Missing;
+    std::string bytes;
+    unsigned long long size = 0;
+    unsigned long owner = 0;
+    bool made_private = false;  // Read: its group or others could use it; now its owner alone may
+    int error = 0;
+};
+
+// Reads the file `path` that holds a secret of exactly `size` bytes, as a
+// secret is read: opened without following a symbolic link (nor waiting on a
+// pipe), it must be a regular file of that size, owned by the owner of the file
+// `owner_model` or by this program's user, and usable by its owner alone.
+// With `make_private`, one its group or others may use is made so (mode 0600)
+// where the system lets this program (its owner, root); otherwise it is
+// refused. Never reads more than `size` bytes. POSIX only.
+SecretFile read_secret_file(const std::string& path, std::size_t size, const std::string& owner_model,
+                            bool make_private);
 #endif
 
 // An exclusive lock on a file, held by one process at a time until it is

@@ -328,6 +328,13 @@ bool create_file_like(const std::string& path, const std::string& model) {
     return true;
 }
 
+bool may_replace_in_folder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    // The effective ids decide, as they do for the file's replacement.
+    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool create_private_file(const std::string& path, std::string_view bytes, const std::string& owner_model) {
     // Written whole under a name of its own (mode 0600), then linked to its
     // name, which fails when the name exists: of two processes making the
@@ -342,6 +349,70 @@ bool create_private_file(const std::string& path, std::string_view bytes, const 
     const bool made = written && link(temp.c_str(), path.c_str()) == 0;
     unlink(temp.c_str());
     return made;
+}
+
+namespace {
+
+// Reads exactly `size` bytes from the start of `fd` into `bytes`: 0, or the
+// errno of a failed read, or -1 when the file holds fewer (it shrank since).
+int read_exactly(int fd, std::size_t size, std::string& bytes) {
+    bytes.assign(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, bytes.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return -1;
+        got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// The file's state once it is open as `fd` and `status` is its fstat.
+SecretFile::State check_secret(int fd, const struct stat& status, std::size_t size, const std::string& owner_model,
+                               bool make_private, SecretFile& found) {
+    if (!S_ISREG(status.st_mode)) return SecretFile::State::NotAFile;
+    struct stat model {};
+    const bool model_owns = stat(owner_model.c_str(), &model) == 0 && model.st_uid == status.st_uid;
+    if (!model_owns && status.st_uid != geteuid()) return SecretFile::State::OtherOwner;
+    if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) != size) {
+        return SecretFile::State::WrongSize;
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        if (!make_private || fchmod(fd, S_IRUSR | S_IWUSR) != 0) return SecretFile::State::OpenToOthers;
+        found.made_private = true;
+    }
+    const int failure = read_exactly(fd, size, found.bytes);
+    if (failure == 0) return SecretFile::State::Read;
+    found.bytes.clear();
+    found.error = failure;
+    return failure < 0 ? SecretFile::State::WrongSize : SecretFile::State::Unreadable;
+}
+
+}  // namespace
+
+SecretFile read_secret_file(const std::string& path, std::size_t size, const std::string& owner_model,
+                            bool make_private) {
+    SecretFile found;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        found.error = errno;
+        found.state = errno == ENOENT ? SecretFile::State::Missing
+                      : errno == ELOOP ? SecretFile::State::Link
+                                       : SecretFile::State::Unreadable;
+        return found;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        found.error = errno;
+        found.state = SecretFile::State::Unreadable;
+    } else {
+        found.size = static_cast<unsigned long long>(status.st_size);
+        found.owner = status.st_uid;
+        found.state = check_secret(fd, status, size, owner_model, make_private, found);
+    }
+    close(fd);
+    return found;
 }
 
 FileLock::Outcome FileLock::try_acquire(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/encoding.h"
 #include "common/platform/platform.h"
@@ -324,6 +325,48 @@ TcpProbe tcp_probe(const std::string& host, const std::string& service, int time
 // A file written and renamed on Windows takes the permissions of its folder;
 // nothing to prepare.
 bool create_file_like(const std::string&, const std::string&) { return true; }
+
+namespace {
+
+// Whether this process's user may add a file to `folder`, by the folder's
+// security descriptor checked against the process's own token.
+bool may_add_file_to(const std::wstring& folder) {
+    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                       DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    GetFileSecurityW(folder.c_str(), parts, nullptr, 0, &size);
+    if (size == 0) return false;
+    std::vector<unsigned char> descriptor(size);
+    if (!GetFileSecurityW(folder.c_str(), parts, descriptor.data(), size, &size)) return false;
+    HANDLE process_token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process_token)) return false;
+    HANDLE token = nullptr;  // AccessCheck takes an impersonation token
+    const BOOL duplicated = DuplicateToken(process_token, SecurityImpersonation, &token);
+    CloseHandle(process_token);
+    if (!duplicated) return false;
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+    DWORD wanted = FILE_ADD_FILE;
+    MapGenericMask(&wanted, &mapping);
+    PRIVILEGE_SET privileges{};
+    DWORD privileges_size = sizeof privileges;
+    DWORD granted = 0;
+    BOOL allowed = FALSE;
+    const BOOL checked = AccessCheck(descriptor.data(), token, wanted, &mapping, &privileges, &privileges_size,
+                                     &granted, &allowed);
+    CloseHandle(token);
+    return checked && allowed;
+}
+
+}  // namespace
+
+bool may_replace_in_folder(const std::string& path) {
+    const std::wstring wide = utf8_to_wide(path);
+    // A rename does not replace a read-only file.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+    const std::size_t separator = wide.find_last_of(L"\\/");
+    return may_add_file_to(separator == std::wstring::npos ? L"." : wide.substr(0, separator + 1));
+}
 
 FileLock::Outcome FileLock::try_acquire(const std::string& path) {
     release();

@@ -6,6 +6,8 @@ namespace quilmora::cli {
 
 int run_protect_passwords(const std::string& folder, std::ostream& out, std::ostream& err) {
     settings::SettingsStore settings(folder);
+    const std::string chave = settings.protege_chave();
+    if (!chave.empty()) err << "quilmora-sync: " << chave << std::endl;
     try {
         const std::vector<std::string> protegidas = settings.protege_senhas();
         if (protegidas.empty()) out << "Nenhuma senha a proteger em " << settings.file_path() << "\n";

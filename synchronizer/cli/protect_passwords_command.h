@@ -11,7 +11,8 @@ namespace quilmora::cli {
 
 // Protects the plain or older-form SENHA and SENHABD of the settings file in
 // `folder` (ending in the path separator), saying on `out` which it protected,
-// and why it could not on `err`. Returns the exit status: 0 when the file
+// and why it could not on `err`. A key file its group or others may read is
+// made private first, and `err` says so. Returns the exit status: 0 when the file
 // holds no password left to protect (none at all, or no file), 1 when one
 // could not be protected or written.
 int run_protect_passwords(const std::string& folder, std::ostream& out, std::ostream& err);

@@ -60,8 +60,12 @@ std::string itens_sql() {
 }
 
 std::string totais_sql(const Condition& vendas, const Condition& cancelamentos) {
-    return "SELECT t.data_cupom, t.nro_cx, SUM(t.vendas) AS vendas, SUM(t.nro_vendas) AS nro_vendas,"
-           " SUM(t.cancela) AS cancela, SUM(t.nro_cancela) AS nro_cancela FROM ("
+    // Firebird 4 and later sum a NUMERIC(18,2) as a NUMERIC(38,2) and a BIGINT
+    // as an INT128, which the data module does not read; a day's totals fit
+    // the types of the columns summed, so each sum is cast back to them.
+    return "SELECT t.data_cupom, t.nro_cx, CAST(SUM(t.vendas) AS NUMERIC(18,2)) AS vendas,"
+           " CAST(SUM(t.nro_vendas) AS BIGINT) AS nro_vendas, CAST(SUM(t.cancela) AS NUMERIC(18,2)) AS cancela,"
+           " CAST(SUM(t.nro_cancela) AS BIGINT) AS nro_cancela FROM ("
            "SELECT data_cupom, nro_cx, SUM(sub_tot) AS vendas, COUNT(sub_tot) AS nro_vendas,"
            " CAST(NULL AS NUMERIC(18,2)) AS cancela, CAST(0 AS BIGINT) AS nro_cancela FROM cupom_fiscal" +
            where_clause(vendas) +

@@ -285,7 +285,8 @@ int PostingCycle::posta(service::PostSession& session, const std::string& path, 
                                      scheduler::kVersion, scheduler::kVersion);
         const service::HttpAnswer answer = client.post(context_.base_url.URL_BASE + path, diagnostics.mmoRequest);
         envios.respondido = true;
-        const Julgamento julgamento = retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body);
+        const Julgamento julgamento =
+            retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body, answer.cut_short);
         if (julgamento.aceito) {
             codigoSinc = 2;
             context_.activity.addList(textos.aceito + onde(row), julgamento.errodaAPi);
@@ -295,7 +296,7 @@ int PostingCycle::posta(service::PostSession& session, const std::string& path, 
         }
     } catch (const service::HttpError& answer) {
         envios.respondido = true;
-        retornoPost(OqueFoi, answer.status_code(), answer.status_line(), "");
+        retornoPost(OqueFoi, answer.status_code(), answer.status_line(), "", "");
         if (answer.status_code() == 400) codigoSinc = 3;
         diagnostics.mmoResult = answer.what();
         context_.activity.addList(textos.erro + onde(row), answer.what());
@@ -304,12 +305,13 @@ int PostingCycle::posta(service::PostSession& session, const std::string& path, 
 }
 
 PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, int status,
-                                                   const std::string& statusLine, const std::string& body) {
+                                                   const std::string& statusLine, const std::string& body,
+                                                   const std::string& cut_short) {
     scheduler::Diagnostics& diagnostics = context_.diagnostics;
     // The diagnostic text goes into the log file and the ping answer: of a
     // long answer it keeps the beginning only.
     diagnostics.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine +
-                          service::answer_excerpt(body) + kEndOfLine;
+                          service::answer_excerpt(body, cut_short) + kEndOfLine;
     const auto [aceito, texto] = tabela_de_respostas(status);
     const Julgamento julgamento{aceito, std::to_string(status) + texto};
     context_.base_url.qualUrlColeta = service::trata_erro_url(context_.base_url.qualUrlColeta, status);

@@ -110,8 +110,9 @@ private:
     // `envios`. Throws service::TransportError when none came.
     int posta(service::PostSession& session, const std::string& path, Document document, const Textos& textos,
               const RowKey& row, Envios& envios);
+    // `cut_short`: why the body ends early, when it does (HttpAnswer::cut_short).
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
-                           const std::string& body);
+                           const std::string& body, const std::string& cut_short);
     // A row whose document cannot be built is recorded with its log file; the
     // caller marks it refused.
     void registra_documento_invalido(const Textos& textos, const RowKey& row, const DocumentError& error,

@@ -13,21 +13,29 @@ void exige_banco_configurado(const std::string& pathBancoArdeva, const std::stri
 
 namespace {
 
-// Short enough for the activity list, which keeps 100 characters.
-std::string de_outro_computador(const char* senha, const char* chave) {
-    return std::string("A senha ") + senha + " (" + chave +
-           ") foi protegida em outro computador: digite-a de novo nas configurações";
+// Why the password cannot be used, or nothing when it can. Short enough for
+// the activity list, which keeps 100 characters.
+std::string sem_senha(const char* senha, const char* chave, bool deOutroComputador,
+                      const std::string& problemaChave) {
+    const std::string nome = std::string("A senha ") + senha + " (" + chave + ")";
+    if (deOutroComputador) return nome + " foi protegida em outro computador: digite-a de novo nas configurações";
+    if (!problemaChave.empty()) return nome + " não pode ser aberta: " + problemaChave;
+    return {};
 }
 
 }  // namespace
 
 const std::string& senha_do_servico(const settings::Settings& settings) {
-    if (settings.senhaDeOutroComputador) throw service::ServiceError(de_outro_computador("do serviço", "SENHA"));
+    const std::string motivo =
+        sem_senha("do serviço", "SENHA", settings.senhaDeOutroComputador, settings.problemaChaveSenha);
+    if (!motivo.empty()) throw service::ServiceError(motivo);
     return settings.senha;
 }
 
 const std::string& senha_do_banco(const settings::Settings& settings) {
-    if (settings.senhaBDDeOutroComputador) throw erp::DatabaseError(de_outro_computador("do banco", "SENHABD"));
+    const std::string motivo =
+        sem_senha("do banco", "SENHABD", settings.senhaBDDeOutroComputador, settings.problemaChaveSenhaBD);
+    if (!motivo.empty()) throw erp::DatabaseError(motivo);
     return settings.senhaBD;
 }
 

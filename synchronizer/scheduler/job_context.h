@@ -43,7 +43,8 @@ void exige_banco_configurado(const std::string& pathBancoArdeva, const std::stri
 // A password protected on another computer (a program folder copied to a new
 // one) cannot be opened here: rather than send the sealed text in its place,
 // the job stops on an error saying it must be typed again (service::ServiceError
-// for the service's, erp::DatabaseError for the database's).
+// for the service's, erp::DatabaseError for the database's); so it does, naming
+// what is wrong, for one sealed under a key file that cannot be used.
 const std::string& senha_do_servico(const settings::Settings& settings);
 const std::string& senha_do_banco(const settings::Settings& settings);
 

@@ -14,6 +14,7 @@ namespace quilmora::scheduler {
 namespace {
 
 const std::string kCaption = std::string("API de comunicação - Quilmora - Versão ") + kVersion;
+constexpr const char* kChaveDasSenhas = "Chave das senhas";
 
 }  // namespace
 
@@ -61,12 +62,16 @@ void Synchronizer::make_every_job_due() {
 
 void Synchronizer::Habilita_inicial() {
     timers_.habilTimer(false);
+    // A key file others may read is made private before the passwords are
+    // opened with it; the list, open from here on, records it.
+    const std::string chave = settings_.protege_chave();
     settings_.LoadConfig();
     copia_configuracao();
     timers_.habilTimer(true);
     schedule_.podeGetPromo = true;
     schedule_.podePostVenda = true;
     activity_.open();
+    if (!chave.empty()) activity_.addList(kChaveDasSenhas, chave);
 }
 
 // The jobs' copy of the settings, the window caption and the base URL of the

@@ -1,9 +1,10 @@
 #pragma once
 // How much of an answer of the service is read and kept. A service that
 // answers without end (or with hundreds of megabytes) must not fill the
-// memory or the disk: an answer beyond its limit is not read at all, and the
-// request fails as a transport failure that says so. The limits lie far above
-// any answer the service gives.
+// memory or the disk: a body is read up to its limit and no further. A post is
+// judged by its status all the same; a list, which is used whole, fails as a
+// transport failure that says so. The limits lie far above any answer the
+// service gives.
 
 #include <cstddef>
 #include <string>
@@ -27,7 +28,8 @@ std::string size_text(std::size_t bytes);
 
 // The first kAnswerExcerptLimit bytes of `body` (UTF-8, never cut inside a
 // character), followed by a line saying it was cut; `body` itself when it is
-// not longer.
-std::string answer_excerpt(const std::string& body);
+// not longer. `cut_short`, when not empty, says why the body itself ends early
+// (HttpAnswer::cut_short): the line then says so too, also after a short body.
+std::string answer_excerpt(const std::string& body, const std::string& cut_short = {});
 
 }  // namespace quilmora::service

@@ -10,6 +10,7 @@
 #include "common/encoding.h"
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/service_clock.h"
+#include "synchronizer/service/transport_failure.h"
 
 namespace quilmora::service::detail {
 namespace {
@@ -18,7 +19,9 @@ namespace {
 class CurlGlobal {
 public:
     CurlGlobal() {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw TransportError("libcurl: global init failed");
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            throw TransportError("libcurl: a inicialização falhou");
+        }
     }
     ~CurlGlobal() { curl_global_cleanup(); }
 };
@@ -38,21 +41,39 @@ HeaderList make_header_list(const std::vector<std::string>& headers) {
     HeaderList list;
     for (const auto& header : headers) {
         curl_slist* grown = curl_slist_append(list.get(), header.c_str());
-        if (!grown) throw TransportError("libcurl: out of memory");
+        if (!grown) throw TransportError("libcurl: memória insuficiente");
         list.release();
         list.reset(grown);
     }
     return list;
 }
 
+// What a request fails with when its answer is needed whole and its body
+// passes `limit`; also the note of a post's answer cut there.
 std::string body_beyond_limit(std::size_t limit) {
-    return "A resposta do serviço passa do limite de " + size_text(limit) + " e não foi lida";
+    return "A resposta do serviço passa do limite de " + size_text(limit) + " e não foi lida além dele";
+}
+
+const std::string kHeadersBeyondLimit = "Os cabeçalhos da resposta do serviço passam do limite de " +
+                                        size_text(kAnswerHeadersLimit) + " e não foram lidos além dele";
+
+// The status of a status line ("HTTP/1.1 400 Bad Request"); 0 for a line
+// that names none.
+int status_of(const std::string& status_line) {
+    const std::size_t space = status_line.find(' ');
+    if (space == std::string::npos || status_line.size() < space + 4) return 0;
+    int status = 0;
+    for (std::size_t i = space + 1; i < space + 4; ++i) {
+        if (status_line[i] < '0' || status_line[i] > '9') return 0;
+        status = status * 10 + (status_line[i] - '0');
+    }
+    return status;
 }
 
 // What the callbacks collect while the answer arrives, each part up to its
 // limit. A part that would pass it ends the transfer (a callback that takes
 // fewer bytes than it was handed makes libcurl stop), and `beyond_limit` says
-// why.
+// which; of a body, the part within the limit is kept.
 struct Received {
     std::size_t body_limit = 0;
     std::size_t header_bytes = 0;
@@ -83,7 +104,9 @@ size_t on_read(char* buffer, size_t size, size_t count, void* user) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     Received& received = *static_cast<Received*>(user);
     const std::size_t n = size * count;
-    if (n > received.body_limit - received.body.size()) {
+    const std::size_t room = received.body_limit - received.body.size();
+    if (n > room) {
+        received.body.append(data, room);
         received.beyond_limit = body_beyond_limit(received.body_limit);
         return 0;
     }
@@ -107,8 +130,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     Received& received = *static_cast<Received*>(user);
     received.header_bytes += size * count;
     if (received.header_bytes > kAnswerHeadersLimit) {
-        received.beyond_limit = "Os cabeçalhos da resposta do serviço passam do limite de " +
-                                size_text(kAnswerHeadersLimit) + " e não foram lidos";
+        received.beyond_limit = kHeadersBeyondLimit;
         return 0;
     }
     std::string line(data, size * count);
@@ -126,18 +148,18 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 }
 
 void set(CURL* curl, CURLoption option, long value) {
-    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: opção não suportada");
 }
 
 // The options that take a curl_off_t: 64 bits everywhere, while a long has 32
 // on Windows.
 void set_large(CURL* curl, CURLoption option, curl_off_t value) {
-    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: opção não suportada");
 }
 
 template <typename T>
 void set(CURL* curl, CURLoption option, T* value) {
-    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: option not supported");
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK) throw TransportError("libcurl: opção não suportada");
 }
 
 class LocalsGuard {
@@ -162,10 +184,10 @@ private:
 CurlTransfer::CurlTransfer(void* share, ServiceClock* clock) : clock_(clock) {
     ensure_curl_global_init();
     handle_ = curl_easy_init();
-    if (!handle_) throw TransportError("libcurl: cannot create a handle");
+    if (!handle_) throw TransportError("libcurl: não foi possível criar uma transferência");
     if (share != nullptr && curl_easy_setopt(static_cast<CURL*>(handle_), CURLOPT_SHARE, share) != CURLE_OK) {
         curl_easy_cleanup(static_cast<CURL*>(handle_));
-        throw TransportError("libcurl: cannot use the connection share");
+        throw TransportError("libcurl: não foi possível usar as conexões compartilhadas");
     }
 }
 
@@ -205,9 +227,10 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
     // servers. Elsewhere libcurl's default bundle already is the system's
     // store, and OpenSSL makes no such check.
     set(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA | CURLSSLOPT_REVOKE_BEST_EFFORT));
-    // An answer that announces a length beyond the limit is refused before
-    // its body is read; one without a length is cut off by on_body.
-    set_large(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body_limit));
+    // No CURLOPT_MAXFILESIZE_LARGE: libcurl would end the transfer at a
+    // Content-Length beyond it, before the header lines after it (Date among
+    // them) and with nothing of the body. on_body cuts every body at the
+    // limit, announced or not, and keeps what came before.
     set(curl, CURLOPT_ERRORBUFFER, error_text);
     set(curl, CURLOPT_WRITEFUNCTION, on_body);
     set(curl, CURLOPT_WRITEDATA, &received);
@@ -224,20 +247,25 @@ RawAnswer CurlTransfer::perform(const std::string& url, const std::vector<std::s
     }
 
     const CURLcode result = curl_easy_perform(curl);
-    if (result == CURLE_FILESIZE_EXCEEDED) {
-        throw TransportError(body_beyond_limit(body_limit));
-    }
-    if (!received.beyond_limit.empty()) throw TransportError(received.beyond_limit);
+    // The answer's status decides as soon as its status line is there:
+    // whatever ends the transfer after it (a limit passed, a connection lost,
+    // the time-out of a body without end) cuts the body only. Without a final
+    // status line (an interim "100 Continue" is none) no answer came.
+    const int status = status_of(received.status_line);
+    std::string cut_short;
     if (result != CURLE_OK) {
-        throw TransportError(error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(result)));
+        cut_short = !received.beyond_limit.empty()
+                        ? received.beyond_limit
+                        : transport_failure_text(result, error_text[0] ? std::string(error_text)
+                                                                        : std::string(curl_easy_strerror(result)));
+        if (status < 200) throw TransportError(cut_short);
     }
 
     // Every answer tells the service's time, an error answer too.
     if (clock_ != nullptr && !received.date.empty()) clock_->observe(received.date);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) throw HttpError(static_cast<int>(status), received.status_line);
-    return RawAnswer{static_cast<int>(status), received.status_line, received.content_type, received.body};
+    if (status < 200 || status > 299) throw HttpError(status, received.status_line);
+    return RawAnswer{status, received.status_line, received.content_type, std::move(received.body),
+                     std::move(cut_short)};
 }
 
 }  // namespace quilmora::service::detail

@@ -25,6 +25,11 @@ struct RawAnswer {
     std::string status_line;
     std::string content_type;  // the value of its Content-Type header; empty without one
     std::string bytes;
+    // Empty when the answer came whole. Otherwise `bytes` are the part of the
+    // body before the transfer ended, and this is why it ended: the limit its
+    // body or header lines passed, or the transport failure after the status
+    // arrived; a request that needs the body whole fails with it.
+    std::string cut_short;
 };
 
 class CurlTransfer {
@@ -42,11 +47,13 @@ public:
 
     // Sends one request carrying exactly `headers` (plus Host, and
     // Content-Length for a POST, and the kept cookies). `post_body` null
-    // makes it a GET. Returns an answer with a status from 200 to 299; throws
-    // HttpError for any other status and TransportError when no answer came.
-    // An answer whose body would pass `body_limit` bytes, or whose header
-    // lines pass kAnswerHeadersLimit, is not read further: TransportError,
-    // naming the limit.
+    // makes it a GET. The status decides as soon as the status line has
+    // arrived: returns an answer with a status from 200 to 299, throws
+    // HttpError for any other status, and TransportError when no status line
+    // came whole. An answer whose body would pass `body_limit` bytes, or whose
+    // header lines pass kAnswerHeadersLimit, is not read further; what came
+    // before is kept and RawAnswer::cut_short names the limit (as it names a
+    // transfer broken after the status).
     // A body that has left, even in part, is never sent again by libcurl
     // itself: a kept connection found dead after the body went out ends the
     // request with TransportError, since the service may have taken it.

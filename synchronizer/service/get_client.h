@@ -32,9 +32,10 @@ public:
 
     // Same outcomes as PostClient::post, except for the body: it is decoded by
     // the charset the answer's Content-Type names, UTF-8 when it names none,
-    // and an answer in a charset not known here throws ServiceError. An
-    // answer body beyond `body_limit` bytes (answer_limits.h names the limit
-    // of each list) is not read: TransportError.
+    // and an answer in a charset not known here throws ServiceError. A body
+    // that cannot be read whole (beyond `body_limit` bytes, which
+    // answer_limits.h names for each list, or broken off) throws
+    // TransportError saying why, whatever its status from 200 to 299.
     HttpAnswer get(const std::string& url, std::size_t body_limit);
 
     // Replaces kGetTimeouts, for a test that must not wait a minute.

@@ -13,6 +13,10 @@ struct HttpAnswer {
     // The answer's bytes as UTF-8 text: a POST's read as Windows-1252, a GET's
     // decoded by the charset its Content-Type names (see answer_charset.h).
     std::string body;
+    // Empty when the body came whole; otherwise why it ends where it does (the
+    // limit of the answer, or a transfer broken after the status), for the
+    // record: a post is judged by its status all the same.
+    std::string cut_short;
 };
 
 // Every failure of a request.
@@ -22,8 +26,8 @@ public:
 };
 
 // The service answered with a status outside 200 to 299 (redirects included,
-// since they are not followed). The message is the status line; the body is
-// not kept.
+// since they are not followed), of any length. The message is the status line;
+// the body is not kept.
 class HttpError : public ServiceError {
 public:
     HttpError(int status_code, const std::string& status_line)
@@ -35,8 +39,9 @@ private:
     int status_code_;
 };
 
-// No answer arrived: name resolution, refused or broken connection, TLS
-// failure or time-out. The message says which.
+// No answer arrived (name resolution, refused or broken connection, TLS
+// failure or time-out before a whole status line), or a GET's answer whose
+// body could not be read whole. The message says which.
 class TransportError : public ServiceError {
 public:
     using ServiceError::ServiceError;

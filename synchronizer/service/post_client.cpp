@@ -17,7 +17,8 @@ PostClient& PostClient::operator=(PostClient&&) noexcept = default;
 
 HttpAnswer PostClient::post(const std::string& url, const std::string& body) {
     detail::RawAnswer answer = transfer_->perform(url, headers_, &body, timeouts_, kPostAnswerLimit);
-    return HttpAnswer{answer.status_code, std::move(answer.status_line), common::cp1252_to_utf8(answer.bytes)};
+    return HttpAnswer{answer.status_code, std::move(answer.status_line), common::cp1252_to_utf8(answer.bytes),
+                      std::move(answer.cut_short)};
 }
 
 PostClient config_ftp_json(PostSession& session, const std::string& usuario, const std::string& senha,

@@ -26,7 +26,9 @@ public:
     // Posts `body` (UTF-8 text, sent as it is with its length) to `url`.
     // Returns the answer when its status is 200 to 299; throws HttpError for
     // any other status (redirects are not followed) and TransportError when
-    // no answer came, or when the answer body passes kPostAnswerLimit.
+    // no status line came. The status decides whatever the body: one past
+    // kPostAnswerLimit, without end or broken off is cut, and the answer
+    // says so (HttpAnswer::cut_short).
     HttpAnswer post(const std::string& url, const std::string& body);
 
     // Replaces post_timeouts(), for a test that must not wait 30 seconds.

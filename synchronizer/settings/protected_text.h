@@ -9,7 +9,9 @@
 // (DPAPI). Linux seals with AES-256-GCM under a random key kept in the file
 // kPasswordKeyFile of the program folder, readable by its owner alone and
 // made at the first seal; passwords of an older Linux form, sealed under a key
-// derived from the machine's identity, are still opened.
+// derived from the machine's identity, are still opened. The key file is
+// taken only as a secret is: a regular file of the key's size, not a link,
+// owned by the settings file's owner (or this program's user) and private.
 
 #include <string>
 
@@ -31,17 +33,28 @@ enum class SealState {
     Sealed,           // opened; in the form protect_text writes
     SealedOldForm,    // opened; in an older form, to be sealed again
     SealedElsewhere,  // in a protected form this computer cannot open
+    KeyUnusable,      // sealed under the key file, which cannot be used as it is
 };
 
 struct OpenedText {
     SealState state = SealState::Plain;
-    std::string plain;  // the password; empty when SealedElsewhere
+    std::string plain;  // the password; empty when SealedElsewhere or KeyUnusable
+    // KeyUnusable: what is wrong with the key file, for a person
+    // ("configAPI.key está vazia").
+    std::string key_problem = {};
 };
 
 // The protected form of `plain` (UTF-8), safe to write into the settings file.
 // `keyFolder` is the program folder, ending with the separator. Throws
-// std::runtime_error when the system cannot protect it.
+// std::runtime_error, its message in Portuguese, when the system cannot
+// protect it (on Linux also when the key file cannot be used).
 std::string protect_text(const std::string& plain, const std::string& keyFolder);
+
+// Linux: a key file of `keyFolder` that its group or others may read, and that
+// is otherwise fit, is made private again when this program may change it;
+// returns the sentence that says so, to be recorded, or nothing when nothing
+// was changed. Windows keeps no key file: nothing.
+std::string make_key_private(const std::string& keyFolder);
 
 // What `stored` stands for on this computer.
 OpenedText unprotect_text(const std::string& stored, const std::string& keyFolder);

@@ -18,12 +18,15 @@ std::string protect_text(const std::string& plain, const std::string&) {
     DATA_BLOB out{};
     if (!CryptProtectData(&in, L"QuilmoraAPI", nullptr, nullptr, nullptr,
                           CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-        throw std::runtime_error("the password cannot be protected (error " + std::to_string(GetLastError()) + ")");
+        throw std::runtime_error("a senha não pôde ser protegida (erro " + std::to_string(GetLastError()) +
+                                 " do sistema)");
     }
     const std::string sealed(reinterpret_cast<const char*>(out.pbData), out.cbData);
     LocalFree(out.pbData);
     return kDpapiForm + common::base64_encode(sealed);
 }
+
+std::string make_key_private(const std::string&) { return {}; }
 
 OpenedText unprotect_text(const std::string& stored, const std::string&) {
     if (stored.rfind(kDpapiForm, 0) != 0) {

@@ -59,8 +59,18 @@ SettingKey unchecked_by_nao(const char* name, Member<bool> member) {
     return {name, SettingForm::UncheckedByNao, member};
 }
 SettingKey date(const char* name, Member<common::Date> member) { return {name, SettingForm::Date, member}; }
-SettingKey password(const char* name, Member<std::string> member, Member<bool> sealedElsewhere) {
-    return {name, SettingForm::Password, member, sealedElsewhere};
+SettingKey password(const char* name, Member<std::string> member, Member<bool> sealedElsewhere,
+                    Member<std::string> keyProblem) {
+    return {name, SettingForm::Password, member, sealedElsewhere, keyProblem};
+}
+
+// A password that cannot be opened here: read as empty, kept as stored.
+bool unopened(SealState state) { return state == SealState::SealedElsewhere || state == SealState::KeyUnusable; }
+
+// The flags of `key` in `s` from what its stored form stands for.
+void set_flags(const SettingKey& key, const OpenedText& opened, Settings& s) {
+    s.*key.sealedElsewhere = opened.state == SealState::SealedElsewhere;
+    s.*key.keyProblem = opened.key_problem;
 }
 
 template <class T>
@@ -136,7 +146,7 @@ const std::vector<SettingKey>& settings_keys() {
         text("IDEMRPESA", &Settings::idEmpresa),
         text("IDLOCAL", &Settings::idLocal),
         text("USUARIO", &Settings::usuario),
-        password("SENHA", &Settings::senha, &Settings::senhaDeOutroComputador),
+        password("SENHA", &Settings::senha, &Settings::senhaDeOutroComputador, &Settings::problemaChaveSenha),
         text("URLBASE", &Settings::urlBase),
         text("URLBASE2", &Settings::urlBase2),
         text("URLBASE3", &Settings::urlBase3),
@@ -152,7 +162,7 @@ const std::vector<SettingKey>& settings_keys() {
         interval("timerVenda", &Settings::timerVenda),
         date("DataUltFecha", &Settings::edtDataUltFecha),
         text("USUARIOBD", &Settings::usuarioBD),
-        password("SENHABD", &Settings::senhaBD, &Settings::senhaBDDeOutroComputador),
+        password("SENHABD", &Settings::senhaBD, &Settings::senhaBDDeOutroComputador, &Settings::problemaChaveSenhaBD),
     };
     return keys;
 }
@@ -175,16 +185,17 @@ void SettingsStore::LoadConfig() {
         }
         const StoredPassword& loaded = loaded_passwords_[key.name] = read_password(text);
         member_of<std::string>(key, s) = loaded.opened.plain;
-        s.*key.sealedElsewhere = loaded.opened.state == SealState::SealedElsewhere;
+        set_flags(key, loaded.opened, s);
     }
     controls_ = s;
 }
 
 std::string SettingsStore::stored_form(const StoredPassword& loaded, const std::string& current) const {
-    // A password of another computer reads as empty: a save of the other
-    // settings keeps it (it opens again should the folder go back) until
-    // one is typed.
-    if (current.empty()) return loaded.opened.state == SealState::SealedElsewhere ? loaded.stored : std::string();
+    // A password of another computer, or under a key file that cannot be
+    // used, reads as empty: a save of the other settings keeps it (it opens
+    // again should the folder go back, or the key be mended) until one is
+    // typed.
+    if (current.empty()) return unopened(loaded.opened.state) ? loaded.stored : std::string();
     // An unchanged protected password is written back as it was read, so a
     // save that changes nothing leaves the file as it was; one of an older
     // form is sealed anew.
@@ -214,9 +225,7 @@ void SettingsStore::btnSalvarClick() {
 
     for (const auto& [name, stored] : passwords) loaded_passwords_[name] = read_password(stored);
     for (const SettingKey& key : settings_keys()) {
-        if (key.form == SettingForm::Password) {
-            controls_.*key.sealedElsewhere = loaded_passwords_[key.name].opened.state == SealState::SealedElsewhere;
-        }
+        if (key.form == SettingForm::Password) set_flags(key, loaded_passwords_[key.name].opened, controls_);
     }
 }
 
@@ -239,6 +248,8 @@ std::vector<std::string> SettingsStore::protege_senhas() {
     if (!protegidas.empty()) write_ini(path_, ini);
     return protegidas;
 }
+
+std::string SettingsStore::protege_chave() const { return make_key_private(folder_); }
 
 void SettingsStore::SalvaUltFecha(const std::string& DataIn) {
     const auto date = common::parse_short_date(DataIn);

@@ -49,6 +49,12 @@ struct Settings {
     // and must be typed again; nothing may be sent with it.
     bool senhaDeOutroComputador = false;
     bool senhaBDDeOutroComputador = false;
+    // The password is sealed under the key file, which cannot be used as it
+    // is: what is wrong with it ("configAPI.key está vazia"). As one of
+    // another computer, it reads as empty, is kept, and nothing may be sent
+    // with it. Empty otherwise.
+    std::string problemaChaveSenha;
+    std::string problemaChaveSenhaBD;
 };
 
 // How the text of a key in the file stands for its member of Settings, and
@@ -71,8 +77,9 @@ struct SettingKey {
     SettingForm form;
     std::variant<std::string Settings::*, int Settings::*, bool Settings::*, common::Date Settings::*> member;
     // Password only: set when the file's password was protected on another
-    // computer.
+    // computer, and when the key file it is sealed under cannot be used.
     bool Settings::*sealedElsewhere = nullptr;
+    std::string Settings::*keyProblem = nullptr;
 };
 
 // Every key of the settings file, in the order a save appends the missing
@@ -93,13 +100,15 @@ public:
     // Reads every key into the controls: a missing file or key gives the
     // defaults, an interval of 0 its default (in memory only), a password in
     // no protected form is taken as the plain password, and one protected on
-    // another computer reads as empty with its flag set.
+    // another computer reads as empty with its flag set (one whose key file
+    // cannot be used, with the key's problem).
     void LoadConfig();
 
     // Writes every key from the controls, passwords protected, replacing keys
     // in place and keeping every other line of the file. A password protected
-    // on another computer and left empty is kept as it is in the file, until
-    // one is typed. Throws SettingsError.
+    // on another computer (or under a key file that cannot be used) and left
+    // empty is kept as it is in the file, until one is typed. Throws
+    // SettingsError.
     void btnSalvarClick();
 
     // Protects, in place, the passwords of the file that are plain (as an
@@ -107,6 +116,11 @@ public:
     // touched and the file is written only when one of them changed. Returns
     // the keys protected. Throws SettingsError.
     std::vector<std::string> protege_senhas();
+
+    // Makes the passwords' key file private again when its group or others
+    // may read it (protected_text.h, make_key_private); the sentence that says
+    // so, to be recorded, or nothing when nothing was changed.
+    std::string protege_chave() const;
 
     // Moves the last closing date to `DataIn` ("DD/MM/AAAA") and writes that
     // key alone. Throws common::ConversionError for a text that is not a date and

@@ -148,6 +148,11 @@ std::string texto_do_status(const SyncStatus& s) {
         if (s.dias_a_fechar.quantos() > 1) out << " a " << common::short_date(s.dias_a_fechar.ultimo);
         out << ")\n";
     }
+    if (!s.configuracao_gravavel) {
+        out << "ATENÇÃO: o arquivo de configuração " << s.arquivo_de_configuracao
+            << " não pode ser gravado: a data do último fechamento só avança na memória, e cada início do"
+               " sincronizador envia esses fechamentos de novo\n";
+    }
     if (const auto& relogio = s.registros.relogio_errado) {
         out << "ATENÇÃO: relógio do computador errado (dito em " << momento(relogio->when) << "): " << relogio->message
             << "\n";
@@ -189,6 +194,7 @@ std::string json_do_status(const SyncStatus& s) {
     const std::optional<bool> late = s.atrasado();
     j["atrasado"] = late ? Json(*late) : Json(nullptr);
     j["ultimo_fechamento"] = iso_date(s.ultimo_fechamento);
+    j["configuracao_gravavel"] = s.configuracao_gravavel;
     const auto dia = [&](const common::Date& d) { return s.dias_a_fechar.vazio() ? Json(nullptr) : Json(iso_date(d)); };
     j["dias_a_fechar"] = Json{{"quantidade", s.dias_a_fechar.quantos()},
                               {"primeiro", dia(s.dias_a_fechar.primeiro)},

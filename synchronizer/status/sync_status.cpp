@@ -1,5 +1,6 @@
 #include "synchronizer/status/sync_status.h"
 
+#include "common/files.h"
 #include "common/platform/platform.h"
 #include "synchronizer/activity/log_folder.h"
 #include "synchronizer/erp/database_error.h"
@@ -50,6 +51,8 @@ SyncStatus le_status(const std::string& programFolder, const common::Clock& cloc
     s.idade_maxima_horas = idade_maxima_horas;
     s.ultimo_fechamento = settings.controls().edtDataUltFecha;
     s.dias_a_fechar = sales::dias_a_fechar(s.ultimo_fechamento, s.agora.date);
+    s.arquivo_de_configuracao = settings.file_path();
+    s.configuracao_gravavel = common::may_replace_file(settings.file_path());
     s.registros = le_ultimos_registros(log_root(programFolder, s.agora.date), s.agora.date);
 
     try {

@@ -38,6 +38,12 @@ struct SyncStatus {
 
     common::Date ultimo_fechamento;
     sales::DiasAFechar dias_a_fechar;
+    // The settings file, and whether this user may write it. One that cannot
+    // be written keeps the last closing date where it is: the synchronizer
+    // moves it in memory only, and each of its starts posts those closings
+    // again.
+    std::string arquivo_de_configuracao;
+    bool configuracao_gravavel = true;
     UltimosRegistros registros;
 
     double idade_maxima_horas = kIdadeMaximaPadraoHoras;

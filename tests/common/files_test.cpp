@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -70,6 +73,65 @@ TEST(ReplaceFile, KeepsTheFilesOwnerWhenRunAsRoot) {
     EXPECT_EQ(s.st_uid, 65534u);
     EXPECT_EQ(s.st_gid, 65534u);
     EXPECT_EQ(s.st_mode & 0777, 0640u);
+}
+
+// What may_replace_file says, and what replace_file does, as the user `uid`
+// (this program's own when it is this one's; another's in a child process,
+// which takes root).
+struct Replacement {
+    bool said_possible;
+    bool replaced;
+};
+Replacement replacing_as(uid_t uid, const fs::path& file) {
+    if (uid == geteuid()) return {may_replace_file(file.string()), replace_file(file.string(), "depois")};
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(uid) != 0 || setuid(uid) != 0) _exit(100);
+        _exit((may_replace_file(file.string()) ? 1 : 0) + (replace_file(file.string(), "depois") ? 2 : 0));
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 100) << status;
+    return {(WEXITSTATUS(status) & 1) != 0, (WEXITSTATUS(status) & 2) != 0};
+}
+
+// Asked before a replacement, may_replace_file foretells it, and asking makes
+// nothing.
+TEST(MayReplaceFile, ForetellsWhetherTheFileCanBeReplaced) {
+    const uid_t nobody = 65534;
+    struct Case {
+        const char* name;
+        mode_t folder_mode;
+        bool folder_in_the_way;  // a folder (not empty) where the temporary file goes
+        uid_t as;
+        bool possible;
+    };
+    std::vector<Case> cases = {
+        {"own folder", 0700, false, geteuid(), true},
+        {"a folder in the temporary file's place", 0700, true, geteuid(), false},
+    };
+    if (geteuid() == 0) {  // another user's rights take root to assume
+        cases.push_back({"a folder others may not write", 0755, false, nobody, false});
+        cases.push_back({"a folder everyone may write", 0777, false, nobody, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing_support::TempFolder folder;
+        ASSERT_EQ(chmod(folder.path().c_str(), c.folder_mode), 0);
+        const fs::path file = folder.path() / "configAPI.ini";
+        testing_support::write_file(file, "antes");
+        ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+        if (c.folder_in_the_way) {
+            fs::create_directory(file.string() + ".tmp");
+            testing_support::write_file(file.string() + ".tmp/ocupado", "");  // not empty, so it stays
+        }
+        const auto entries_before = std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator());
+
+        const Replacement replacement = replacing_as(c.as, file);
+        EXPECT_EQ(replacement.said_possible, c.possible);
+        EXPECT_EQ(replacement.replaced, c.possible);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), entries_before);
+    }
 }
 
 }  // namespace

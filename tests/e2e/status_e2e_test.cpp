@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -118,6 +119,31 @@ TEST_F(StatusEndToEnd, BeforeAndAfterARunTheCountsAreTheErpsAndWaitingRecordsSet
     // The run's journal tells the last post the service accepted.
     EXPECT_THAT(after["ultimo_envio_aceito"]["operacao"].get<std::string>(),
                 HasSubstr("Venda cancelada p.2 (-): 2 - 6 - " + common::short_date(yesterday)));
+}
+
+// The synchronizer moves the last closing date in memory only when it cannot
+// write the settings file, and posts those closings again at each start: the
+// status warns of it while it lasts.
+TEST_F(StatusEndToEnd, ASettingsFileThatCannotBeWrittenIsWarnedOf) {
+    // The settings file is written through a temporary file beside it; a
+    // folder in its place makes every write fail, for root too.
+    const std::filesystem::path in_the_way = folder.path() / "configAPI.ini.tmp";
+    const std::string warning = "ATENÇÃO: o arquivo de configuração " + (folder.path() / "configAPI.ini").string() +
+                                " não pode ser gravado: a data do último fechamento só avança na memória";
+    for (const bool writable : {false, true}) {
+        SCOPED_TRACE(writable ? "writable" : "not writable");
+        if (writable) {
+            std::filesystem::remove(in_the_way);
+        } else {
+            std::filesystem::create_directory(in_the_way);
+        }
+        EXPECT_EQ(status_json({}, 0)["configuracao_gravavel"], writable);
+        const SyncRun text = status({});
+        EXPECT_EQ(text.exit_status, 0);
+        EXPECT_EQ(std::count_if(text.lines.begin(), text.lines.end(),
+                                [&](const std::string& line) { return line.rfind(warning, 0) == 0; }),
+                  writable ? 0 : 1);
+    }
 }
 
 TEST_F(StatusEndToEnd, ADatabaseThatCannotBeReadGivesExitOneAndAMessageNamingIt) {

@@ -1,7 +1,8 @@
 // A service (or a proxy in front of it) that answers without end or with far
-// more than any real answer: every request reads its answer up to a limit and
-// fails beyond it as a transport failure that says so; a post's row stays as
-// it was. Log files and the ping answer keep the beginning of an answer only.
+// more than any real answer: every request reads its answer up to a limit. A
+// post is judged by its status all the same, once; a list, used whole, fails
+// as a transport failure that says so. Log files and the ping answer keep the
+// beginning of an answer only.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "common/encoding.h"
 #include "common/ping_files.h"
 #include "synchronizer/activity/activity_list.h"
 #include "synchronizer/app/synchronizer_app.h"
@@ -34,34 +36,33 @@ using testing::HasSubstr;
 using testing_support::AnswerRule;
 using testing_support::FirebirdTestDb;
 
-const std::string kBeyondOneMegabyte = "A resposta do serviço passa do limite de 1 MB e não foi lida";
-const std::string kBeyond64Megabytes = "A resposta do serviço passa do limite de 64 MB e não foi lida";
+const std::string kBeyondOneMegabyte = "A resposta do serviço passa do limite de 1 MB e não foi lida além dele";
+const std::string kBeyond64Megabytes = "A resposta do serviço passa do limite de 64 MB e não foi lida além dele";
 // Far beyond what the log files and the ping answer keep, within what a post may be answered with.
 constexpr std::size_t kLongAnswer = 300 * 1024;
 // What a log file or the ping answer may hold besides the kept part of an answer: status, status line, the
 // note of the cut and the posted document.
 constexpr std::uintmax_t kAroundTheExcerpt = 4096;
 
-AnswerRule answer_to_receipt(const std::string& numero, int status) {
+AnswerRule answer_to_receipt(const std::string& numero, int status, bool endless = false) {
     AnswerRule rule = testing_support::movement_answer(numero, status);
-    rule.body = std::string(kLongAnswer, 'r');
+    rule.body = std::string(endless ? 1000 : kLongAnswer, 'r');
+    rule.endless = endless;
     return rule;
 }
 
 TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFilesSmall) {
     FirebirdTestDb db;
     // Receipts 1 to 6 over the four registers; the cycle posts register 1
-    // (receipt 4) first, then register 2 (receipts 1 and 5). Receipt 4 is
-    // answered 201 (not taken: the row stays, a log file is written with the
-    // answer), receipt 5's answer has no end, every other is taken with a
-    // long answer.
+    // (receipt 4) first, then register 2 (receipts 1 and 5), register 3
+    // (receipts 2 and 6) and register 4 (receipt 3) last. Receipt 4 is
+    // answered 201 at length (not taken: the row stays, a log file is
+    // written with the answer), receipt 1 is taken with a long answer;
+    // receipt 5's answer, a 400, and receipt 3's, a 200, have no end.
     db.execute(backlog_sql(1, 6, 0));
     write_settings(db.path(), FirebirdTestDb::user(), FirebirdTestDb::password());
-    AnswerRule endless = testing_support::movement_answer("5", 200);
-    endless.endless = true;
-    AnswerRule long_answers = answer_to_receipt("", 200);
-    long_answers.numero.reset();
-    service.set_rules({answer_to_receipt("4", 201), endless, long_answers});
+    service.set_rules({answer_to_receipt("4", 201), answer_to_receipt("1", 200), answer_to_receipt("5", 400, true),
+                       answer_to_receipt("3", 200, true)});
 
     testing_support::ManualClock clock{common::SystemClock().now()};
     cli::ConsoleTimers timers;
@@ -73,17 +74,17 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
     cli::ConsoleRunner runner(app);
     app.core().make_every_job_due();
 
-    // The endless answer is a post without an answer: its register waits for
-    // the next cycle, the others go on.
+    // The endless answers are judged by their status, and the cycle goes on.
     EXPECT_TRUE(runner.tick());
-    EXPECT_THAT(entries, Contains("Erro gravação: 2 - 5 - 03/11/2020 | " + kBeyondOneMegabyte));
+    EXPECT_THAT(entries, testing::Not(Contains(testing::StartsWith("Erro na operação"))));
     EXPECT_EQ(testing_support::receipt_state(db, 4, 1), 1);
     EXPECT_EQ(testing_support::receipt_state(db, 1, 2), 2);
-    EXPECT_EQ(testing_support::receipt_state(db, 5, 2), 1) << "a post whose answer was not read stays as it was";
+    EXPECT_EQ(testing_support::receipt_state(db, 5, 2), 3) << "a 400 refuses whatever its length";
+    EXPECT_EQ(testing_support::receipt_state(db, 3, 4), 2) << "a 200 accepts whatever its length";
     EXPECT_TRUE(audit_of(db).sound()) << audit_of(db);
 
-    // The log file of receipt 4 and the ping answer (the last long answer)
-    // hold the beginning of their answers only.
+    // The log file of receipt 4 and the ping answer (receipt 3's answer, the
+    // cycle's last) hold the beginning of their answers only.
     const fs::path log_file = fs::u8path(app.log_folder().patLogErro() + "Vda4_1.txt");
     ASSERT_TRUE(fs::exists(log_file));
     EXPECT_LT(fs::file_size(log_file), service::kAnswerExcerptLimit + kAroundTheExcerpt);
@@ -96,6 +97,9 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
     const fs::path ping_answer = folder.path() / common::kPingAnswerFile;
     EXPECT_LT(fs::file_size(ping_answer), service::kAnswerExcerptLimit + kAroundTheExcerpt);
     EXPECT_THAT(testing_support::read_file(ping_answer), HasSubstr("200\r\nHTTP/1.1 200 OK\r\nrrrr"));
+    EXPECT_THAT(common::cp1252_to_utf8(testing_support::read_file(ping_answer)),
+                HasSubstr("rrrr\r\n[resposta cortada: os primeiros 64 KB de 1048576 bytes lidos. " +
+                          kBeyondOneMegabyte + "]"));
 
     // Once the service answers as it should, the rest goes.
     service.set_rules({});
@@ -107,6 +111,7 @@ TEST_F(FaultSuite, PostsAnsweredWithoutEndOrAtLengthLoseNothingAndKeepTheirFiles
                " ping_answer_bytes=" + std::to_string(fs::file_size(ping_answer)));
     EXPECT_TRUE(drained.sound()) << drained;
     EXPECT_EQ(drained.unfinished, 0) << drained;
+    EXPECT_EQ(drained.documents_posted_again, 1) << "receipt 4, not taken the first time";
 }
 
 // Whether `run` printed an entry ending in `operation_and_message`.

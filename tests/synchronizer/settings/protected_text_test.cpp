@@ -10,9 +10,11 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,93 @@ TEST(ProtectedText, TheOlderFormIsStillOpenedAndSealedAnewWithTheKeyFile) {
     EXPECT_EQ(saved.rfind(std::string("[CONF]\r\nSENHA=") + kKeyFileForm, 0), 0u) << saved;
     store.LoadConfig();
     EXPECT_EQ(store.controls().senha, "segredo antigo");
+}
+
+// Whoever can write the program folder could put a key of their own (or a
+// link to one) in the key's place and learn every password sealed after. A
+// key file that is not a private regular file of the key's size, owned by
+// the settings file's owner, opens nothing and seals nothing, and says why.
+TEST(ProtectedText, AKeyFileIsTakenOnlyAsASecret) {
+    const TempFolder folder;
+    const TempFolder elsewhere;
+    const fs::path key_file = folder.path() / kPasswordKeyFile;
+    const std::string sealed = protect_text("segredo", folder.with_separator());
+    const std::string key = read_file(key_file);
+    const fs::path other_key = elsewhere.path() / "chave";
+    testing_support::write_file(other_key, key);
+    fs::permissions(other_key, fs::perms::owner_read | fs::perms::owner_write);
+
+    struct Case {
+        const char* name;
+        std::function<void()> put;  // what stands where the key was
+        std::string problem;
+    };
+    std::vector<Case> cases = {
+        {"empty", [&] { testing_support::write_file(key_file, ""); }, "configAPI.key está vazia"},
+        {"damaged", [&] { testing_support::write_file(key_file, key.substr(1)); },
+         "configAPI.key danificada: 31 bytes em vez de 32"},
+        {"link to a key", [&] { fs::create_symlink(other_key, key_file); },
+         "configAPI.key é um link simbólico e não é seguido"},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", key_file); },
+         "configAPI.key é um link simbólico e não é seguido"},
+        {"folder", [&] { fs::create_directory(key_file); }, "configAPI.key não é um arquivo comum"},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(key_file.c_str(), 0600), 0); }, "configAPI.key não é um arquivo comum"},
+        {"readable by others",
+         [&] {
+             testing_support::write_file(key_file, key);
+             fs::permissions(key_file, fs::perms::others_read, fs::perm_options::add);
+         },
+         "configAPI.key pode ser lida por outros usuários"},
+    };
+    if (geteuid() == 0) {  // giving a file away takes root
+        cases.push_back({"another user's",
+                         [&] {
+                             testing_support::write_file(key_file, key);
+                             ASSERT_EQ(chown(key_file.c_str(), 65534, 65534), 0);
+                         },
+                         "configAPI.key é de outro usuário (uid 65534)"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(key_file);
+        c.put();
+        const OpenedText opened = unprotect_text(sealed, folder.with_separator());
+        EXPECT_EQ(opened.state, SealState::KeyUnusable);
+        EXPECT_EQ(opened.plain, "");
+        EXPECT_EQ(opened.key_problem, c.problem);
+        try {
+            protect_text("outra", folder.with_separator());
+            ADD_FAILURE() << "sealed under a key file found wanting";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.problem);
+        }
+    }
+    // Without a key file at all the folder came from another computer.
+    fs::remove_all(key_file);
+    EXPECT_EQ(unprotect_text(sealed, folder.with_separator()).state, SealState::SealedElsewhere);
+}
+
+// A key others may read is made private again, and that is said; a link is
+// not followed to change what it points to.
+TEST(ProtectedText, AKeyFileOthersMayReadIsMadePrivateAgainAndSaysSo) {
+    const TempFolder folder;
+    const fs::path key_file = folder.path() / kPasswordKeyFile;
+    const std::string sealed = protect_text("segredo", folder.with_separator());
+    fs::permissions(key_file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+
+    EXPECT_EQ(make_key_private(folder.with_separator()),
+              "configAPI.key podia ser lida por outros usuários e foi tornada privada de novo");
+    EXPECT_EQ(fs::status(key_file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(make_key_private(folder.with_separator()), "");
+    EXPECT_EQ(unprotect_text(sealed, folder.with_separator()).plain, "segredo");
+
+    const TempFolder elsewhere;
+    const fs::path target = elsewhere.path() / "chave";
+    fs::rename(key_file, target);
+    fs::permissions(target, fs::perms::others_read, fs::perm_options::add);
+    fs::create_symlink(target, key_file);
+    EXPECT_EQ(make_key_private(folder.with_separator()), "");
+    EXPECT_NE(fs::status(target).permissions() & fs::perms::others_read, fs::perms::none);
 }
 
 TEST(ProtectedText, FormsOfOtherComputersAreToldFromPlainPasswords) {
