@@ -26,8 +26,14 @@ endif()
 # builds (cmake/mingw-w64-x86_64.cmake).
 find_package(Qt6 6.2 QUIET COMPONENTS Widgets Test)
 
-# Why the window programs are not built, for the messages where they are left out.
-if(WIN32 AND CMAKE_CROSSCOMPILING)
+# Why the window programs are not built, for the messages where they are left
+# out: a warning, unless the build was told to leave Qt out (the demo's, the
+# sanitizer's and the fuzz build).
+set(QUILMORA_NO_QT_MESSAGE WARNING)
+if(CMAKE_DISABLE_FIND_PACKAGE_Qt6)
+  set(QUILMORA_NO_QT_MESSAGE STATUS)
+  set(QUILMORA_NO_QT_REASON "Qt left out of this build (CMAKE_DISABLE_FIND_PACKAGE_Qt6)")
+elseif(WIN32 AND CMAKE_CROSSCOMPILING)
   set(QUILMORA_NO_QT_REASON "Qt 6 for Windows not found in ${QUILMORA_WINDOWS_QT} (scripts/windows-deps.sh builds it)")
 else()
   set(QUILMORA_NO_QT_REASON "Qt 6 Widgets not found (qt6-base-dev)")

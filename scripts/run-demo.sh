@@ -50,7 +50,9 @@ stop_service() {
 }
 trap stop_service EXIT
 
-step() { printf '\n== %s\n' "$*"; }
+# A step's heading, with the seconds since the start.
+STARTED=$(date +%s)
+step() { printf '\n== %s (%s s)\n' "$*" "$(($(date +%s) - STARTED))"; }
 
 # Receipts and cancellations by sync state.
 sync_states() {
@@ -152,7 +154,9 @@ step "Installing what is missing"
 "$ROOT/scripts/install-deps.sh" run
 
 step "Building quilmora-sync and quilmora-testservice into $BUILD_DIR"
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILMORA_BUILD_TESTS=OFF \
+# Unoptimized: the demo's one tick needs no speed, and the first build is
+# the longest part of a first run.
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQUILMORA_BUILD_TESTS=OFF \
     -DQUILMORA_BUILD_TESTSERVICE=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target quilmora-sync quilmora-testservice
 
