@@ -14,8 +14,7 @@ export FUZZ_SECONDS="$SECONDS_EACH"
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 export UBSAN_OPTIONS="print_stacktrace=1"
 # The window programs are not part of this build.
-cmake --no-warn-unused-cli -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DQUILMORA_FUZZ=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
+cmake -S "$ROOT" --preset fuzz -B "$BUILD" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target fuzzers
 cd "$BUILD"
 rm -f fuzz/work/*/summary.txt

@@ -154,10 +154,9 @@ step "Installing what is missing"
 "$ROOT/scripts/install-deps.sh" run
 
 step "Building quilmora-sync and quilmora-testservice into $BUILD_DIR"
-# Unoptimized: the demo's one tick needs no speed, and the first build is
-# the longest part of a first run.
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQUILMORA_BUILD_TESTS=OFF \
-    -DQUILMORA_BUILD_TESTSERVICE=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
+# The preset "demo" of CMakePresets.json: unoptimized, since the demo's one
+# tick needs no speed and the first build is the longest part of a first run.
+cmake -S "$ROOT" --preset demo -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target quilmora-sync quilmora-testservice
 
 step "Creating the demo ERP database $DB"

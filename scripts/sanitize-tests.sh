@@ -15,8 +15,7 @@ BUILD="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
 REPORTS="$BUILD/sanitizer-reports"
 
 # The window programs and the benchmarks are not part of this build.
-cmake --no-warn-unused-cli -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILMORA_SANITIZE=ON \
-    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+cmake -S "$ROOT" --preset asan -B "$BUILD" >/dev/null
 
 rm -rf "$REPORTS"
 mkdir -p "$REPORTS"

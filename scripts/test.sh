@@ -33,7 +33,7 @@ suite() {
 
 # The programs as a store gets them: optimized, without the tests.
 release_programs() {
-    cmake -S "$ROOT" -B "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DQUILMORA_BUILD_TESTS=OFF >/dev/null
+    cmake -S "$ROOT" --preset release >/dev/null
     cmake --build "$ROOT/build-release" -j "$(nproc)"
 }
 

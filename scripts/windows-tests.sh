@@ -24,8 +24,7 @@ trap finish EXIT
 
 "$ROOT/scripts/install-deps.sh" windows
 "$ROOT/scripts/windows-deps.sh"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$ROOT" --preset windows -B "$BUILD" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
 ctest --output-on-failure --timeout 600 -j "$(nproc)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}
