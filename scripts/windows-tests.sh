@@ -24,8 +24,12 @@ trap finish EXIT
 
 "$ROOT/scripts/install-deps.sh" windows
 "$ROOT/scripts/windows-deps.sh"
+# The setup and the programs are signed with a throwaway certificate of the
+# build folder's own, which only the setup's test trusts.
+"$ROOT/scripts/windows-signing-cert.sh" "$BUILD/signing"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DQUILMORA_SIGN_PFX="$BUILD/signing/signing.pfx" \
+    -DQUILMORA_SIGN_PASSWORD_FILE="$BUILD/signing/password" -DQUILMORA_SIGN_CA="$BUILD/signing/ca.pem" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
 ctest --output-on-failure --timeout 600 -j "$(nproc)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}
