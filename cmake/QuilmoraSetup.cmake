@@ -14,9 +14,9 @@
 # the repository. Without a certificate nothing is signed.
 #
 # A build with the tests makes a second setup, of the next version, from the
-# same files (setup/next/), and registers the test windows_setup
-# (scripts/check-windows-setup.sh), which installs, upgrades and uninstalls
-# them under Wine.
+# same files (setup/next/, compressed with zlib), and registers the test
+# windows_setup (scripts/check-windows-setup.sh), which installs, upgrades
+# and uninstalls them under Wine.
 find_program(QUILMORA_MAKENSIS makensis)
 if(NOT QUILMORA_MAKENSIS)
   message(WARNING "The Windows setup is not built: makensis (Debian's package nsis) was not found")
@@ -52,12 +52,13 @@ add_custom_command(OUTPUT ${files}
   COMMENT "Laying out and signing the files of the Windows setup"
   VERBATIM)
 
-# quilmora_setup(<version> <output>): the setup of the files at <version>.
+# quilmora_setup(<version> <output> [<compressor>]): the setup of the files
+# at <version>, compressed with LZMA unless <compressor> names another.
 function(quilmora_setup version output)
   set(nsi ${PROJECT_SOURCE_DIR}/packaging/windows/quilmora-setup.nsi)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -DSTEP=setup -DWORK=${setup_folder} -DVERSION=${version} -DOUTPUT=${output}
-            -DNSI=${nsi} -DMAKENSIS=${QUILMORA_MAKENSIS} ${signing} -P ${build_script}
+            -DCOMPRESSOR=${ARGV2} -DNSI=${nsi} -DMAKENSIS=${QUILMORA_MAKENSIS} ${signing} -P ${build_script}
     DEPENDS ${files} ${nsi} ${build_script} ${PROJECT_SOURCE_DIR}/synchronizer/ui/resources/MAINICON.ico
             ${sign_depends}
     COMMENT "Making the Windows setup ${output}"
@@ -71,7 +72,8 @@ if(QUILMORA_BUILD_TESTS)
   math(EXPR next_patch "${PROJECT_VERSION_PATCH} + 1")
   set(next_version ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${next_patch})
   set(next_setup ${setup_folder}/next/Quilmora-${next_version}-setup.exe)
-  quilmora_setup(${next_version} ${next_setup})
+  # Its compression is not what the test is about: the faster one.
+  quilmora_setup(${next_version} ${next_setup} zlib)
   list(APPEND setups ${next_setup})
 endif()
 add_custom_target(setup ALL DEPENDS ${setups})

@@ -8,8 +8,9 @@
 #  4. WORK/files.nsh: the NSIS macros that install those files and remove
 #     exactly them, and their size.
 # STEP=setup: makensis over NSI with WORK/files.nsh, the setup OUTPUT at
-# VERSION; makensis signs the uninstaller and the setup through SIGN_SCRIPT
-# itself. Its output goes to OUTPUT.log, shown when it fails.
+# VERSION (compressed with COMPRESSOR when set); makensis signs the
+# uninstaller and the setup through SIGN_SCRIPT itself. Its output goes to
+# OUTPUT.log, shown when it fails.
 cmake_minimum_required(VERSION 3.22)
 if(STEP STREQUAL "files")
   set(required BUILD_DIR WORK PROGRAM_DESTINATION STRIP END_PROGRAMS)
@@ -31,6 +32,9 @@ if(STEP STREQUAL "setup")
   file(REMOVE ${OUTPUT})
   set(defines -DVERSION=${VERSION} -DFILE_VERSION=${VERSION}.0 -DFILES=${WORK}/files.nsh
               -DEND_PROGRAMS=${end_programs} -DOUTFILE=${OUTPUT})
+  if(COMPRESSOR)
+    list(APPEND defines -DCOMPRESSOR=${COMPRESSOR})
+  endif()
   if(SIGN_SCRIPT)
     # Paths only: the password stays in its file or in the build's environment.
     set(ENV{QUILMORA_SIGN_PFX} ${SIGN_PFX})

@@ -16,19 +16,25 @@
 ; cmake/QuilmoraSetupBuild.cmake runs makensis over it with:
 ;   VERSION        the project's version (1.2.3), FILE_VERSION its four-part form
 ;   FILES          the generated list of the files to install and remove
-;                  (macros QUILMORA_INSTALL_FILES, QUILMORA_REMOVE_FILES)
+;                  (macros QUILMORA_INSTALL_FILES, QUILMORA_REMOVE_FILES) and
+;                  their size in KB (SIZE_KB), for the installed-programs list
 ;   END_PROGRAMS   quilmora-end-programs.exe, which ends the folder's programs
-;   SIZE_KB        the installed files' size, for the installed-programs list
 ;   OUTFILE        the setup to write
 ;   SIGN           (optional) the command that signs a file in place, run on
 ;                  the uninstaller and on the setup
+;   COMPRESSOR     (optional) makensis's compressor instead of lzma
 ;
 ; Exit status of the setup and the uninstaller: 0 done, 1 cancelled by the
 ; user, 2 refused or failed (the message says why; /S shows none).
 
 Unicode true
 Target amd64-unicode
-SetCompressor /SOLID lzma
+; LZMA: the smallest setup to carry to a store. The test's second setup takes
+; zlib, which makensis writes in a fraction of the time.
+!ifndef COMPRESSOR
+  !define COMPRESSOR lzma
+!endif
+SetCompressor /SOLID ${COMPRESSOR}
 RequestExecutionLevel user
 ManifestDPIAware true
 ManifestSupportedOS Win10
