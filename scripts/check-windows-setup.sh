@@ -100,8 +100,9 @@ processes() {
         sed -n "s/^[ =]*\([0-9a-f]\{8\}\) *[0-9]* *\(\\\\_ \)\?'\(.*\)'\$/\1 \3/p"
 }
 pids_of() { processes | awk -v name="$1" '$2 == name { print $1 }'; }
-# Whether the pid (of `processes`) runs.
-runs() { processes | awk -v pid="$1" '$1 == pid { found = 1 } END { exit !found }'; }
+# Whether the process $1 (a pid of `processes`) still runs the program $2: a
+# pid Wine has handed out again names another program.
+runs() { processes | awk -v pid="$1" -v name="$2" '$1 == pid && $2 == name { found = 1 } END { exit !found }'; }
 
 # Waits, a tenth of a second at a time, at most $1 seconds, for the shell
 # condition $2.
@@ -205,7 +206,8 @@ wait_for_ping_answer
 guardian="$(pids_of GuardianQuilmora.exe)"
 synchronizer="$(pids_of QuilmoraAPI.exe)"
 [ -n "$guardian" ] && [ -n "$synchronizer" ] || fail "the guardian or the synchronizer does not run"
-passed "4 the guardian started from there started QuilmoraAPI.exe, which answered the ping"
+passed "4 the guardian started from there (pid $guardian) started QuilmoraAPI.exe ($synchronizer), which" \
+    "answered the ping"
 
 # 5. A program of the same name in another folder.
 mkdir -p "$OTHER"
@@ -214,14 +216,14 @@ wine_run "$OTHER_WIN\\GuardianQuilmora.exe" < /dev/null > /dev/null 2>&1 &
 wait_for 30 '[ -s "$OTHER/GuardianQuilmora.exe.started" ]' || fail "the other folder's program did not start"
 other="$(pids_of GuardianQuilmora.exe | grep -v -x -e "$guardian" || true)"
 [ -n "$other" ] || fail "the other folder's program is not listed"
-passed "5 a GuardianQuilmora.exe of another folder runs"
+passed "5 a GuardianQuilmora.exe of another folder runs ($other)"
 
 # 6. The next version over it, while the programs run.
 rm -f "$FOLDER/test-ping.txt" "$FOLDER/resp-ping.txt"
 run_setup "$NEXT_SETUP" /S || fail "the upgrade exited $?"
-runs "$guardian" && fail "the upgrade left the old guardian running"
-runs "$synchronizer" && fail "the upgrade left the old synchronizer running"
-runs "$other" || fail "the upgrade ended the program of another folder"
+runs "$guardian" GuardianQuilmora.exe && fail "the upgrade left the old guardian running"
+runs "$synchronizer" QuilmoraAPI.exe && fail "the upgrade left the old synchronizer running"
+runs "$other" GuardianQuilmora.exe || fail "the upgrade ended the program of another folder"
 expect_value "$UNINSTALL_KEY" DisplayVersion "\"$NEXT_VERSION\""
 expect_value "$UNINSTALL_KEY" InstallLocation '"C:\\Loja Sincronização"'
 check_installed_files
@@ -232,7 +234,7 @@ wait_for_ping_answer
 guardian="$(pids_of GuardianQuilmora.exe | grep -v -x -e "$other" || true)"
 [ -n "$guardian" ] || fail "the guardian does not run after the upgrade"
 passed "6 $NEXT_VERSION installed over $VERSION: the folder's guardian and synchronizer ended, the other" \
-    "folder's program left running, settings and log unchanged, the guardian started again and answered"
+    "folder's program left running, settings and log unchanged, the guardian started again ($guardian) and answered"
 
 # 7. The older setup refuses to replace the newer version, and a setup for
 # another folder refuses too; nothing is ended or changed.
@@ -243,7 +245,7 @@ status=0
 run_setup "$NEXT_SETUP" '/S /D=C:\Outra pasta' || status=$?
 [ "$status" -eq 2 ] || fail "the setup for another folder exited $status, not 2"
 expect_value "$UNINSTALL_KEY" DisplayVersion "\"$NEXT_VERSION\""
-runs "$guardian" || fail "a refused setup ended the guardian"
+runs "$guardian" GuardianQuilmora.exe || fail "a refused setup ended the guardian"
 [ ! -e "$WINEPREFIX/drive_c/Outra pasta" ] || fail "a refused setup made its folder"
 check_installed_files
 passed "7 the $VERSION setup refused to replace $NEXT_VERSION, a setup for another folder refused (exit 2)"
@@ -253,9 +255,9 @@ passed "7 the $VERSION setup refused to replace $NEXT_VERSION, a setup for anoth
 mkdir -p "$WINEPREFIX/drive_c/desinstalacao"
 cp "$FOLDER/desinstalar.exe" "$WINEPREFIX/drive_c/desinstalacao/"
 run_setup 'C:\desinstalacao\desinstalar.exe' "/S _?=$FOLDER_WIN" || fail "the uninstaller exited $?"
-runs "$guardian" && fail "the uninstaller left the guardian running"
+runs "$guardian" GuardianQuilmora.exe && fail "the uninstaller left the guardian running"
 [ -z "$(pids_of QuilmoraAPI.exe)" ] || fail "the uninstaller left the synchronizer running"
-runs "$other" || fail "the uninstaller ended the program of another folder"
+runs "$other" GuardianQuilmora.exe || fail "the uninstaller ended the program of another folder"
 cmp "$WORK/configAPI.ini" "$FOLDER/configAPI.ini" || fail "the uninstaller changed the settings"
 cmp "$WORK/log.txt" "$FOLDER/$LOG" || fail "the uninstaller changed the log"
 left="$(files_of "$FOLDER" | grep -v -e '^configAPI\.ini$' -e '^Quilmora/log/Ano[0-9]*_[0-9]*/[^/]*$' || true)"
