@@ -136,7 +136,7 @@ Function .onInit
   ${If} $InstalledVersion != ""
     ${VersionCompare} "${VERSION}" "$InstalledVersion" $0
     ${If} $0 == 2
-      !insertmacro Refuse "O ${PRODUCT} $InstalledVersion, mais novo que este (${VERSION}), já está instalado em $InstalledFolder. Esta instalação não o substitui. Para voltar à versão ${VERSION}, desinstale antes a $InstalledVersion (as configurações e os registros ficam na pasta)."
+      !insertmacro Refuse "O ${PRODUCT} $InstalledVersion, mais novo que este (${VERSION}), já está instalado em $InstalledFolder. Esta instalação não o substitui. Para voltar à versão ${VERSION}, desinstale antes a versão $InstalledVersion (as configurações e os registros ficam na pasta)."
     ${EndIf}
   ${EndIf}
   ; /D= naming another folder than this user's installation's.
