@@ -46,7 +46,7 @@ function(quilmora_program name)
     quilmora_qt_runtime(${name} INSTALL)
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION ${QUILMORA_PROGRAM_DESTINATION} COMPONENT programs)
-  # The packages that lay the programs out wait for every one of them.
+  # The Windows setup, which lays the programs out, waits for every one of them.
   set_property(GLOBAL APPEND PROPERTY QUILMORA_PROGRAMS ${name})
 endfunction()
 
