@@ -5,18 +5,19 @@
 # run), as a store's installer would run it: installs
 # Quilmora-<version>-setup.exe into "C:\Loja Sincronização", checks its files,
 # its entry of the installed-programs list, the log-on start and the
-# shortcuts; starts the guardian from there, on Qt's offscreen platform with
-# its real rhythm, and waits until QuilmoraAPI.exe, started by the guardian,
-# answers its ping; installs the next version (BUILD_DIR/setup/next) over it
-# while both run and while a program of the same name runs from another
-# folder (SLEEPER, the test programs' stand-in, copied there); checks that the
-# settings and a log are byte for byte the same, that only the folder's
-# programs were ended and that the guardian runs again; checks that the older
-# setup refuses to replace the newer one and that a setup for another folder
-# refuses too; uninstalls, and checks that the settings and logs are all that
-# is left. With CA, the certificate authority of the build's signing
-# certificate, the setups and the installed programs' signatures are
-# verified against it (osslsigncode verify).
+# shortcuts; starts a new Wine session, which starts the guardian from the
+# log-on entry (on Qt's offscreen platform, with its real rhythm), and waits
+# until QuilmoraAPI.exe, started by the guardian, answers its ping; installs
+# the next version (BUILD_DIR/setup/next) over it while both run and while a
+# program of the same name runs from another folder (SLEEPER, the test
+# programs' stand-in, copied there); checks that the settings and a log are
+# byte for byte the same, that only the folder's programs were ended and
+# that the guardian runs again; checks that the older setup refuses to
+# replace the newer one and that a setup for another folder refuses too;
+# uninstalls, and checks that the settings and logs are all that is left.
+# With CA, the certificate authority of the build's signing certificate, the
+# setups and the installed programs' signatures are verified against it
+# (osslsigncode verify).
 # The test windows_setup of the cross build (cmake/QuilmoraSetup.cmake). The
 # prefix's Wine session is ended at the end, whatever happened.
 set -eu
@@ -197,17 +198,23 @@ cp "$FOLDER/configAPI.ini" "$WORK/configAPI.ini"
 cp "$FOLDER/$LOG" "$WORK/log.txt"
 passed "3 the store's settings (passwords protected by the installed quilmora-sync) and a log put in place"
 
-# 4. The guardian, started as the log-on starts it, starts QuilmoraAPI.exe,
-# which answers its ping.
+# 4. A log-on. The Wine session ends, as the user's session does at a
+# log-off, with every program in it (a guardian Wine may have started from
+# the new Run value among them), and a new one starts: Wine, like Windows,
+# runs the user's Run entries when a session starts. The guardian started so
+# starts QuilmoraAPI.exe, which answers its ping.
 run_value="$(registry_value "$RUN_KEY" GuardianQuilmora)"
 [ "$run_value" = '"\"C:\\Loja Sincronização\\GuardianQuilmora.exe\""' ] || fail "the log-on start is [$run_value]"
-wine_run "$FOLDER_WIN\\GuardianQuilmora.exe" < /dev/null > "$WORK/guardian.log" 2>&1 &
+/usr/lib/wine/wineserver64 -k
+/usr/lib/wine/wineserver64 -w
+rm -f "$FOLDER/test-ping.txt" "$FOLDER/resp-ping.txt"
+wine_run cmd /c exit < /dev/null > /dev/null 2>&1
 wait_for_ping_answer
 guardian="$(pids_of GuardianQuilmora.exe)"
 synchronizer="$(pids_of QuilmoraAPI.exe)"
 [ -n "$guardian" ] && [ -n "$synchronizer" ] || fail "the guardian or the synchronizer does not run"
-passed "4 the guardian started from there (pid $guardian) started QuilmoraAPI.exe ($synchronizer), which" \
-    "answered the ping"
+passed "4 at a new session's start the guardian started from the Run entry (pid $guardian), and the" \
+    "QuilmoraAPI.exe it started ($synchronizer) answered its ping"
 
 # 5. A program of the same name in another folder.
 mkdir -p "$OTHER"
