@@ -46,6 +46,8 @@ function(quilmora_program name)
     quilmora_qt_runtime(${name} INSTALL)
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION ${QUILMORA_PROGRAM_DESTINATION} COMPONENT programs)
+  # The Windows setup, which lays the programs out, waits for every one of them.
+  set_property(GLOBAL APPEND PROPERTY QUILMORA_PROGRAMS ${name})
 endfunction()
 
 # In the Windows cross build (mingw), a program that uses Qt links the C and

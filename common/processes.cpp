@@ -32,10 +32,25 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
                       [](char32_t l, char32_t r) { return upper_cp1252(l) == upper_cp1252(r); });
 }
 
+constexpr char kSeparators[] = {platform::kPathSeparator, '/', '\0'};
+
 std::string_view file_name_part(std::string_view path) {
-    static constexpr char kSeparators[] = {platform::kPathSeparator, '/', '\0'};
     const std::size_t slash = path.find_last_of(kSeparators);
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// `path` without its last part and the separator before it; empty for a bare
+// name.
+std::string_view folder_part(std::string_view path) {
+    const std::size_t slash = path.find_last_of(kSeparators);
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+// Whether the executable `exe` lies in `folder` itself.
+bool lies_in(std::string_view exe, std::string_view folder) {
+    const std::size_t end = folder.find_last_not_of(kSeparators);
+    folder = end == std::string_view::npos ? std::string_view() : folder.substr(0, end + 1);
+    return !folder.empty() && same_ignoring_case(folder_part(exe), folder);
 }
 
 }  // namespace
@@ -52,6 +67,17 @@ bool EncerraProcesso(std::string_view executable) {
     return platform::end_processes([&](std::string_view exe) {
                return same_ignoring_case(fullPath ? exe : file_name_part(exe), executable);
            }) > 0;
+}
+
+std::vector<std::string> programs_running_in(std::string_view folder) {
+    std::vector<std::string> found = platform::running_executables();
+    found.erase(std::remove_if(found.begin(), found.end(), [&](const std::string& exe) { return !lies_in(exe, folder); }),
+                found.end());
+    return found;
+}
+
+int end_programs_in(std::string_view folder) {
+    return platform::end_processes([&](std::string_view exe) { return lies_in(exe, folder); });
 }
 
 }  // namespace quilmora::common

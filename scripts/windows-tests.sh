@@ -24,7 +24,11 @@ trap finish EXIT
 
 "$ROOT/scripts/install-deps.sh" windows
 "$ROOT/scripts/windows-deps.sh"
-cmake -S "$ROOT" --preset windows -B "$BUILD" >/dev/null
+# The setup and the programs are signed with a throwaway certificate of the
+# build folder's own, which only the setup's test trusts.
+"$ROOT/scripts/windows-signing-cert.sh" "$BUILD/signing"
+cmake -S "$ROOT" --preset windows -B "$BUILD" -DQUILMORA_SIGN_PFX="$BUILD/signing/signing.pfx" \
+    -DQUILMORA_SIGN_PASSWORD_FILE="$BUILD/signing/password" -DQUILMORA_SIGN_CA="$BUILD/signing/ca.pem" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
 ctest --output-on-failure --timeout 600 -j "$(nproc)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}

@@ -21,7 +21,8 @@ firebird3.0-server procps util-linux
 # The Windows cross build and its tests under Wine (scripts/windows-tests.sh):
 # the compilers, Wine, and what scripts/windows-deps.sh builds the Windows
 # libraries from Debian's source packages with; Qt for Windows runs the host
-# tools and CMake files of Debian's Qt of the same version.
+# tools and CMake files of Debian's Qt of the same version; the setup is made
+# by makensis and signed by osslsigncode with openssl's throwaway certificate.
 PACKAGES_WINDOWS="
 build-essential cmake pkg-config ca-certificates
 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
@@ -30,6 +31,7 @@ debian-archive-keyring dpkg-dev util-linux patch make
 libz-mingw-w64-dev libicu-dev firebird3.0-utils firebird3.0-server-core
 firebird-dev nlohmann-json3-dev libcpp-httplib-dev googletest libcurl4-openssl-dev
 qt6-base-dev qt6-base-dev-tools ninja-build
+nsis osslsigncode openssl
 "
 
 # Everything (scripts/test.sh, scripts/screenshots.sh): the fast tier, the

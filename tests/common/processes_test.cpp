@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -124,6 +125,38 @@ TEST(Processes, AFullPathEndsOnlyTheCopyInThatFolder) {
     EXPECT_TRUE(EncerraProcesso(asked));
     EXPECT_TRUE(eventually([&] { return ContaProcessos(name) == 1; }));
     EXPECT_FALSE(EncerraProcesso((tmp.path() / "terceira" / name).u8string())) << "no copy runs from there";
+}
+
+TEST(Processes, AFolderEndsOnlyTheProgramsInItselfWhateverTheirNames) {
+    TempFolder tmp;
+    Copies copies;
+    const std::string name = unique_name("QuilmoraAPI");
+    const std::string other = unique_name("GuardianQuilmora");
+    const fs::path folder = tmp.path() / fs::u8path("Loja Sincronização");
+    const fs::path first = copies.start(folder, name);
+    const fs::path second = copies.start(folder, other);
+    // The same names beside it, below it, and in a folder whose name begins
+    // with its own.
+    copies.start(tmp.path() / fs::u8path("Loja Sincronização 2"), name);
+    copies.start(folder / "Quilmora", other);
+    copies.start(tmp.path(), name);
+    ASSERT_TRUE(eventually([&] { return ContaProcessos(name) == 3 && ContaProcessos(other) == 2; }));
+
+    // Letter case is ignored, accented letters included, and so is a
+    // trailing separator.
+    const std::string asked = upper_ascii(tmp.path().u8string()) + platform::kPathSeparator +
+                              "LOJA SINCRONIZAÇÃO" + platform::kPathSeparator;
+    std::vector<std::string> listed = programs_running_in(asked);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> expected{first.u8string(), second.u8string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+
+    EXPECT_EQ(end_programs_in(asked), 2);
+    EXPECT_TRUE(eventually([&] { return programs_running_in(folder.u8string()).empty(); }));
+    EXPECT_EQ(ContaProcessos(name), 2) << "the copies elsewhere keep running";
+    EXPECT_EQ(ContaProcessos(other), 1) << "the copy in a folder below keeps running";
+    EXPECT_EQ(end_programs_in(folder.u8string()), 0) << "nothing left to end";
 }
 
 TEST(Processes, StartRunsThePathItselfWithNoArgumentsAndLetsItGo) {
