@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quilmora::testing_support {
@@ -44,6 +45,11 @@ private:
 };
 
 #ifdef _WIN32
+// The frame of the shown window whose title begins with `title` on the
+// screen, as ImageMagick names a part of a picture: "WIDTHxHEIGHT+LEFT+TOP";
+// nothing when none is shown.
+std::optional<std::string> window_frame(const std::string& title);
+
 // What Windows does at the end of the user's session, to the program at
 // `executable` alone: each top-level window of its processes, hidden ones
 // included, is asked whether the session may end (WM_QUERYENDSESSION) and

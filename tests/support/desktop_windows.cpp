@@ -84,6 +84,14 @@ bool Desktop::click(const std::string& title, int x, int y) const {
     return SendInput(2, press, sizeof(INPUT)) == 2;
 }
 
+std::optional<std::string> window_frame(const std::string& title) {
+    const HWND window = shown_window(title);
+    RECT frame{};
+    if (window == nullptr || !GetWindowRect(window, &frame)) return std::nullopt;
+    return std::to_string(frame.right - frame.left) + "x" + std::to_string(frame.bottom - frame.top) + "+" +
+           std::to_string(frame.left) + "+" + std::to_string(frame.top);
+}
+
 bool end_session_of(const std::filesystem::path& executable) {
     struct Search {
         std::vector<DWORD> processes;
