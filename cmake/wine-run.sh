@@ -7,6 +7,11 @@
 set -eu
 WINEPREFIX="$1"
 shift
+# A test that counts and ends processes by name runs in a Wine session of its
+# own instead (QUILMORA_WINE_SESSION=own or own-display in its ENVIRONMENT).
+case "${QUILMORA_WINE_SESSION:-}" in
+own | own-display) exec "$(dirname "$0")/wine-own-session.sh" "$WINEPREFIX" "$@" ;;
+esac
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
 # The first program of a Wine session starts Wine's own background programs

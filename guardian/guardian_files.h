@@ -2,7 +2,8 @@
 // The files the guardian leaves in its folder: the ping request it writes, the
 // synchronizer's answer it looks for, the note of every restart (all
 // Windows-1252 text with CR LF line ends, as the store's machines read them),
-// and the lock file it holds while it runs.
+// and the lock file it holds while it runs with the request file of a second
+// start.
 
 #include <stdexcept>
 #include <string>
@@ -16,8 +17,10 @@ using common::kPingAnswerFile;
 using common::kPingRequestFile;
 inline constexpr char kPingRequestLine[] = "teste de sincronizador... ";
 // The lock file a running guardian holds in its folder: one guardian per
-// folder, since two would take each other's ping answers.
+// folder, since two would take each other's ping answers. A second start
+// leaves the request file for the running guardian to show its window.
 inline constexpr char kGuardianLockFile[] = "GuardianQuilmora.lock";
+inline constexpr char kGuardianShowRequestFile[] = "GuardianQuilmora.show";
 
 // A file the guardian could not write.
 class GuardianError : public std::runtime_error {

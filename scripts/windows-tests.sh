@@ -18,6 +18,13 @@ export WINEPREFIX="$BUILD/wine-prefix"
 unset DISPLAY WAYLAND_DISPLAY
 finish() {
     /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    # A test ended from outside (its time limit) may leave its own Wine
+    # session (cmake/wine-own-session.sh) behind.
+    for own in "$WINEPREFIX".own.*; do
+        [ -d "$own" ] || continue
+        WINEPREFIX="$own" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+        rm -rf "$own" "$own.lock" "$own.display"
+    done
     echo "windows-tests: took $(($(date +%s) - started)) s"
 }
 trap finish EXIT

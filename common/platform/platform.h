@@ -62,6 +62,13 @@ int end_processes(const std::function<bool(std::string_view executable)>& matche
 // new program does not stay a child of this one. True when it started.
 bool start_program_minimized(const std::string& path);
 
+// Lets any other program bring its window to the front from now on. Windows
+// lets only the program the user is working with do that, or hand the right
+// on (a program the user has just started has it): a second start of a window
+// program hands it to the running copy before asking it to show its window.
+// Elsewhere a program needs no such right, and this does nothing.
+void let_another_program_come_to_the_front();
+
 // The system's request that a program read its settings again (SIGHUP on
 // POSIX; Windows has no such request, and there this does nothing) calls
 // `handler` from now on. It runs in the signal's context, so it may only set

@@ -172,6 +172,8 @@ bool start_program_minimized(const std::string& path) {
     return n == 0;
 }
 
+void let_another_program_come_to_the_front() {}
+
 namespace {
 
 // The write end of the pipe of the living StopRequests; -1 when there is none.

@@ -147,6 +147,8 @@ bool start_program_minimized(const std::string& path) {
     return true;
 }
 
+void let_another_program_come_to_the_front() { AllowSetForegroundWindow(ASFW_ANY); }
+
 namespace {
 
 // The handler of the living StopRequests, and whether the program has ended

@@ -86,6 +86,11 @@ void TfrmPrincipal::create_controls() {
 
 void TfrmPrincipal::FormCreate() {
     trayIcon_->show();
+    // Windows tells a program of the session's end through its top-level
+    // windows, and Qt hears it only on one of its own windows: the window is
+    // made now, hidden, so that a guardian never opened still ends the
+    // synchronizer when the session ends.
+    winId();
     widgets::put_away(this);
     run([this] { guardian_.ChamarOutrosEXE(); });
 }

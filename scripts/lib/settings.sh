@@ -17,16 +17,17 @@ write_settings() {
 }
 
 # write_demo_settings FILE DATABASE PORT DAYS_BACK [KEY=VALUE...]
-# The demo store's settings: the ERP database DATABASE as SYSDBA, company 7,
-# store 1, the test service on 127.0.0.1:PORT, the last closing DAYS_BACK days
-# ago; the KEY=VALUE lines come after the service's address.
+# The demo store's settings: the ERP database DATABASE as SYSDBA (or as
+# DEMO_DB_USER with DEMO_DB_PASSWORD), company 7, store 1, the test service on
+# 127.0.0.1:PORT, the last closing DAYS_BACK days ago; the KEY=VALUE lines
+# come after the service's address.
 write_demo_settings() {
     local file="$1" database="$2" port="$3" days_back="$4"
     shift 4
     write_settings "$file" \
         "PATH ARDEVA=$database" \
-        "USUARIOBD=SYSDBA" \
-        "SENHABD=masterkey" \
+        "USUARIOBD=${DEMO_DB_USER:-SYSDBA}" \
+        "SENHABD=${DEMO_DB_PASSWORD:-masterkey}" \
         "IDEMRPESA=7" \
         "IDLOCAL=1" \
         "USUARIO=loja-demo" \

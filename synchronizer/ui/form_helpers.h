@@ -16,6 +16,13 @@ namespace quilmora::ui {
 // of its message boxes.
 inline constexpr char kApplicationTitle[] = "QuilmoraAPI";
 
+// The lock file the running window program holds in its folder (the job
+// lock, QuilmoraAPI.lock, is held by whichever synchronizer runs a job, the
+// console one's included), and the request file a second start leaves there
+// for it to show its window.
+inline constexpr char kWindowLockFile[] = "QuilmoraAPI.window.lock";
+inline constexpr char kShowRequestFile[] = "QuilmoraAPI.show";
+
 // Tahoma 8 point (the system's nearest font where there is no Tahoma), a
 // fixed client area of `width` x `height` pixels, centred on the screen.
 void set_up_form(QWidget* form, int width, int height);

@@ -1,7 +1,8 @@
 // Two guardians started on one folder (from the Startup folder and by hand,
 // say): each used to take the other's ping answers and restart a healthy
-// synchronizer every two or three minutes. The second one now says so and
-// ends at once; the first keeps supervising without a restart. Every
+// synchronizer every two or three minutes. The second one now has the first
+// show its window, says so and ends at once; the first keeps supervising
+// without a restart. Every
 // guardian runs in a PID namespace of its own, with the sleeper test program
 // standing in for the synchronizer and the test answering the pings for it
 // at once, so the guardians tick every second and wait 5 s for an answer
@@ -102,8 +103,7 @@ TEST(GuardianFaults, ASecondGuardianOnTheFolderSaysSoAndEndsAndTheFirstRestartsN
 
     const fs::path second_errors = tmp.path() / "second.txt";
     NamespacedProgram second(guardian, offscreen, second_errors);
-    // Its notice closes by itself after 15 s.
-    EXPECT_EQ(second.wait_for_exit(30s), 1) << "the second guardian did not end";
+    EXPECT_EQ(second.wait_for_exit(30s), 0) << "the second guardian did not end once the first took its request";
     EXPECT_NE(testing_support::read_file(second_errors).find("Outro Guardian Quilmora já supervisiona"),
               std::string::npos)
         << testing_support::read_file(second_errors);
@@ -114,7 +114,7 @@ TEST(GuardianFaults, ASecondGuardianOnTheFolderSaysSoAndEndsAndTheFirstRestartsN
     EXPECT_EQ(restart_notes(), 0);
     EXPECT_EQ(running_copies(synchronizer), supervised);
     EXPECT_FALSE(first->wait_for_exit(0ms)) << "the first guardian ended";
-    std::printf("FAULT two_guardians: second_exit=1 answers_taken=%d restarts=%d\n", answerer.answers_taken(),
+    std::printf("FAULT two_guardians: second_exit=0 answers_taken=%d restarts=%d\n", answerer.answers_taken(),
                 restart_notes());
 
     // The lock goes with the guardian that held it: once it has ended, a new

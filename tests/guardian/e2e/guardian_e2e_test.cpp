@@ -1,369 +1,216 @@
-// GuardianQuilmora as a store runs it, each run in a PID namespace of its own
-// (where it counts and ends only this test's synchronizers), from a program
-// folder whose name holds a blank and an accented letter, on Qt's offscreen
-// platform. First with the sleeper test program standing in for the
-// synchronizer, then with the real QuilmoraAPI against the Firebird test
-// server and the test service. One run keeps the guardian's real rhythm
-// (10 s ticks, a minute's wait for the answer) and takes a couple of
-// minutes; the others give the guardian a tick of a second and a shorter
-// wait (QUILMORA_TEST_GUARDIAN_TICK_MS, QUILMORA_TEST_GUARDIAN_LIMIT_S), while
-// QuilmoraAPI keeps its own timers.
+// GuardianQuilmora end to end on both systems (guardian_e2e_fixture.h): with
+// the sleeper test program standing in for the synchronizer, and with the
+// real QuilmoraAPI, its jobs off (the runs that post against the Firebird
+// test server are guardian_posting_e2e_test.cpp). The runs give the guardian
+// a tick of a second and a shorter wait (QUILMORA_TEST_GUARDIAN_TICK_MS,
+// QUILMORA_TEST_GUARDIAN_LIMIT_S), while QuilmoraAPI keeps its own timers.
+// Every wait ends on something a program reports: a file it writes or
+// deletes, a window it shows, its exit status.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <set>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "common/clock.h"
-#include "common/encoding.h"
-#include "tests/support/erp_rows.h"
-#include "tests/support/firebird_test_db.h"
-#include "tests/support/pid_namespace.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/test_service.h"
-#include "tests/support/x_session.h"
+#include "common/platform/platform.h"
+#include "common/processes.h"
+#include "tests/guardian/e2e/guardian_e2e_fixture.h"
+#include "tests/support/desktop.h"
+#include "tests/support/scoped_environment.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 namespace quilmora {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using testing_support::NamespacedProgram;
-using testing_support::running_copies;
+using namespace std::chrono_literals;
+using testing_support::Desktop;
 
-// Seconds from `from` to `to`.
-double seconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
+// The guardian's window, and the place of "Encerrar  sincronizador Quilmora"
+// in it: the middle of the button at (40, 64), 289 x 40.
+constexpr char kGuardianWindow[] = "Guardian Quilmora";
+constexpr int kEncerrarX = 40 + 289 / 2;
+constexpr int kEncerrarY = 64 + 40 / 2;
 
-// The moment `condition` first held, looked at every tenth of a second; none
-// when it did not hold within `limit`.
-std::optional<Clock::time_point> when(std::chrono::seconds limit, const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return Clock::now();
-}
-
-// The guardian's timings in a run that shortens them: a tick of a second, and
-// `limit` seconds' wait for the answer and between two requests.
-std::map<std::string, std::string> guardian_timings(int limit) {
-    return {{"QUILMORA_TEST_GUARDIAN_TICK_MS", "1000"}, {"QUILMORA_TEST_GUARDIAN_LIMIT_S", std::to_string(limit)}};
-}
-// The wait where QuilmoraAPI answers through its ping timer (20 s): longer,
-// so that a live synchronizer answers in time.
-constexpr int kIdleLimit = 30;
-// The wait where QuilmoraAPI is in a job from its first tick (10 s after its
-// start) on and answers between two documents: longer than that first tick.
-constexpr int kBusyLimit = 20;
-
-std::vector<fs::path> restart_notes(const fs::path& folder) {
-    std::vector<fs::path> notes;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("Restart_em_", 0) == 0) notes.push_back(entry.path());
-    }
-    return notes;
-}
-
-class GuardianEndToEnd : public ::testing::Test {
+// The sleeper stands in for the synchronizer: it reports its start and never
+// answers a ping.
+class GuardianWithStandIn : public GuardianEndToEnd {
 protected:
-    GuardianEndToEnd() {
-        fs::create_directories(folder);
-        fs::copy_file(QUILMORA_GUARDIAN_PATH, guardian_program);
-    }
+    GuardianWithStandIn() { fs::copy_file(QUILMORA_SLEEPER_PATH, synchronizer); }
 
-    void SetUp() override {
-        if (!testing_support::pid_namespaces_available()) GTEST_SKIP() << testing_support::kNoPidNamespace;
+    fs::path start_report() const {
+        fs::path report = synchronizer;
+        return report += ".started";
     }
-
-    // The guardian's start, as a double click on it in the folder would; on
-    // the offscreen platform unless `environment` names another.
-    void start_guardian(std::map<std::string, std::string> environment = {}) {
-        environment.emplace("QT_QPA_PLATFORM", "offscreen");
-        guardian = std::make_unique<NamespacedProgram>(guardian_program, environment);
-    }
-    // Sends `sig` to the guardian the test started; false when it does not run.
-    bool signal_guardian(int sig) const { return guardian != nullptr && guardian->signal(sig); }
-    std::vector<pid_t> synchronizers() const { return running_copies(synchronizer); }
-    bool exists(const char* name) const { return fs::exists(folder / name); }
-    // The synchronizer has taken the request and left its answer.
-    bool answered() const { return !exists("test-ping.txt") && exists("resp-ping.txt"); }
-
-    testing_support::TempFolder tmp;
-    const fs::path folder = tmp.path() / fs::u8path("Loja Sincronização");
-    const fs::path guardian_program = folder / "GuardianQuilmora";
-    const fs::path synchronizer = folder / "QuilmoraAPI";
-    std::unique_ptr<NamespacedProgram> guardian;
+    // Whether a stand-in has started since the last forget_start(); the
+    // report is there once it can be read (Windows refuses readers while the
+    // rename that makes it holds it).
+    bool stand_in_started() const { return !testing_support::read_file(start_report()).empty(); }
+    void forget_start() const { fs::remove(start_report()); }
 };
 
-// SIGTERM and SIGINT end the guardian as "Sair do sistema" and "Encerrar"
-// do: the synchronizer first, then the guardian itself, cleanly.
-TEST_F(GuardianEndToEnd, ASignalToEndEndsTheSynchronizerAndThenTheGuardian) {
-    fs::copy_file(QUILMORA_SLEEPER_PATH, synchronizer);
-    for (const int sig : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(sig);
+// However the system asks the guardian to end (SIGTERM and SIGINT on Linux;
+// the end of the user's session on Windows), it ends the synchronizer first,
+// then itself, cleanly.
+TEST_F(GuardianWithStandIn, EveryWayTheSystemEndsTheGuardianEndsTheSynchronizerFirst) {
+    const struct {
+        const char* way;
+        std::function<bool()> end;
+    } ways[] = {
+#ifdef _WIN32
+        {"the end of the session", [this] { return end_guardian_from_outside(); }},
+#else
+        {"SIGTERM", [this] { return guardian->signal(SIGTERM); }},
+        {"SIGINT", [this] { return guardian->signal(SIGINT); }},
+#endif
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        forget_start();
         start_guardian();
-        ASSERT_TRUE(when(std::chrono::seconds(10), [&] { return synchronizers().size() == 1; }))
-            << "the guardian did not start the synchronizer";
-        ASSERT_TRUE(signal_guardian(sig));
-        EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
-        // The namespace is still there: the guardian itself ended it.
-        EXPECT_TRUE(synchronizers().empty());
+        ASSERT_TRUE(when(10s, [&] { return stand_in_started(); })) << "the guardian did not start the synchronizer";
+        ASSERT_TRUE(w.end());
+        EXPECT_EQ(guardian->wait_for_exit(10s), 0);
+        EXPECT_TRUE(when(10s, [&] { return running(synchronizer) == 0; })) << "the synchronizer still runs";
         guardian.reset();
     }
 }
 
-// The real synchronizer, with a receipt to post and its ping timer.
-class GuardianWithQuilmoraApi : public GuardianEndToEnd {
+// A second start of the guardian in the folder (by hand, from the Startup
+// folder) shows the running guardian's window and ends; its button
+// "Encerrar" then ends the synchronizer and the guardian.
+TEST_F(GuardianWithStandIn, ASecondStartShowsTheRunningGuardianWhoseEncerrarEndsTheSynchronizerFirst) {
+    const Desktop desktop;
+    start_guardian(desktop.environment());
+    ASSERT_TRUE(when(10s, [&] { return stand_in_started(); })) << "the guardian did not start the synchronizer";
+    EXPECT_FALSE(desktop.shows(kGuardianWindow)) << "the guardian starts hidden";
+
+    const fs::path errors = tmp.path() / "second.txt";
+    SupervisedStart second(guardian_program, desktop.environment(), errors);
+    EXPECT_EQ(second.wait_for_exit(30s), 0) << "the second guardian did not end once the first took its request";
+    EXPECT_NE(testing_support::read_file(errors).find("Outro Guardian Quilmora já supervisiona"), std::string::npos)
+        << testing_support::read_file(errors);
+    ASSERT_TRUE(when(10s, [&] { return desktop.shows(kGuardianWindow); })) << "the running guardian's window";
+    EXPECT_TRUE(restart_notes(folder).empty());
+
+    ASSERT_TRUE(desktop.click(kGuardianWindow, kEncerrarX, kEncerrarY));
+    EXPECT_EQ(guardian->wait_for_exit(10s), 0) << "Encerrar did not end the guardian";
+    EXPECT_TRUE(when(10s, [&] { return running(synchronizer) == 0; })) << "the synchronizer still runs";
+}
+
+// The stand-in never answers: each request ends in a restart, its note and a
+// new synchronizer.
+TEST_F(GuardianWithStandIn, AnUnansweredPingGivesARestartNoteAndANewSynchronizer) {
+    constexpr int kLimit = 3;
+    start_guardian(guardian_timings(kLimit));
+    ASSERT_TRUE(when(10s, [&] { return stand_in_started(); })) << "the guardian did not start the synchronizer";
+    forget_start();
+
+    const auto request = when(15s, [&] { return exists("test-ping.txt"); });
+    ASSERT_TRUE(request) << "no request at the guardian's first tick";
+    const auto note = when(30s, [&] { return !restart_notes(folder).empty(); });
+    ASSERT_TRUE(note) << "no restart after the unanswered request";
+    EXPECT_GE(seconds(*request, *note), kLimit) << "the answer was not waited for";
+    expect_note_of_its_name(restart_notes(folder).front());
+    EXPECT_TRUE(when(10s, [&] { return stand_in_started(); })) << "no new synchronizer after the restart";
+    // The synchronizer that did not answer was ended before: one runs.
+    EXPECT_TRUE(when(10s, [&] { return running(synchronizer) == 1; }));
+
+    ASSERT_TRUE(end_guardian_from_outside());
+    EXPECT_EQ(guardian->wait_for_exit(10s), 0);
+    EXPECT_TRUE(when(10s, [&] { return running(synchronizer) == 0; }));
+}
+
+// The real QuilmoraAPI with its jobs off: it answers the guardian through its
+// ping timer (20 s), so the guardian waits longer than that.
+class GuardianAndQuilmoraApi : public GuardianEndToEnd {
 protected:
-    GuardianWithQuilmoraApi() {
-        fs::copy_file(QUILMORA_API_PATH, synchronizer);
-        const common::Date yesterday = common::SystemClock().now().date.add_days(-1);
-        testing_support::write_settings(
-            folder,
-            testing_support::store_settings(db, service.base_url(),
-                                            {{"chkGetPromo", "NAO"}, {"DataUltFecha", common::short_date(yesterday)}}));
-        testing_support::insert_receipt(db, testing_support::receipt_row(101, 1, {2020, 11, 3}));
+    static constexpr int kLimit = 30;
+
+    GuardianAndQuilmoraApi() {
+        copy_program(QUILMORA_API_PATH, folder);
+        testing_support::write_settings(folder, {{"IDEMRPESA", "5"},
+                                                 {"IDLOCAL", "1"},
+                                                 {"USUARIO", "loja"},
+                                                 {"SENHA", "senha"},
+                                                 {"URLBASE", "http://127.0.0.1:1/"},
+                                                 {"chkPostVenda", "NAO"},
+                                                 {"chkGetPromo", "NAO"}});
     }
 
-    // Starts the guardian and waits for its synchronizer; the first request
-    // goes out at the guardian's first tick. The guardian's own timings
-    // unless `environment` shortens them.
-    pid_t start_and_wait_for_synchronizer(const std::map<std::string, std::string>& environment = {}) {
-        start_guardian(environment);
-        pid_t pid = -1;
-        EXPECT_TRUE(when(std::chrono::seconds(10), [&] {
-            const std::vector<pid_t> running = synchronizers();
-            if (running.size() == 1) pid = running.front();
-            return pid > 0;
-        })) << "the guardian did not start QuilmoraAPI";
-        return pid;
+    // Whether a QuilmoraAPI of the folder runs as its window program: it
+    // holds the folder's window lock.
+    bool window_program_runs() const {
+        platform::FileLock probe;
+        return probe.try_acquire((folder / "QuilmoraAPI.window.lock").u8string()) ==
+               platform::FileLock::Outcome::HeldElsewhere;
     }
 
-    testing_support::FirebirdTestDb db;
-    testing_support::TestService service;
+    // A whole round of the ping: a request, the synchronizer's answer, and
+    // the guardian taking it the set wait after the request.
+    void expect_a_ping_round() {
+        const auto request = when(std::chrono::seconds(kLimit + 15), [&] { return exists("test-ping.txt"); });
+        ASSERT_TRUE(request) << "no request";
+        const auto answer = when(45s, [&] { return answered(); });
+        ASSERT_TRUE(answer) << "QuilmoraAPI did not answer";
+        const auto look = when(std::chrono::seconds(kLimit + 15), [&] { return !exists("resp-ping.txt"); });
+        ASSERT_TRUE(look) << "the guardian did not take the answer";
+        EXPECT_GE(seconds(*request, *look), kLimit - 5.0) << "the answer is looked for the set wait after the request";
+        EXPECT_TRUE(restart_notes(folder).empty());
+    }
 };
 
-TEST_F(GuardianWithQuilmoraApi, ThePingGoesBackAndForthAndEncerrarEndsBoth) {
-    const pid_t synchronizer_pid = start_and_wait_for_synchronizer(guardian_timings(kIdleLimit));
-    ASSERT_GT(synchronizer_pid, 0);
+// A second QuilmoraAPI started by hand beside the guardian's shows the
+// running one's window and ends; the guardian goes on with the one it
+// started, which goes on answering.
+TEST_F(GuardianAndQuilmoraApi, ASecondQuilmoraApiShowsTheRunningOnesWindowAndTheGuardianGoesOn) {
+    const Desktop desktop;
+    start_guardian(with(desktop.environment(), guardian_timings(kLimit)));
+    ASSERT_TRUE(when(20s, [&] { return window_program_runs(); })) << "the guardian did not start QuilmoraAPI";
+    EXPECT_FALSE(desktop.shows("API de comunica")) << "QuilmoraAPI starts hidden";
 
-    // The first request goes out a tick after the start and is answered by
-    // the synchronizer's first job (10 s after its start) or its ping timer:
-    // the request may be gone before it is seen.
-    const auto request =
-        when(std::chrono::seconds(30), [&] { return exists("test-ping.txt") || exists("resp-ping.txt"); });
-    ASSERT_TRUE(request) << "no request at the guardian's first tick";
-    const auto answer = when(std::chrono::seconds(45), [&] { return answered(); });
-    ASSERT_TRUE(answer) << "QuilmoraAPI did not answer";
-    const auto look = when(std::chrono::seconds(90), [&] { return !exists("resp-ping.txt"); });
-    ASSERT_TRUE(look) << "the guardian did not take the answer";
-    std::printf("request -> answer %.1f s, request -> answer taken %.1f s\n", seconds(*request, *answer),
-                seconds(*request, *look));
-    EXPECT_GE(seconds(*request, *look), kIdleLimit - 5.0) << "the answer is looked for the set wait after the request";
-    EXPECT_LT(seconds(*request, *look), kIdleLimit + 15.0) << "the wait set for the test was not honoured";
-
-    // Alive: nothing restarted.
-    EXPECT_EQ(synchronizers(), std::vector<pid_t>{synchronizer_pid});
-    EXPECT_TRUE(restart_notes(folder).empty());
-    EXPECT_EQ(testing_support::movements_in(service.journal()), std::vector<std::string>{"1:101"})
-        << "QuilmoraAPI works from the guardian's folder";
-
-    // "Encerrar  sincronizador Quilmora", driven by the signal that takes the same way.
-    ASSERT_TRUE(signal_guardian(SIGTERM));
-    EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
-    EXPECT_TRUE(synchronizers().empty());
-}
-
-// The one run on the guardian's real timings: the request at its first 10 s
-// tick, the restart note a minute (and at most a tick and a few seconds)
-// after it.
-TEST_F(GuardianWithQuilmoraApi, AStoppedSynchronizerIsRestartedWithANote) {
-    const pid_t stopped = start_and_wait_for_synchronizer();
-    ASSERT_GT(stopped, 0);
-    // Stopped before its first ping tick, it never answers.
-    ASSERT_EQ(kill(stopped, SIGSTOP), 0);
-
-    const auto request = when(std::chrono::seconds(30), [&] { return exists("test-ping.txt"); });
-    ASSERT_TRUE(request) << "no request at the guardian's first tick";
-    const auto note = when(std::chrono::seconds(85), [&] { return !restart_notes(folder).empty(); });
-    ASSERT_TRUE(note) << "no restart within 85 s of the unanswered request";
-    pid_t restarted = -1;
-    const auto started = when(std::chrono::seconds(10), [&] {
-        const std::vector<pid_t> running = synchronizers();
-        if (running.size() == 1 && running.front() != stopped) restarted = running.front();
-        return restarted > 0;
-    });
-    ASSERT_TRUE(started) << "no new QuilmoraAPI after the restart";
-    // The new synchronizer answers the request left in the folder.
-    const auto answer = when(std::chrono::seconds(45), [&] { return answered(); });
-    EXPECT_TRUE(answer) << "the restarted QuilmoraAPI did not answer";
-    std::printf("request -> restart note %.1f s, -> new QuilmoraAPI %.1f s, -> its answer %.1f s\n",
-                seconds(*request, *note), seconds(*request, *started), answer ? seconds(*request, *answer) : -1.0);
-    EXPECT_GE(seconds(*request, *note), 55.0) << "the answer is waited for a minute";
-
-    const std::vector<fs::path> notes = restart_notes(folder);
-    ASSERT_EQ(notes.size(), 1u);
-    const std::string name = notes.front().filename().string();  // Restart_em_DDMMAAAA_HHMMSS.txt
-    ASSERT_EQ(name.size(), 30u) << name;
-    EXPECT_EQ(testing_support::read_file(notes.front()),
-              "Restart em " + name.substr(11, 2) + "/" + name.substr(13, 2) + "/" + name.substr(15, 4) + " - " +
-                  name.substr(20, 2) + ":" + name.substr(22, 2) + ":" + name.substr(24, 2) + "\r\n");
-
-    ASSERT_TRUE(signal_guardian(SIGTERM));
-    EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
-    EXPECT_TRUE(synchronizers().empty());
-}
-
-// A posting cycle of about a minute, three times as long as the guardian
-// waits for an answer here: 400 receipts behind a service that takes 150 ms
-// to answer each post. The synchronizer answers the ping between two
-// documents, so it is not taken for dead: nothing is restarted, the first
-// QuilmoraAPI still runs at the end, and every receipt is posted once.
-TEST_F(GuardianWithQuilmoraApi, ABusyCycleLongerThanTheGuardiansPatienceIsNoDeadProgram) {
-    for (long long nro = 1; nro <= 399; ++nro) {  // and receipt 101 of the fixture
-        if (nro != 101) testing_support::insert_receipt(db, testing_support::receipt_row(nro, 1, {2020, 11, 3}));
+    // Started as a person starts it, on the desktop, outside the guardian.
+    std::vector<std::unique_ptr<testing_support::ScopedEnvironment>> on_desktop;
+    for (const auto& [name, value] : desktop.environment()) {
+        on_desktop.push_back(std::make_unique<testing_support::ScopedEnvironment>(name, value.c_str()));
     }
-    testing_support::insert_receipt(db, testing_support::receipt_row(400, 1, {2020, 11, 3}));
-    service.set_slow(std::chrono::milliseconds(150));
-    const pid_t synchronizer_pid = start_and_wait_for_synchronizer(guardian_timings(kBusyLimit));
-    ASSERT_GT(synchronizer_pid, 0);
+    const fs::path errors = tmp.path() / "second.txt";
+    testing_support::ChildProcess second({synchronizer.u8string()}, testing_support::ChildStream::discarded(),
+                                         testing_support::ChildStream::to_file(errors));
+    ASSERT_TRUE(second.ended_within(40s)) << "the second QuilmoraAPI did not end";
+    EXPECT_EQ(second.wait(), 0) << testing_support::read_file(errors);
+    EXPECT_TRUE(when(10s, [&] { return desktop.shows("API de comunica"); })) << "the running one's window";
 
-    const auto posted = when(std::chrono::seconds(240), [&] {
-        const auto waiting = db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora <> 2");
-        return waiting->integer("N") == 0;
-    });
-    ASSERT_TRUE(posted) << "the 400 receipts were not all posted";
-    EXPECT_EQ(synchronizers(), std::vector<pid_t>{synchronizer_pid});
-    EXPECT_TRUE(restart_notes(folder).empty());
-    const std::vector<std::string> movements = testing_support::movements_in(service.journal());
-    EXPECT_EQ(movements.size(), 400u);
-    EXPECT_EQ(std::set<std::string>(movements.begin(), movements.end()).size(), 400u) << "a receipt posted twice";
+    expect_a_ping_round();
+    EXPECT_EQ(running(synchronizer), 1u);
 
-    // The journal shows the ping answered while the cycle ran.
-    const common::Date today = common::SystemClock().now().date;
-    const fs::path journal = folder / "Quilmora" / "log" /
-                             ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month)) /
-                             ("Atividade_" + common::Formata_Data({today, {}}, "AAAAMMDD") + ".txt");
-    std::istringstream lines(common::cp1252_to_utf8(testing_support::read_file(journal)));
-    // The guardian's first request lands before the cycle begins, with the
-    // ping timer off until the cycle ends; answers recorded after the cycle
-    // opened and before its last sale came from the cycle itself: the first
-    // request's, and that of a request made while the cycle ran.
-    bool cycle_open = false;
-    int sales = 0;
-    int pings_in_cycle = 0;
-    int pings_since_sale = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("\tAbriu post-vendas\t") != std::string::npos) {
-            cycle_open = true;
-        } else if (line.find("\tGravação venda: ") != std::string::npos) {
-            pings_in_cycle += pings_since_sale;
-            pings_since_sale = 0;
-            ++sales;
-        } else if (cycle_open && line.find("\tResp-Ping.txt\t") != std::string::npos) {
-            ++pings_since_sale;
-        }
-    }
-    EXPECT_GE(pings_in_cycle, 2) << "no request made while the cycle ran was answered";
-
-    ASSERT_TRUE(signal_guardian(SIGTERM));
-    EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
-    EXPECT_TRUE(synchronizers().empty());
+    ASSERT_TRUE(end_guardian_from_outside());
+    EXPECT_EQ(guardian->wait_for_exit(10s), 0);
+    EXPECT_TRUE(when(10s, [&] { return running(synchronizer) == 0; }));
 }
 
-// A post that gets no answer is no progress: with the post time-out set
-// longer than the guardian waits, the synchronizer stuck in it answers no
-// ping and the guardian restarts it, as it restarts a stopped one. The
-// guardian's first request is answered as the cycle begins, before its post;
-// the second lands while the post hangs.
-TEST_F(GuardianWithQuilmoraApi, AJobThatHangsIsRestartedByTheGuardian) {
-    service.set_slow(std::chrono::seconds(290));
-    std::map<std::string, std::string> environment = guardian_timings(kBusyLimit);
-    environment.emplace("QUILMORA_TEST_POST_TIMEOUT", "300");
-    const pid_t hung = start_and_wait_for_synchronizer(environment);
-    ASSERT_GT(hung, 0);
+// A QuilmoraAPI ended from outside (by its path: only this test's copy)
+// answers no more; the guardian restarts it with a note, and the new one
+// answers the request left in the folder.
+TEST_F(GuardianAndQuilmoraApi, AQuilmoraApiEndedFromOutsideIsStartedAgain) {
+    start_guardian(guardian_timings(kLimit));
+    ASSERT_TRUE(when(20s, [&] { return common::EncerraProcesso(synchronizer.u8string()); }))
+        << "the guardian did not start QuilmoraAPI";
 
-    const auto note = when(std::chrono::seconds(4 * kBusyLimit + 30), [&] { return !restart_notes(folder).empty(); });
-    ASSERT_TRUE(note) << "the hung QuilmoraAPI was not restarted";
-    EXPECT_TRUE(when(std::chrono::seconds(10), [&] {
-        const std::vector<pid_t> running = synchronizers();
-        return running.size() == 1 && running.front() != hung;
-    })) << "no new QuilmoraAPI after the restart";
-    EXPECT_EQ(db.select("SELECT sinc_quilmora AS s FROM cupom_fiscal WHERE nro_cupom = 101")->integer("S"), 1)
-        << "the receipt whose post got no answer is still waiting";
+    const auto note = when(std::chrono::seconds(2 * kLimit + 15), [&] { return !restart_notes(folder).empty(); });
+    ASSERT_TRUE(note) << "no restart of the ended QuilmoraAPI";
+    expect_note_of_its_name(restart_notes(folder).front());
+    EXPECT_TRUE(when(20s, [&] { return window_program_runs(); })) << "no new QuilmoraAPI after the restart";
+    EXPECT_TRUE(when(45s, [&] { return answered(); })) << "the new QuilmoraAPI did not answer";
+    EXPECT_EQ(restart_notes(folder).size(), 1u);
 
-    ASSERT_TRUE(signal_guardian(SIGTERM));
-    EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
-    EXPECT_TRUE(synchronizers().empty());
-}
-
-// The settings form left open under the guardian for longer than it waits for
-// an answer (two minutes at a store; here until the guardian has taken an
-// answer to a request made with the form open), on a real desktop: the form
-// keeps the scheduler off but answers the ping, so the person's edits are not
-// ended with the program, and "Salvar" saves them.
-TEST_F(GuardianWithQuilmoraApi, TheSettingsFormOpenForTwoMinutesIsNoDeadProgram) {
-    const testing_support::XSession desktop;
-    std::map<std::string, std::string> environment = guardian_timings(kIdleLimit);
-    environment.emplace("QT_QPA_PLATFORM", "xcb");
-    environment.emplace("DISPLAY", desktop.display());
-    const pid_t synchronizer_pid = start_and_wait_for_synchronizer(environment);
-    ASSERT_GT(synchronizer_pid, 0);
-
-    // The icon's double click opens the main window, its settings button the form.
-    ASSERT_TRUE(testing_support::shell_output(
-        "W=$(xdotool search --sync --class QuilmoraAPI | head -n 1) && "
-        "xdotool mousemove --window \"$W\" 11 13 click --repeat 2 --delay 80 1 && "
-        "M=$(xdotool search --sync --onlyvisible --name 'API de comunica' | head -n 1) && "
-        "xdotool mousemove --window \"$M\" 78 23 click 1 && "
-        "xdotool search --sync --onlyvisible --name 'Configura'"))
-        << "the settings form did not open";
-    // Open until a request made with the form open has been answered and the
-    // answer taken, and for longer than the guardian's wait.
-    const auto opened = Clock::now();
-    enum class Round { NoRequest, Requested, Answered, Taken } round = Round::NoRequest;
-    while (round != Round::Taken || seconds(opened, Clock::now()) < kIdleLimit + 5) {
-        ASSERT_TRUE(restart_notes(folder).empty()) << "restarted with the form open";
-        ASSERT_LT(seconds(opened, Clock::now()), 3 * kIdleLimit + 30) << "no whole ping round with the form open";
-        if (round == Round::NoRequest && exists("test-ping.txt")) round = Round::Requested;
-        if (round == Round::Requested && answered()) round = Round::Answered;
-        if (round == Round::Answered && !exists("resp-ping.txt")) round = Round::Taken;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_EQ(synchronizers(), std::vector<pid_t>{synchronizer_pid});
-
-    // An edit and "Salvar": the file holds it.
-    ASSERT_TRUE(testing_support::shell_output(
-        "F=$(xdotool search --onlyvisible --name 'Configura' | head -n 1) && "
-        "xdotool mousemove --window \"$F\" 228 142 click --repeat 3 1 type 77 && "
-        "xdotool mousemove --window \"$F\" 71 31 click 1"));
-    EXPECT_TRUE(when(std::chrono::seconds(10), [&] {
-        return testing_support::read_file(folder / "configAPI.ini").find("IDLOCAL=77\r\n") != std::string::npos;
-    })) << "the edit was not saved";
-    const common::Date today = common::SystemClock().now().date;
-    const std::string journal = testing_support::read_file(
-        folder / "Quilmora" / "log" / ("Ano" + std::to_string(today.year) + "_" + std::to_string(today.month)) /
-        ("Atividade_" + common::Formata_Data({today, {}}, "AAAAMMDD") + ".txt"));
-    EXPECT_NE(journal.find("\tResp-Ping.txt\t"), std::string::npos) << "the ping was not answered";
-    EXPECT_EQ(synchronizers(), std::vector<pid_t>{synchronizer_pid});
-    EXPECT_TRUE(restart_notes(folder).empty());
-
-    ASSERT_TRUE(signal_guardian(SIGTERM));
-    EXPECT_EQ(guardian->wait_for_exit(std::chrono::seconds(10)), 0);
-    EXPECT_TRUE(synchronizers().empty());
+    ASSERT_TRUE(end_guardian_from_outside());
+    EXPECT_EQ(guardian->wait_for_exit(10s), 0);
+    EXPECT_TRUE(when(10s, [&] { return running(synchronizer) == 0; }));
 }
 
 }  // namespace

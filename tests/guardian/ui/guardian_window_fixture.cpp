@@ -3,8 +3,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "common/platform/platform.h"
 #include "common/processes.h"
-#include "tests/support/pid_namespace.h"
+#include "tests/support/own_processes.h"
 #include "tests/support/widget_test_support.h"
 
 namespace quilmora::guardian::ui {
@@ -21,11 +22,11 @@ GuardianWindowTest::GuardianWindowTest()
 }
 
 void GuardianWindowTest::SetUp() {
-    if (!testing_support::in_own_pid_namespace()) GTEST_SKIP() << testing_support::kNoPidNamespace;
+    if (!testing_support::processes_of_its_own()) GTEST_SKIP() << testing_support::kNoProcessesOfItsOwn;
 }
 
 std::unique_ptr<TfrmPrincipal> GuardianWindowTest::new_window() {
-    return std::make_unique<TfrmPrincipal>(folder.u8string() + "/", clock);
+    return std::make_unique<TfrmPrincipal>(folder.u8string() + platform::kPathSeparator, clock);
 }
 
 int GuardianWindowTest::running() { return common::ContaProcessos(kSynchronizerExecutable); }
@@ -33,10 +34,15 @@ int GuardianWindowTest::running() { return common::ContaProcessos(kSynchronizerE
 // The report is there once it can be read: on Windows the rename that makes
 // it holds it open for a moment and refuses readers meanwhile.
 bool GuardianWindowTest::started() const {
-    return !testing_support::read_file(synchronizer.string() + ".started").empty();
+    return !testing_support::read_file(started_report()).empty();
 }
 
-void GuardianWindowTest::forget_start() const { fs::remove(synchronizer.string() + ".started"); }
+void GuardianWindowTest::forget_start() const { fs::remove(started_report()); }
+
+fs::path GuardianWindowTest::started_report() const {
+    fs::path report = synchronizer;
+    return report += ".started";
+}
 
 bool GuardianWindowTest::within(std::chrono::milliseconds limit, const std::function<bool()>& condition) {
     QElapsedTimer elapsed;

@@ -1,9 +1,9 @@
 #pragma once
 // The guardian's window in a program folder whose name holds a blank and an
 // accented letter, with the sleeper test program standing in for the
-// synchronizer under the name QuilmoraAPI. The test program runs in a PID
-// namespace of its own, where the window's process calls reach only the
-// test's own stand-ins.
+// synchronizer under the name QuilmoraAPI. The test program runs where it
+// sees only its own processes (own_processes.h), so the window's process
+// calls reach only the test's own stand-ins.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,8 @@ protected:
     // Whether the stand-in has been started since the last forget_start().
     bool started() const;
     void forget_start() const;
+    // Where the stand-in reports how it was started.
+    std::filesystem::path started_report() const;
     // Lets the window's events run until `condition` holds; false when it does
     // not within `limit`.
     static bool within(std::chrono::milliseconds limit, const std::function<bool()>& condition);
@@ -41,7 +43,7 @@ protected:
     QApplication& qt;
     testing_support::TempFolder tmp;
     std::filesystem::path folder;          // "<tmp>/Loja Sincronização"
-    std::filesystem::path synchronizer;    // the stand-in, "<folder>/QuilmoraAPI"
+    std::filesystem::path synchronizer;    // the stand-in, "<folder>/QuilmoraAPI" (".exe" on Windows)
     testing_support::ManualClock clock;
 };
 

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 
+#include "common/platform/platform.h"
 #include "guardian/guardian_files.h"
 #include "tests/guardian/ui/guardian_window_fixture.h"
 #include "tests/support/widget_test_support.h"
@@ -29,6 +30,15 @@ using testing_support::control;
 using testing_support::read_file;
 
 QTimer& timer(const QObject& window, const char* name) { return control<QTimer>(window, name); }
+
+// The application's title, which Qt takes from the name the program was
+// started by on Linux (here the one the test support gives it) and from its
+// executable's on Windows.
+#ifdef _WIN32
+constexpr char kApplicationTitle[] = "guardian_ui_tests";
+#else
+constexpr char kApplicationTitle[] = "ui_tests";
+#endif
 
 // What Timer1 does after its 10 s.
 void tick(TfrmPrincipal& w) { QMetaObject::invokeMethod(&timer(w, "Timer1"), "timeout"); }
@@ -69,9 +79,8 @@ TEST_F(GuardianWindowTest, ShowsItsCaptionButtonsIconAndMenu) {
     QSystemTrayIcon& tray = w->trayIcon();
     EXPECT_TRUE(tray.isVisible());
     EXPECT_FALSE(tray.icon().isNull());
-    // The application's title, taken from the name of the executable: here
-    // the test program's.
-    EXPECT_EQ(tray.toolTip(), "ui_tests");
+    // The application's title: here the test program's.
+    EXPECT_EQ(tray.toolTip(), kApplicationTitle);
     ASSERT_NE(tray.contextMenu(), nullptr);
     const QList<QAction*> items = tray.contextMenu()->actions();
     ASSERT_EQ(items.size(), 3);
@@ -92,7 +101,7 @@ TEST_F(GuardianWindowTest, StartsTheSynchronizerASecondLaterThenTicksEveryTenSec
     ASSERT_TRUE(within(std::chrono::seconds(5), [this] { return started(); }));
     EXPECT_GE(since_start.elapsed(), 900);
     // The guardian's own folder, blank and accent included, and no arguments.
-    EXPECT_EQ(read_file(synchronizer.string() + ".started"), "1\n" + synchronizer.string() + "\n");
+    EXPECT_EQ(read_file(started_report()), "1\n" + synchronizer.u8string() + "\n");
     EXPECT_EQ(running(), 1);
     EXPECT_TRUE(Timer1.isActive());
     EXPECT_EQ(Timer1.interval(), 10000);
@@ -175,14 +184,14 @@ TEST_F(GuardianWindowTest, AnErrorIsShownInOneMessageBoxThatTheNextErrorUpdates)
         EXPECT_LE(boxes.size(), 1);
         return boxes.empty() ? nullptr : boxes.front();
     };
-    const std::string prefix = "Não foi possível gravar o arquivo " + folder.string() + "/";
+    const std::string prefix = "Não foi possível gravar o arquivo " + folder.u8string() + platform::kPathSeparator;
 
     fs::create_directory(folder / kPingRequestFile);  // a folder where the request should go
     tick(*w);
     ASSERT_NE(box(), nullptr);
     EXPECT_TRUE(box()->isVisible());
     EXPECT_EQ(box()->text().toStdString(), prefix + kPingRequestFile);
-    EXPECT_EQ(box()->windowTitle(), "ui_tests");
+    EXPECT_EQ(box()->windowTitle(), kApplicationTitle);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box holds nothing up";
 
     fs::remove(folder / kPingRequestFile);
