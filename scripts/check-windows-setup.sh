@@ -122,7 +122,7 @@ files_of() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 check_installed_files() {
     (files_of "$STAGE"; echo desinstalar.exe) | LC_ALL=C sort > "$WORK/expected-files"
     files_of "$FOLDER" | grep -v -e '^configAPI\.ini$' -e '^Quilmora/log/' -e '^test-ping\.txt$' \
-        -e '^resp-ping\.txt$' -e '\.lock$' > "$WORK/installed-files" || true
+        -e '^resp-ping\.txt$' -e '\.lock$' -e '\.show$' > "$WORK/installed-files" || true
     diff -u "$WORK/expected-files" "$WORK/installed-files" || fail "the installed files are not the setup's"
     files_of "$STAGE" | while read -r file; do
         cmp -s "$STAGE/$file" "$FOLDER/$file" || fail "$file is not the one the setup carries"

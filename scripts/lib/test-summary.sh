@@ -3,8 +3,7 @@
 # and its time. Sourced by scripts/test.sh; needs SUMMARY_DIR, an empty folder.
 
 # summary_step NAME COMMAND...: runs COMMAND with CTEST_JUNIT naming the
-# JUnit file of its ctest runs (a script that runs ctest more than once adds
-# a suffix of its own), records the step's row and returns its status.
+# JUnit file of its ctest run, records the step's row and returns its status.
 summary_step() {
     name="$1"
     shift
@@ -13,18 +12,17 @@ summary_step() {
     status=0
     CTEST_JUNIT="$SUMMARY_DIR/$index.xml" "$@" || status=$?
     seconds=$(($(date +%s) - started))
-    run=0 failed=0 skipped=0 found=""
-    for junit in "$SUMMARY_DIR/$index".*xml "$SUMMARY_DIR/$index.xml"; do
-        [ -f "$junit" ] || continue
-        found=yes
+    run=0 failed=0 skipped=0
+    junit="$SUMMARY_DIR/$index.xml"
+    if [ -f "$junit" ]; then
         # The <testsuite> element's attributes, one per line.
         head -n 12 "$junit" >"$SUMMARY_DIR/head"
-        run=$((run + $(junit_attribute tests)))
-        failed=$((failed + $(junit_attribute failures)))
-        skipped=$((skipped + $(junit_attribute skipped) + $(junit_attribute disabled)))
-    done
+        run=$(junit_attribute tests)
+        failed=$(junit_attribute failures)
+        skipped=$(($(junit_attribute skipped) + $(junit_attribute disabled)))
+    fi
     if [ "$status" -eq 0 ]; then outcome=passed; else outcome="FAILED ($status)"; fi
-    if [ -n "$found" ]; then
+    if [ -f "$junit" ]; then
         counts="$run\t$((run - failed - skipped))\t$failed\t$skipped"
     else
         counts="-\t-\t-\t-"
