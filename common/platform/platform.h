@@ -39,6 +39,14 @@ bool standard_output_is_terminal();
 // console reads another code page by default); nothing elsewhere.
 void use_utf8_console();
 
+// Makes the C library take text as UTF-8, as every text and path of the
+// program is: on POSIX its character type (LC_CTYPE) becomes C.UTF-8 unless
+// it already names UTF-8. A program that never chose one is in the "C"
+// locale, ASCII, and a library that converts names with it (the Firebird
+// client converts a database's path so) refuses every name with an accent.
+// Nothing on Windows, whose wide calls take UTF-16.
+void use_utf8_character_type();
+
 // The computer's name (its NetBIOS name on Windows), at most 15 characters.
 std::string computer_name();
 

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <limits.h>
 #include <malloc.h>
 #include <netdb.h>
@@ -16,7 +17,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +48,10 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 bool standard_output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void use_utf8_console() {}
+
+void use_utf8_character_type() {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 std::string computer_name() {
     char buf[256] = {};

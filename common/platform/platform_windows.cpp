@@ -61,6 +61,8 @@ bool standard_output_is_terminal() { return GetFileType(GetStdHandle(STD_OUTPUT_
 
 void use_utf8_console() { SetConsoleOutputCP(CP_UTF8); }
 
+void use_utf8_character_type() {}
+
 std::string computer_name() {
     wchar_t buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
