@@ -94,11 +94,10 @@ std::string FirebirdTestDb::password() {
     return QUILMORA_FB_TEST_PASSWORD;
 }
 
-FirebirdTestDb::FirebirdTestDb(const std::filesystem::path& file) {
+FirebirdTestDb::FirebirdTestDb(const std::filesystem::path& file) : file_(folder_.path() / file) {
     if (skip_without_test_server()) return;
-    const std::filesystem::path local = folder_.path() / file;
-    std::filesystem::create_directories(local.parent_path());
-    path_ = test_server_database(local);
+    std::filesystem::create_directories(file_.parent_path());
+    path_ = test_server_database(file_);
     create_erp_database(path_, user(), password());
     connection_.connect(path_, user(), password());
 }

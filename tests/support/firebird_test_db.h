@@ -32,6 +32,8 @@ public:
     // "127.0.0.1:/tmp/quilmora-test-.../erp.fdb" (test_server_database), as
     // erp::ConnectionSettings::database takes it.
     const std::string& path() const { return path_; }
+    // The database's file as this process names it.
+    const std::filesystem::path& file() const { return file_; }
     static std::string user();
     static std::string password();
 
@@ -53,6 +55,7 @@ public:
 
 private:
     TempFolder folder_;
+    std::filesystem::path file_;
     std::string path_;
     erp::Connection connection_;
 };
