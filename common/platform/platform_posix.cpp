@@ -246,6 +246,21 @@ StopRequests::~StopRequests() {
     close(watch_->pipe[1]);
 }
 
+void check_services() {
+    throw ServicesUnsupported(
+        "os serviços do Windows não existem neste sistema; no Linux, o systemd roda o quilmora-sync como serviço "
+        "(a unidade quilmora-sync.service do pacote Debian)");
+}
+
+void install_service(const ServiceDefinition&) { check_services(); }
+
+void uninstall_service(const std::string&) { check_services(); }
+
+int run_as_service(const std::string&, const std::function<int()>&) {
+    check_services();
+    return 1;
+}
+
 SharedLibrary::SharedLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
     if (handle_ == nullptr) {
         const char* reason = dlerror();
