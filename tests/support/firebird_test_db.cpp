@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "synchronizer/erp/database_error.h"
@@ -100,6 +102,7 @@ FirebirdTestDb::FirebirdTestDb(const std::filesystem::path& file) : file_(folder
     path_ = test_server_database(file_);
     create_erp_database(path_, user(), password());
     connection_.connect(path_, user(), password());
+    attachment_id_ = select("SELECT CURRENT_CONNECTION AS id FROM RDB$DATABASE")->integer("ID");
 }
 
 FirebirdTestDb::~FirebirdTestDb() {
@@ -121,8 +124,34 @@ std::unique_ptr<erp::Query> FirebirdTestDb::select(const std::string& sql, const
 }
 
 void FirebirdTestDb::end_other_connections() {
-    // The test user sees, and may end, its own connections only.
-    execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+    // The test user sees, and may end, its own connections only. Each look
+    // is a connection of its own: a transaction keeps the monitoring tables
+    // as it first read them. The server ends a connection after the delete
+    // has been committed, so it is asked until the connections are gone.
+    const std::string others = " FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID NOT IN "
+                               "(CURRENT_CONNECTION, " + std::to_string(attachment_id_) + ")";
+    const auto on_own_connection = [&](const auto& action) {
+        erp::Connection connection;
+        connection.connect(path_, user(), password());
+        // The statement ends before its connection does.
+        const auto result = [&] {
+            erp::Query query(connection);
+            return action(query);
+        }();
+        connection.disconnect(erp::Connection::Ending::Commit);
+        return result;
+    };
+    on_own_connection([&](erp::Query& query) { return query.execute("DELETE" + others); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (on_own_connection([&](erp::Query& query) {
+               query.open("SELECT COUNT(*) AS n" + others);
+               return query.integer("N");
+           }) > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("the server has not ended the other connections to " + path_);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 // Through the client library the program itself uses (on Windows the

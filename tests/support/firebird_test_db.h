@@ -50,7 +50,8 @@ public:
     // keeps open the sockets of a program ended with TerminateProcess (its
     // wineserver holds them until the Wine session ends), so the killed
     // program's transaction and its locks would outlive it, where Windows
-    // closes them with the program. A test calls it after killing a program.
+    // closes them with the program. A test calls it after killing a program;
+    // it returns once the server no longer lists them.
     void end_other_connections();
 
 private:
@@ -58,6 +59,7 @@ private:
     std::filesystem::path file_;
     std::string path_;
     erp::Connection connection_;
+    long long attachment_id_ = 0;  // the server's number of connection_
 };
 
 // Creates an ERP database from tests/fixtures/erp_schema.sql through the
