@@ -322,10 +322,6 @@ std::string system_message(DWORD code) {
     return message;
 }
 
-}  // namespace
-
-namespace {
-
 // Runs on the dispatcher's thread, the process's first.
 DWORD WINAPI on_service_control(DWORD control, DWORD, void*, void*) {
     switch (control) {
