@@ -38,4 +38,10 @@ cmake -S "$ROOT" --preset windows -B "$BUILD" -DQUILMORA_SIGN_PFX="$BUILD/signin
     -DQUILMORA_SIGN_PASSWORD_FILE="$BUILD/signing/password" -DQUILMORA_SIGN_CA="$BUILD/signing/ca.pem" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
-ctest --output-on-failure --timeout 600 -j "$(nproc)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}
+# The tests under Wine mostly wait (for Wine, the Firebird server, the test
+# service, a program's tick), and no two share a database or a folder: three
+# at a time on each core, at most 16, keep the cores busy (on 2 cores 132 s
+# instead of 291 s one a core).
+jobs=$((3 * $(nproc)))
+[ "$jobs" -le 16 ] || jobs=16
+ctest --output-on-failure --timeout 600 -j "$jobs" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}
