@@ -38,10 +38,5 @@ cmake -S "$ROOT" --preset windows -B "$BUILD" -DQUILMORA_SIGN_PFX="$BUILD/signin
     -DQUILMORA_SIGN_PASSWORD_FILE="$BUILD/signing/password" -DQUILMORA_SIGN_CA="$BUILD/signing/ca.pem" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
-# The tests under Wine mostly wait (for Wine, the Firebird server, the test
-# service, a program's tick), and no two share a database or a folder: three
-# at a time on each core, at most 16, keep the cores busy (on 2 cores 132 s
-# instead of 291 s one a core).
-jobs=$((3 * $(nproc)))
-[ "$jobs" -le 16 ] || jobs=16
-ctest --output-on-failure --timeout 600 -j "$jobs" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}
+. "$ROOT/scripts/lib/windows-test-jobs.sh"
+ctest --output-on-failure --timeout 600 -j "$(windows_test_jobs)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}
