@@ -122,10 +122,12 @@ TEST_F(StoreFolderEndToEnd, AsAWindowsServiceItRunsTheFoldersTicksAndEndsInOrder
     EXPECT_THAT(again.errors, testing::Contains(testing::HasSubstr("não foi criado")));
 
     service_run.start(std::chrono::seconds(60));
-    // Its tick says so in the folder's journal; the limit is only there so
-    // that a service that never ticks fails the test.
+    // Its tick says so in the folder's journal as the answer comes, and then
+    // writes the state back into the ERP; the limit is only there so that a
+    // service that never ticks fails the test.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (journal().find("\tGravação venda: 1 - 2935 - 10/03/2023\t200: Ok") == std::string::npos &&
+    while ((journal().find("\tGravação venda: 1 - 2935 - 10/03/2023\t200: Ok") == std::string::npos ||
+            receipt_state(db, 2935) != 2) &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
