@@ -17,6 +17,7 @@
 
 #include "common/encoding.h"
 #include "common/platform/platform.h"
+#include "common/platform/service_handle_windows.h"
 
 namespace quilmora::platform {
 namespace {
@@ -359,18 +360,6 @@ void WINAPI service_main(DWORD, LPWSTR*) {
     }
     report_service(SERVICE_STOPPED, 0, service.exit_status);
 }
-
-// A handle of the Service Control Manager, closed at the end.
-struct ServiceHandle {
-    explicit ServiceHandle(SC_HANDLE h) : handle(h) {}
-    ~ServiceHandle() {
-        if (handle != nullptr) CloseServiceHandle(handle);
-    }
-    ServiceHandle(const ServiceHandle&) = delete;
-    ServiceHandle& operator=(const ServiceHandle&) = delete;
-
-    SC_HANDLE handle;
-};
 
 [[noreturn]] void service_failure(const std::string& what, DWORD error) {
     throw std::runtime_error(what + ": " + system_message(error));

@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "common/platform/platform.h"
+#include "common/platform/service_handle_windows.h"
 
 namespace quilmora::testing_support {
 namespace {
 
-struct ServiceHandle {
-    explicit ServiceHandle(SC_HANDLE h) : handle(h) {}
-    ~ServiceHandle() {
-        if (handle != nullptr) CloseServiceHandle(handle);
-    }
-    ServiceHandle(const ServiceHandle&) = delete;
-    ServiceHandle& operator=(const ServiceHandle&) = delete;
-
-    SC_HANDLE handle;
-};
+using platform::ServiceHandle;
 
 // The service, opened with `access`; a null handle when it cannot be.
 SC_HANDLE open_service(const std::string& name, DWORD access) {
