@@ -13,6 +13,7 @@ set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
 REPORTS="$BUILD/sanitizer-reports"
+. "$ROOT/scripts/lib/test-jobs.sh"
 
 # The window programs and the benchmarks are not part of this build.
 cmake -S "$ROOT" --preset asan -B "$BUILD" >/dev/null
@@ -30,7 +31,7 @@ status=0
 # The tests labelled slow are left out: they wait on the guardian's rhythm and
 # on time-outs, and the rest of the suite runs the same code under the
 # sanitizers.
-ctest --output-on-failure --timeout 600 -j "$(nproc)" -LE slow ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"} ||
+ctest --output-on-failure --timeout 600 -j "$(test_jobs)" -LE slow ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"} ||
     status=$?
 if [ -n "$(ls -A "$REPORTS")" ]; then
     echo "sanitize-tests: sanitizer reports:" >&2

@@ -16,6 +16,7 @@
 # ends with one line per part; fails when any test failed.
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/scripts/lib/test-jobs.sh"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 WINDOWS_BUILD="${WINDOWS_BUILD_DIR:-$ROOT/build-windows}"
 linux_runs=10
@@ -53,14 +54,13 @@ if [ "$linux_runs" -gt 0 ]; then
     started=$(date +%s)
     status=0
     (cd "$BUILD_DIR" && ctest -L 'e2e|faults|slow' --repeat "until-fail:$linux_runs" --output-on-failure \
-        --timeout 600 -j "$(nproc)") || status=$?
+        --timeout 600 -j "$(test_jobs)") || status=$?
     [ "$status" -eq 0 ] || failed=1
     results="$results
 e2e, faults and slow up to $linux_runs times each: status $status, $(($(date +%s) - started)) s"
 fi
 
 if [ "$windows_runs" -gt 0 ]; then
-    . "$ROOT/scripts/lib/windows-test-jobs.sh"
     export WINEPREFIX="$WINDOWS_BUILD/wine-prefix"
     unset DISPLAY WAYLAND_DISPLAY
     WINE_STARTED=yes
@@ -72,7 +72,7 @@ if [ "$windows_runs" -gt 0 ]; then
         # A new Wine session for every run, as the test command has.
         /usr/lib/wine/wineserver64 -k 2>/dev/null || true
         /usr/lib/wine/wineserver64 -w 2>/dev/null || true
-        (cd "$WINDOWS_BUILD" && ctest --output-on-failure --timeout 600 -j "$(windows_test_jobs)") ||
+        (cd "$WINDOWS_BUILD" && ctest --output-on-failure --timeout 600 -j "$(test_jobs)") ||
             windows_failures=$((windows_failures + 1))
         run=$((run + 1))
     done

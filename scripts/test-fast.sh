@@ -8,6 +8,7 @@
 # long the build and the tests took.
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/scripts/lib/test-jobs.sh"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 export BUILD_DIR
 
@@ -18,6 +19,6 @@ built=$(date +%s)
 echo "test-fast.sh: build took $((built - started)) s"
 cd "$BUILD_DIR"
 status=0
-ctest --output-on-failure --timeout 600 -j "$(nproc)" -LE 'e2e|faults|windows|package|slow' "$@" || status=$?
+ctest --output-on-failure --timeout 600 -j "$(test_jobs)" -LE 'e2e|faults|windows|package|slow' "$@" || status=$?
 echo "test-fast.sh: tests took $(($(date +%s) - built)) s"
 exit "$status"

@@ -17,6 +17,7 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 SUMMARY_DIR="$(mktemp -d)"
 trap 'rm -rf "$SUMMARY_DIR"' EXIT
 . "$ROOT/scripts/lib/test-summary.sh"
+. "$ROOT/scripts/lib/test-jobs.sh"
 
 # Every test, the Debian package's included (which installs and purges the
 # package on this machine); the build folder is configured without that test
@@ -25,7 +26,7 @@ trap 'rm -rf "$SUMMARY_DIR"' EXIT
 suite() {
     "$ROOT/scripts/build.sh" -DQUILMORA_PACKAGE_TEST=ON
     status=0
-    (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j "$(nproc)" --output-junit "$CTEST_JUNIT") ||
+    (cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j "$(test_jobs)" --output-junit "$CTEST_JUNIT") ||
         status=$?
     cmake -S "$ROOT" -B "$BUILD_DIR" -DQUILMORA_PACKAGE_TEST=OFF >/dev/null
     return "$status"
