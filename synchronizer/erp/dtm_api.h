@@ -6,6 +6,7 @@
 #include "synchronizer/erp/query.h"
 #include "synchronizer/erp/receipt_statements.h"
 #include "synchronizer/erp/statement_builders.h"
+#include "synchronizer/erp/sync_state.h"
 
 #include <cstddef>
 #include <functional>
@@ -134,8 +135,8 @@ public:
     // receipt's through its whole primary key (grava_estado_cupom_sql), a
     // cancellation record's through its db key, its key columns as a guard
     // (grava_estado_cancelamento_sql); commits are the caller's.
-    void write_receipt_state(const ReceiptKey& row, int codigoSinc);
-    void write_cancellation_state(const ReceiptKey& row, const std::string& db_key, int codigoSinc);
+    void write_receipt_state(const ReceiptKey& row, SyncState codigoSinc);
+    void write_cancellation_state(const ReceiptKey& row, const std::string& db_key, SyncState codigoSinc);
 
     // The promotion storage's writes: a promotion's row of Quilmora_promo by
     // id_prom, and an article's row of Quilmora_item by id_prom, cod_bar_prom

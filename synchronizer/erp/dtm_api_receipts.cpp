@@ -108,15 +108,15 @@ void TdtmApi::read_closing_totals(const Condition& vendas, const Condition& canc
     qryFecha.close();
 }
 
-void TdtmApi::write_receipt_state(const ReceiptKey& row, int codigoSinc) {
+void TdtmApi::write_receipt_state(const ReceiptKey& row, SyncState codigoSinc) {
     qryProcesso.execute_reused(grava_estado_cupom_sql,
-                               {std::to_string(codigoSinc), company(row.cod_emp), std::to_string(row.nro_cx),
+                               {state_text(codigoSinc), company(row.cod_emp), std::to_string(row.nro_cx),
                                 day_parameter(row.data_cupom), std::to_string(row.nro_cupom)});
 }
 
-void TdtmApi::write_cancellation_state(const ReceiptKey& row, const std::string& db_key, int codigoSinc) {
+void TdtmApi::write_cancellation_state(const ReceiptKey& row, const std::string& db_key, SyncState codigoSinc) {
     qryProcesso.execute_reused(grava_estado_cancelamento_sql,
-                               {std::to_string(codigoSinc), db_key, std::to_string(row.nro_cupom),
+                               {state_text(codigoSinc), db_key, std::to_string(row.nro_cupom),
                                 std::to_string(row.nro_cx), day_parameter(row.data_cupom), company(row.cod_emp)});
 }
 

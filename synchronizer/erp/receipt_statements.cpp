@@ -1,5 +1,7 @@
 #include "synchronizer/erp/receipt_statements.h"
 
+#include "synchronizer/erp/sync_state.h"
+
 namespace quilmora::erp {
 
 namespace {
@@ -48,8 +50,9 @@ std::string formas_pgto_sql() {
     std::string days;
     for (std::size_t i = 0; i < kFormasPgtoDays; ++i) days += i == 0 ? "?" : ", ?";
     return "SELECT d.nro_cupom, d.nro_cx, d.data_cupom, d.cod_emp, " + memo_columns("d.memo_quil", "FORMASPGTO") +
-           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = 99 AND d.data_cupom >= ? AND d.data_cupom <= ?"
-           " AND d.data_cupom IN (" + days + ") AND d.nro_cupom >= ? AND d.nro_cupom <= ?";
+           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = " + state_text(SyncState::PaymentTextCarrier) +
+           " AND d.data_cupom >= ? AND d.data_cupom <= ? AND d.data_cupom IN (" + days +
+           ") AND d.nro_cupom >= ? AND d.nro_cupom <= ?";
 }
 
 std::string itens_sql() {
@@ -79,8 +82,9 @@ const char* const grava_estado_cupom_sql =
     "UPDATE cupom_fiscal SET sinc_quilmora = ? WHERE cod_emp IS NOT DISTINCT FROM ? AND nro_cx = ?"
     " AND data_cupom = ? AND nro_cupom = ?";
 
-const char* const grava_estado_cancelamento_sql =
+const std::string grava_estado_cancelamento_sql =
     "UPDATE QUILMORA_DELETE SET sinc_quil = ? WHERE RDB$DB_KEY = ? AND nro_cupom = ? AND nro_cx = ?"
-    " AND data_cupom = ? AND cod_emp IS NOT DISTINCT FROM ? AND sinc_quil < 99";
+    " AND data_cupom = ? AND cod_emp IS NOT DISTINCT FROM ? AND sinc_quil < " +
+    state_text(SyncState::PaymentTextCarrier);
 
 }  // namespace quilmora::erp

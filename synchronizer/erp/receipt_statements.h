@@ -68,8 +68,8 @@ std::string memo_columns(const std::string& expression, const std::string& name)
 extern const char* const grava_estado_cupom_sql;
 // The write-back of a cancellation record's state, by its db key, the row's
 // key columns repeated as a guard: values state, db key, nro_cupom, nro_cx,
-// data_cupom, cod_emp (NULL matched as NULL). The payment carrier (99) of the
-// same receipt is never touched.
-extern const char* const grava_estado_cancelamento_sql;
+// data_cupom, cod_emp (NULL matched as NULL). The payment carrier
+// (SyncState::PaymentTextCarrier) of the same receipt is never touched.
+extern const std::string grava_estado_cancelamento_sql;
 
 }  // namespace quilmora::erp

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/closing_document.h"
 #include "synchronizer/sales/document_error.h"
@@ -126,7 +127,8 @@ std::map<common::Date, std::vector<ClosingTotals>> DailyClosing::totais(const Di
     erp::Condition vendas = selecao(dias, caixa);
     vendas.not_null("nro_cx");
     erp::Condition cancelamentos = vendas;
-    cancelamentos.not_equal("sinc_quil", "99");  // the payment-text carriers are no cancellations
+    // the payment-text carriers are no cancellations
+    cancelamentos.not_equal("sinc_quil", erp::state_text(erp::SyncState::PaymentTextCarrier));
 
     std::map<common::Date, std::vector<ClosingTotals>> por_dia;
     context_.dtm.read_closing_totals(vendas, cancelamentos, [&](const erp::Query& q) {

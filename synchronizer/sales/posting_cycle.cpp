@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/machine.h"
 #include "common/numbers.h"
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/batch_share.h"
 #include "synchronizer/sales/cancellation_document.h"
@@ -38,9 +39,10 @@ constexpr const char* kEnviandoCancelamentos = "Enviando cancelamentos";
 // The documents a day posted whole may hold: no limit.
 constexpr int kDiaInteiro = std::numeric_limits<int>::max();
 
-// Outcomes of a post as written back: nothing, accepted, refused as incorrect data.
-constexpr int kNadaAGravar = 0;
-constexpr int kRecusado = 3;
+// The outcome of a post as written back into its row: a state, or nothing to
+// write back (std::nullopt).
+using Desfecho = std::optional<erp::SyncState>;
+constexpr Desfecho kNadaAGravar = std::nullopt;
 
 // "register - receipt - date", as the activity entries name a row.
 std::string onde(const RowKey& row) {
@@ -157,14 +159,14 @@ std::string PostingCycle::movimientos_path(long long caixa) const {
 // commit the database refused has been rolled back: the row keeps its state
 // and the cycle ends as on any database failure, so the row is posted again
 // by the next cycle rather than shown as done.
-void PostingCycle::confirma(const RowKey& row, int codigoSinc) {
+void PostingCycle::confirma(const RowKey& row, erp::SyncState codigoSinc) {
     try {
         context_.dtm.dtmApiCommit();
     } catch (const erp::DatabaseError& e) {
         // The row named before the server's reason.
-        throw erp::DatabaseError("estado " + std::to_string(codigoSinc) + " de " + onde(row) +
-                                     " não confirmado no banco: " + e.what(),
-                                 e.sqlstate());
+        throw erp::DatabaseError(
+            "estado " + erp::state_text(codigoSinc) + " de " + onde(row) + " não confirmado no banco: " + e.what(),
+            e.sqlstate());
     }
 }
 
@@ -182,7 +184,7 @@ void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condit
             progresso(kEnviandoVendas, ++feitos, lidos);
             ++envios.contaNro_de_Envios;
             ++envios.por_caixa[venda.key.nro_cx];
-            int codigoSinc = kRecusado;
+            Desfecho codigoSinc = erp::SyncState::Refused;
             try {
                 codigoSinc = posta(session, movimientos_path(venda.key.nro_cx),
                                    gera_json_venda(venda.receipt, venda.items), kVenda, venda.key, envios);
@@ -194,8 +196,8 @@ void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condit
                 codigoSinc = kNadaAGravar;
             }
             if (codigoSinc == kNadaAGravar) continue;
-            grava_estado_venda(context_.dtm, venda.key, codigoSinc);
-            confirma(venda.key, codigoSinc);
+            grava_estado_venda(context_.dtm, venda.key, *codigoSinc);
+            confirma(venda.key, *codigoSinc);
         }
     }
 }
@@ -219,7 +221,7 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
             ++envios.por_caixa[c.key.nro_cx];
             const std::string path = movimientos_path(c.key.nro_cx);
             le_copia(context_.dtm, c);
-            int codigoSinc = kRecusado;
+            Desfecho codigoSinc = erp::SyncState::Refused;
             try {
                 // The sale is posted first, then its cancellation; the outcome
                 // of the cancellation is written back, never to the
@@ -231,7 +233,7 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
                 // flag, so the second builds whenever the first did; each is
                 // built when its post comes, so a large copy is held as one
                 // document at a time.
-                const int venda_aceita =
+                const Desfecho venda_aceita =
                     posta(session, path, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key, envios);
                 codigoSinc =
                     posta(session, path, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key, envios);
@@ -245,8 +247,8 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
             }
             std::string().swap(c.record.MEMO_QUIL);  // a large copy is not kept for the rest of the batch
             if (codigoSinc == kNadaAGravar) continue;
-            grava_estado_cancelamento(context_.dtm, c, codigoSinc);
-            confirma(c.key, codigoSinc);
+            grava_estado_cancelamento(context_.dtm, c, *codigoSinc);
+            confirma(c.key, *codigoSinc);
         }
     }
 }
@@ -273,10 +275,11 @@ void PostingCycle::fecha_se_devido() {
     closing_.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
 }
 
-int PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
-                        const Textos& textos, const RowKey& row, Envios& envios) {
+std::optional<erp::SyncState> PostingCycle::posta(service::PostSession& session, const std::string& path,
+                                                  Document document, const Textos& textos, const RowKey& row,
+                                                  Envios& envios) {
     scheduler::Diagnostics& diagnostics = context_.diagnostics;
-    int codigoSinc = 0;
+    Desfecho codigoSinc = kNadaAGravar;
     diagnostics.mmoRequest = document.take_text();  // the body posted is the request view's text
     const std::string OqueFoi = rotulo(textos, row);
     try {
@@ -288,16 +291,16 @@ int PostingCycle::posta(service::PostSession& session, const std::string& path, 
         const Julgamento julgamento =
             retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body, answer.cut_short);
         if (julgamento.aceito) {
-            codigoSinc = 2;
+            codigoSinc = erp::SyncState::Accepted;
             context_.activity.addList(textos.aceito + onde(row), julgamento.errodaAPi);
         } else {
-            if (answer.status_code == 400) codigoSinc = 3;
+            if (answer.status_code == 400) codigoSinc = erp::SyncState::Refused;
             context_.activity.addList(textos.recusado + onde(row), "erro API=" + julgamento.errodaAPi);
         }
     } catch (const service::HttpError& answer) {
         envios.respondido = true;
         retornoPost(OqueFoi, answer.status_code(), answer.status_line(), "", "");
-        if (answer.status_code() == 400) codigoSinc = 3;
+        if (answer.status_code() == 400) codigoSinc = erp::SyncState::Refused;
         diagnostics.mmoResult = answer.what();
         context_.activity.addList(textos.erro + onde(row), answer.what());
     }

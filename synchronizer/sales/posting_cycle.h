@@ -12,6 +12,7 @@
 
 #include "common/scheduler_clock.h"
 #include "synchronizer/erp/condition.h"
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/daily_closing.h"
 #include "synchronizer/sales/document.h"
@@ -31,7 +32,7 @@ public:
 
     PostingCycle(JobContext context, const common::SchedulerClock& schedulerClock, DailyClosing& closing);
 
-    // `modo` Pendente1 or Pendente3 (the rows in state 1 or 3) with no day,
+    // `modo` Pendente1 or Pendente3 (the rows pending or refused) with no day,
     // or Data with the day `dia`; `caixa` limits the sales to one register.
     // The pending modes handle kMostDocuments at most, shared between the
     // registers (cota_por_caixa); a day is posted whole, a batch of
@@ -85,8 +86,8 @@ private:
     // The path of a register's movements.
     std::string movimientos_path(long long caixa) const;
     // The rows by register and then by receipt number while the cycle and the
-    // register have room: every row posted and its outcome of 2 or 3 written
-    // back and committed at once; any other outcome leaves the row as it
+    // register have room: every row posted and its outcome, accepted or
+    // refused, written back and committed at once; any other outcome leaves the row as it
     // was. A row the service accepted before keeps its state when its
     // document can no longer be built.
     void posta_vendas(service::PostSession& session, const erp::Condition& condicao, Envios& envios);
@@ -98,18 +99,19 @@ private:
     void sem_resposta(Envios& envios, const Textos& textos, const RowKey& row, const service::TransportError& falha);
     // Commits a write-back; a commit the database refuses throws
     // erp::DatabaseError naming the row.
-    void confirma(const RowKey& row, int codigoSinc);
+    void confirma(const RowKey& row, erp::SyncState codigoSinc);
     // Before each document: how far the cycle is, the document `numero` of
     // the `lidos` read so far (JobProgress answers the guardian and runs the
     // front end's loop there).
     void progresso(const char* oque, int numero, std::size_t lidos) const;
     void fecha_se_devido();
 
-    // Posts one document and judges the answer: 2 accepted, 3 rejected as
-    // incorrect data (400), 0 nothing to write back; an answer is noted in
-    // `envios`. Throws service::TransportError when none came.
-    int posta(service::PostSession& session, const std::string& path, Document document, const Textos& textos,
-              const RowKey& row, Envios& envios);
+    // Posts one document and judges the answer: the state to write back,
+    // accepted or refused as incorrect data (400), or nothing to write back;
+    // an answer is noted in `envios`. Throws service::TransportError when none
+    // came.
+    std::optional<erp::SyncState> posta(service::PostSession& session, const std::string& path, Document document,
+                                        const Textos& textos, const RowKey& row, Envios& envios);
     // `cut_short`: why the body ends early, when it does (HttpAnswer::cut_short).
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
                            const std::string& body, const std::string& cut_short);

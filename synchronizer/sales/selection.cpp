@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/sales/company_and_dates.h"
 
 namespace quilmora::sales {
@@ -15,7 +16,8 @@ erp::Condition da_empresa(const settings::Settings& settings) {
 
 // The payment-text carriers of QUILMORA_DELETE are never posted.
 erp::Condition& sem_portadores(erp::Condition& c, Tabela tabela) {
-    if (tabela == Tabela::Cancelamentos) c.not_equal(coluna_de_estado(tabela), "99");
+    if (tabela == Tabela::Cancelamentos)
+        c.not_equal(coluna_de_estado(tabela), erp::state_text(erp::SyncState::PaymentTextCarrier));
     return c;
 }
 
@@ -34,10 +36,10 @@ erp::Condition condicao(scheduler::SendMode modo, const std::optional<common::Da
     erp::Condition c;
     switch (modo) {
         case scheduler::SendMode::Pendente1:
-            c.equal(estado, "1");
+            c.equal(estado, erp::state_text(erp::SyncState::Pending));
             break;
         case scheduler::SendMode::Pendente3:
-            c.equal(estado, "3");
+            c.equal(estado, erp::state_text(erp::SyncState::Refused));
             break;
         case scheduler::SendMode::Data:
             sem_portadores(c, tabela).equal("c.data_cupom", sql_date(*dia));

@@ -22,8 +22,8 @@ const char* nome_da_tabela(Tabela tabela);
 const char* coluna_de_estado(Tabela tabela);
 
 // The rows a cycle in mode `modo` selects from `tabela` as alias c, before
-// the rows without key are left out (com_chave): those in state 1
-// (Pendente1) or 3 (Pendente3), or every row of the day `dia` (Data). `caixa`
+// the rows without key are left out (com_chave): those pending (Pendente1)
+// or refused (Pendente3), or every row of the day `dia` (Data). `caixa`
 // limits the sales to one register, never the cancellations. Throws
 // std::invalid_argument for the day mode without a day or a pending mode
 // with one.
@@ -32,8 +32,9 @@ erp::Condition condicao(scheduler::SendMode modo, const std::optional<common::Da
 
 // Every row of `tabela` some mode of the cycle may take, on any day and in
 // any state: the company's, when the company-code option is on, and of the
-// cancellation records not the payment-text carriers (state 99; a NULL state
-// fails that test too, so no mode takes such a record).
+// cancellation records not the payment-text carriers
+// (erp::SyncState::PaymentTextCarrier; a NULL state fails that test too, so
+// no mode takes such a record).
 erp::Condition condicao_de_todos(Tabela tabela, const settings::Settings& settings);
 
 // The condition restricted to rows that have their number, register and day.

@@ -11,7 +11,7 @@
 namespace quilmora::scheduler {
 
 // The mode of the two send buttons, chosen by the main window's radio buttons:
-// the receipts waiting (state 1), those refused (state 3), or one day's.
+// the receipts waiting to be posted, those the service refused, or one day's.
 enum class SendMode { Pendente1, Pendente3, Data };
 
 // The closing of every day still to close, from the day after the last

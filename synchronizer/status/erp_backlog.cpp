@@ -5,6 +5,7 @@
 #include <string>
 
 #include "synchronizer/erp/query.h"
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/sales/selection.h"
 
 namespace quilmora::status {
@@ -16,9 +17,9 @@ constexpr long long kSegundosPorDia = 86400;
 
 void conta(Contagem& contagem, long long estado, long long n) {
     switch (estado) {
-    case 1: contagem.aguardando += n; break;
-    case 2: contagem.aceitos += n; break;
-    case 3: contagem.rejeitados += n; break;
+    case erp::state_number(erp::SyncState::Pending): contagem.aguardando += n; break;
+    case erp::state_number(erp::SyncState::Accepted): contagem.aceitos += n; break;
+    case erp::state_number(erp::SyncState::Refused): contagem.rejeitados += n; break;
     default: contagem.outros += n; break;
     }
 }
@@ -33,10 +34,10 @@ void conta_por_caixa(erp::Query& q, Tabela tabela, const settings::Settings& set
                " c",
            sales::condicao_de_todos(tabela, settings), "GROUP BY 1, 2, 3");
     for (; !q.eof(); q.next()) {
-        // A NULL state is none of 1, 2 and 3.
+        // A NULL state is none of pending, accepted and refused.
         const long long estado = q.is_null("ESTADO") ? 0 : q.integer("ESTADO");
         if (q.integer("SEM_CHAVE") == 1) {
-            if (estado == 1) sem_chave += q.integer("N");
+            if (estado == erp::state_number(erp::SyncState::Pending)) sem_chave += q.integer("N");
             continue;
         }
         PorCaixa& caixa = caixas[q.integer("CAIXA")];
@@ -46,7 +47,7 @@ void conta_por_caixa(erp::Query& q, Tabela tabela, const settings::Settings& set
     q.close();
 }
 
-// The first row a cycle of the rows in state 1 would find waiting, oldest first.
+// The first row a cycle of the pending rows would find waiting, oldest first.
 std::optional<Aguardando> mais_antigo(erp::Query& q, Tabela tabela, const settings::Settings& settings) {
     const bool com_hora = tabela == Tabela::Vendas;
     q.open(
