@@ -109,7 +109,7 @@ public:
                          {with_stale_row ? "1" : "2", std::to_string(kStaleNumber), iso(kStaleDay)});
         const bench::MemoryPeak memory;
         const auto start = std::chrono::steady_clock::now();
-        cycle_.PostVendas(scheduler::SendMode::Pendente1, std::nullopt, std::nullopt);
+        cycle_.PostVendas(scheduler::PendingRows{});
         CycleRun run{std::chrono::steady_clock::now() - start, memory.grown_mb()};
         const long long posted =
             jobs_.count("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora = 2 AND data_cupom = ?",
@@ -205,7 +205,7 @@ void LongHistoryBench::print_plans() {
         {"closing totals of the pending days", erp::totais_sql(vendas, cancelamentos)},
         {"receipts of a day asked for",
          erp::cupons_sql(sales::com_chave(
-             sales::condicao(scheduler::SendMode::Data, kResentDay, sales::Tabela::Vendas, "1", jobs_.job_settings)))},
+             sales::condicao(scheduler::DayRows{kResentDay, "1"}, sales::Tabela::Vendas, jobs_.job_settings)))},
         {"payment texts of a batch's days", erp::formas_pgto_sql()},
         {"items of a run of receipts", erp::itens_sql()},
     };

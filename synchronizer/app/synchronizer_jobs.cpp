@@ -13,10 +13,7 @@ SynchronizerJobs::SynchronizerJobs(sales::JobContext context, const common::Sche
       storage_(context, tables),
       resend_(context, getClient, tables.tblJson5, cycle_, closing_) {}
 
-void SynchronizerJobs::PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
-                                  const std::optional<std::string>& caixa) {
-    cycle_.PostVendas(modo, dia, caixa);
-}
+void SynchronizerJobs::PostVendas(const scheduler::PostingMode& modo) { cycle_.PostVendas(modo); }
 
 void SynchronizerJobs::Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
                                                      const std::optional<std::string>& caixa) {

@@ -21,8 +21,7 @@ public:
     SynchronizerJobs(sales::JobContext context, const common::SchedulerClock& schedulerClock,
                      service::GetClient& getClient, promotions::JsonTables& tables);
 
-    void PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
-                    const std::optional<std::string>& caixa) override;
+    void PostVendas(const scheduler::PostingMode& modo) override;
     void Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
                                        const std::optional<std::string>& caixa) override;
     std::optional<std::string> GetPromocoes() override { return download_.GetPromocoes(); }

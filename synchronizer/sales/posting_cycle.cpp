@@ -1,6 +1,7 @@
 #include "synchronizer/sales/posting_cycle.h"
 
 #include <limits>
+#include <variant>
 #include <vector>
 
 #include "common/encoding.h"
@@ -89,11 +90,10 @@ std::string texto_do_cancelamento(const CancellationRecord& r) {
 PostingCycle::PostingCycle(JobContext context, const common::SchedulerClock& schedulerClock, DailyClosing& closing)
     : context_(context), scheduler_clock_(schedulerClock), closing_(closing) {}
 
-void PostingCycle::PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
-                              const std::optional<std::string>& caixa) {
+void PostingCycle::PostVendas(const scheduler::PostingMode& modo) {
     if (!context_.schedule.podePostVenda || !context_.settings.chkPostVenda) return;
-    const erp::Condition vendas = condicao(modo, dia, Tabela::Vendas, caixa, context_.settings);
-    const erp::Condition cancelamentos = condicao(modo, dia, Tabela::Cancelamentos, caixa, context_.settings);
+    const erp::Condition vendas = condicao(modo, Tabela::Vendas, context_.settings);
+    const erp::Condition cancelamentos = condicao(modo, Tabela::Cancelamentos, context_.settings);
 
     // However the cycle ends, both flags are set again and the ERP connection
     // is closed, rolling back whatever was not committed.
@@ -114,7 +114,7 @@ void PostingCycle::PostVendas(scheduler::SendMode modo, const std::optional<comm
     Envios envios;
     envios.limite = kDiaInteiro;
     envios.cota = kDiaInteiro;
-    if (modo != scheduler::SendMode::Data) {
+    if (!std::holds_alternative<scheduler::DayRows>(modo)) {
         envios.limite = kMostDocuments;
         envios.cota = cota_por_caixa(aguardando_por_caixa(vendas_com_chave, cancelamentos_com_chave), kMostDocuments);
     }

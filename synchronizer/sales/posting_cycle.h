@@ -18,6 +18,7 @@
 #include "synchronizer/sales/document.h"
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/receipt_reader.h"
+#include "synchronizer/scheduler/jobs.h"
 #include "synchronizer/service/http_answer.h"
 #include "synchronizer/service/post_session.h"
 
@@ -32,9 +33,8 @@ public:
 
     PostingCycle(JobContext context, const common::SchedulerClock& schedulerClock, DailyClosing& closing);
 
-    // `modo` Pendente1 or Pendente3 (the rows pending or refused) with no day,
-    // or Data with the day `dia`; `caixa` limits the sales to one register.
-    // The pending modes handle kMostDocuments at most, shared between the
+    // `modo`: the rows pending or refused, or one day's, whose register, when
+    // given, limits the sales to it. The pending modes handle kMostDocuments at most, shared between the
     // registers (cota_por_caixa); a day is posted whole, a batch of
     // kMostDocuments after the other, every row of it once. Does nothing
     // while the busy flag or the sales setting is off. A post that finds no
@@ -45,11 +45,8 @@ public:
     // service is out of reach: the cycle ends before the closing and the
     // failure is thrown to the caller. A database failure ends the cycle and
     // is thrown too. Rows handled before keep the state already committed, and
-    // the busy flags and the connection are back to idle either way. A mode
-    // without its day, or a day without its mode, throws
-    // std::invalid_argument.
-    void PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
-                    const std::optional<std::string>& caixa);
+    // the busy flags and the connection are back to idle either way.
+    void PostVendas(const scheduler::PostingMode& modo);
 
     // The texts one kind of post records: its log label and its activity
     // operations for an accepted answer, an answer not accepted and an error

@@ -26,7 +26,7 @@ void ResendRequests::GetReenvio_Vendas() {
                     [this](const common::Date& day, const std::string& codigoCaja) {
                         // The poll holds the flags; the posting starts only while its own is set.
                         context_.schedule.podePostVenda = true;
-                        cycle_.PostVendas(scheduler::SendMode::Data, day, caixa(codigoCaja));
+                        cycle_.PostVendas(scheduler::DayRows{day, caixa(codigoCaja)});
                     });
 }
 

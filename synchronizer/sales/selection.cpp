@@ -1,6 +1,6 @@
 #include "synchronizer/sales/selection.h"
 
-#include <stdexcept>
+#include <variant>
 
 #include "synchronizer/erp/sync_state.h"
 #include "synchronizer/sales/company_and_dates.h"
@@ -27,27 +27,20 @@ const char* nome_da_tabela(Tabela tabela) { return tabela == Tabela::Vendas ? "c
 
 const char* coluna_de_estado(Tabela tabela) { return tabela == Tabela::Vendas ? "c.sinc_quilmora" : "c.sinc_quil"; }
 
-erp::Condition condicao(scheduler::SendMode modo, const std::optional<common::Date>& dia, Tabela tabela,
-                        const std::optional<std::string>& caixa, const settings::Settings& settings) {
-    if ((modo == scheduler::SendMode::Data) != dia.has_value()) {
-        throw std::invalid_argument(dia ? "modo de envio pendente com dia" : "modo de envio por data sem dia");
-    }
+erp::Condition condicao(const scheduler::PostingMode& modo, Tabela tabela, const settings::Settings& settings) {
     const char* estado = coluna_de_estado(tabela);
     erp::Condition c;
-    switch (modo) {
-        case scheduler::SendMode::Pendente1:
-            c.equal(estado, erp::state_text(erp::SyncState::Pending));
-            break;
-        case scheduler::SendMode::Pendente3:
-            c.equal(estado, erp::state_text(erp::SyncState::Refused));
-            break;
-        case scheduler::SendMode::Data:
-            sem_portadores(c, tabela).equal("c.data_cupom", sql_date(*dia));
-            break;
+    if (std::holds_alternative<scheduler::PendingRows>(modo)) {
+        c.equal(estado, erp::state_text(erp::SyncState::Pending));
+    } else if (std::holds_alternative<scheduler::RefusedRows>(modo)) {
+        c.equal(estado, erp::state_text(erp::SyncState::Refused));
+    } else {
+        const scheduler::DayRows& dia = std::get<scheduler::DayRows>(modo);
+        sem_portadores(c, tabela).equal("c.data_cupom", sql_date(dia.dia));
+        // The register filter applies to the sales only: with a register
+        // given, the cancellations of every register of the day are posted.
+        if (tabela == Tabela::Vendas && dia.caixa) c.equal("c.nro_cx", *dia.caixa);
     }
-    // The register filter applies to the sales only: with a register given,
-    // the cancellations of every register of the selection are posted.
-    if (tabela == Tabela::Vendas && caixa) c.equal("c.nro_cx", *caixa);
     return c.append(da_empresa(settings));
 }
 

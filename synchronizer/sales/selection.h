@@ -22,13 +22,10 @@ const char* nome_da_tabela(Tabela tabela);
 const char* coluna_de_estado(Tabela tabela);
 
 // The rows a cycle in mode `modo` selects from `tabela` as alias c, before
-// the rows without key are left out (com_chave): those pending (Pendente1)
-// or refused (Pendente3), or every row of the day `dia` (Data). `caixa`
-// limits the sales to one register, never the cancellations. Throws
-// std::invalid_argument for the day mode without a day or a pending mode
-// with one.
-erp::Condition condicao(scheduler::SendMode modo, const std::optional<common::Date>& dia, Tabela tabela,
-                        const std::optional<std::string>& caixa, const settings::Settings& settings);
+// the rows without key are left out (com_chave): those pending or refused,
+// or every row of the day; the day's register limits the sales to it, never
+// the cancellations.
+erp::Condition condicao(const scheduler::PostingMode& modo, Tabela tabela, const settings::Settings& settings);
 
 // Every row of `tabela` some mode of the cycle may take, on any day and in
 // any state: the company's, when the company-code option is on, and of the

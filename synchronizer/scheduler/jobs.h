@@ -14,6 +14,16 @@ namespace quilmora::scheduler {
 // the receipts waiting to be posted, those the service refused, or one day's.
 enum class SendMode { Pendente1, Pendente3, Data };
 
+// What a posting cycle posts: the rows waiting to be posted, the rows the
+// service refused, or every row of one day.
+struct PendingRows {};
+struct RefusedRows {};
+struct DayRows {
+    common::Date dia;
+    std::optional<std::string> caixa;  // digits: the sales of this register only
+};
+using PostingMode = std::variant<PendingRows, RefusedRows, DayRows>;
+
 // The closing of every day still to close, from the day after the last
 // closing date up to yesterday.
 struct PendingDays {};
@@ -24,10 +34,7 @@ using ClosingDays = std::variant<PendingDays, common::Date>;
 class Jobs {
 public:
     virtual ~Jobs() = default;
-    // `modo` Pendente1 or Pendente3 with no day, or Data with the day to post;
-    // `caixa`, digits, limits the sales to one register.
-    virtual void PostVendas(SendMode modo, const std::optional<common::Date>& dia,
-                            const std::optional<std::string>& caixa) = 0;
+    virtual void PostVendas(const PostingMode& modo) = 0;
     // `caixa`, digits, limits the closing to one register.
     virtual void Envia_fechamento_dia_anterior(const ClosingDays& dias, const std::optional<std::string>& caixa) = 0;
     // The downloaded answer, or the failure text of a download that failed;

@@ -16,6 +16,17 @@ namespace {
 const std::string kCaption = std::string("API de comunicação - Quilmora - Versão ") + kVersion;
 constexpr const char* kChaveDasSenhas = "Chave das senhas";
 
+// The posting the radio buttons choose; the day mode posts the day of the
+// date edit, of every register.
+PostingMode modo_de_envio(const MainWindowState& window) {
+    switch (window.modoEnvio) {
+    case SendMode::Pendente1: return PendingRows{};
+    case SendMode::Pendente3: return RefusedRows{};
+    case SendMode::Data: break;
+    }
+    return DayRows{window.edtData, std::nullopt};
+}
+
 }  // namespace
 
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
@@ -167,7 +178,7 @@ bool Synchronizer::timerGeralTimer() {
         if (schedule_.uPostVenda < now) {
             schedule_.uPostVenda = now + settings_.controls().timerVenda;
             activity_.addList("Abriu post-vendas", "");
-            recorded([this] { jobs_.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt); });
+            recorded([this] { jobs_.PostVendas(PendingRows{}); });
         }
         if (schedule_.uGetPromo < now) {
             schedule_.uGetPromo = now + settings_.controls().timerProm;
@@ -203,12 +214,7 @@ bool Synchronizer::btnGetReenvioClick() {
 }
 
 bool Synchronizer::btnEnviaClick() {
-    return between_timer_switches([this] {
-        // The day mode posts the day of the date edit.
-        const SendMode modo = window_.modoEnvio;
-        jobs_.PostVendas(modo, modo == SendMode::Data ? std::optional<common::Date>(window_.edtData) : std::nullopt,
-                         std::nullopt);
-    });
+    return between_timer_switches([this] { jobs_.PostVendas(modo_de_envio(window_)); });
 }
 
 bool Synchronizer::btnEnviaFechaClick() {

@@ -53,7 +53,7 @@ std::optional<Aguardando> mais_antigo(erp::Query& q, Tabela tabela, const settin
     q.open(
         std::string("SELECT FIRST 1 c.nro_cx, c.nro_cupom, c.data_cupom") + (com_hora ? ", c.hora" : "") + " FROM " +
             sales::nome_da_tabela(tabela) + " c",
-        sales::com_chave(sales::condicao(scheduler::SendMode::Pendente1, std::nullopt, tabela, std::nullopt, settings)),
+        sales::com_chave(sales::condicao(scheduler::PendingRows{}, tabela, settings)),
         com_hora ? "ORDER BY c.data_cupom, c.hora NULLS FIRST, c.nro_cx, c.nro_cupom"
                  : "ORDER BY c.data_cupom, c.nro_cx, c.nro_cupom");
     std::optional<Aguardando> found;

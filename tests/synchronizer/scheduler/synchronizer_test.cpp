@@ -36,13 +36,13 @@ public:
     std::optional<std::string> promotion_answer = "resposta";
 
     // Each call as its mode, day and register: "PostVendas(Data 03/11/2020,2)".
-    void PostVendas(SendMode modo, const std::optional<common::Date>& dia,
-                    const std::optional<std::string>& caixa) override {
-        const char* nome = modo == SendMode::Pendente1   ? "Pendentes-1"
-                           : modo == SendMode::Pendente3 ? "Pendentes-3"
-                                                         : "Data";
-        record(std::string("PostVendas(") + nome + (dia ? " " + common::short_date(*dia) : "") + "," +
-               caixa.value_or("") + ")");
+    void PostVendas(const PostingMode& modo) override {
+        const DayRows* dia = std::get_if<DayRows>(&modo);
+        const char* nome = std::holds_alternative<PendingRows>(modo)   ? "Pendentes-1"
+                           : std::holds_alternative<RefusedRows>(modo) ? "Pendentes-3"
+                                                                       : "Data";
+        record(std::string("PostVendas(") + nome + (dia ? " " + common::short_date(dia->dia) : "") + "," +
+               (dia ? dia->caixa.value_or("") : "") + ")");
     }
     void Envia_fechamento_dia_anterior(const ClosingDays& dias, const std::optional<std::string>& caixa) override {
         const common::Date* dia = std::get_if<common::Date>(&dias);
