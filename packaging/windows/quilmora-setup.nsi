@@ -212,6 +212,7 @@ Section "Uninstall"
   Delete "$INSTDIR\resp-ping.txt"
   Delete "$INSTDIR\GuardianQuilmora.lock"
   Delete "$INSTDIR\QuilmoraAPI.lock"
+  Delete "$INSTDIR\QuilmoraAPI.window.lock"
   Delete "$INSTDIR\${UNINSTALLER}"
   ${If} ${Errors}
     !insertmacro Refuse "Alguns arquivos do ${PRODUCT} não puderam ser removidos de $INSTDIR."
