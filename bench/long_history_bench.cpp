@@ -55,7 +55,7 @@ const common::Date kResentDay = kToday.add_days(-260);
 constexpr long long kStaleNumber = 100000 + 120000;
 const common::Date kStaleDay = kToday.add_days(-151);
 
-std::string iso(const common::Date& day) { return sales::sql_date(day); }
+std::string iso(const common::Date& day) { return erp::sql_date(day); }
 
 class LongHistoryBench {
 public:

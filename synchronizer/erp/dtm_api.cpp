@@ -33,11 +33,7 @@ void TdtmApi::dtmConectArdeva(bool conect) {
     dtbArdeva.connect(settings_.database, settings_.user, settings_.password);
 }
 
-bool TdtmApi::SelectFile(Selecao qualSel, const std::string& nomeFile, const Condition& StringCondicao) {
-    if (qualSel == Selecao::Fecha) {
-        qrySelect1.close();
-        return false;
-    }
+bool TdtmApi::SelectFile(const std::string& nomeFile, const Condition& StringCondicao) {
     qrySelect1.open(select_all_sql(nomeFile), StringCondicao, {});
     return !qrySelect1.eof();
 }
@@ -54,11 +50,6 @@ long long TdtmApi::count_rows(const std::string& from, const Condition& conditio
     const long long n = qrySelect1.integer("N");
     qrySelect1.close();
     return n;
-}
-
-void TdtmApi::INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados) {
-    const Assignments pairs = column_value_pairs(mDados);
-    qryProcesso.execute_reused(insert_sql(nomeFile, pairs), text_parameters(assigned_values(pairs)));
 }
 
 void TdtmApi::UPDATEFILE_Matriz(const std::string& nomeFile, const Condition& StringCondicao,

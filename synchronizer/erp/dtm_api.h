@@ -15,13 +15,11 @@
 #include <utility>
 #include <vector>
 
-namespace quilmora::erp {
+namespace quilmora::testing_support {
+class DataModuleStatements;
+}  // namespace quilmora::testing_support
 
-// What SelectFile does with its selection.
-enum class Selecao {
-    Abre,   // opens it on every column of the table under the condition
-    Fecha,  // closes it
-};
+namespace quilmora::erp {
 
 // Where the data module connects, read at every connect: the database name
 // ("host:path", "host/port:path" or a plain path, which the client library
@@ -73,10 +71,9 @@ public:
     void dtmConectArdeva(bool conect);
     bool connected() const { return dtbArdeva.connected(); }
 
-    // Selecao::Abre: selects every column of `nomeFile` under the condition;
-    // true when the selection stands on a first row. Selecao::Fecha closes
-    // the selection and returns false.
-    bool SelectFile(Selecao qualSel, const std::string& nomeFile, const Condition& StringCondicao);
+    // Selects every column of `nomeFile` under the condition; true when the
+    // selection stands on a first row.
+    bool SelectFile(const std::string& nomeFile, const Condition& StringCondicao);
     // Visits the selection's rows from the one it stands on to the last, then
     // closes it; a closed selection visits none.
     void each_selected_row(const RowVisitor& visit);
@@ -86,15 +83,10 @@ public:
     // counts with it the rows it leaves out for lack of a key.
     long long count_rows(const std::string& from, const Condition& condition, const std::string& and_also);
 
-    // Inserts one row into `nomeFile` from the pairs of mDados, values bound
-    // exactly as given. INSERTFILE and UPDATEFILE keep their statement
-    // prepared, so the same statement run again with other values is
-    // prepared once.
-    void INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados);
-
     // Updates the rows of `nomeFile` under the condition from the pairs of
     // mDados, values exactly as given (matriz_assignments()); executes nothing
-    // when no pair is left.
+    // when no pair is left. UPDATEFILE keeps its statement prepared, so the
+    // same statement run again with other values is prepared once.
     void UPDATEFILE_Matriz(const std::string& nomeFile, const Condition& StringCondicao, const ColumnValues& mDados);
     void UPDATEFILE(const std::string& nomeFile, const Assignments& strValues, const Condition& StringCondicao);
 
@@ -162,12 +154,15 @@ public:
     std::string texto_do_blob(const BlobId& id) const;
 
 private:
+    // The tests' own statements run in the module's transaction.
+    friend class testing_support::DataModuleStatements;
+
     void close_queries();
 
     ConnectionSettings settings_;
     Connection dtbArdeva;  // declared before the queries, which use it
     Query qrySelect1;      // SelectFile's selection and count_rows
-    Query qryProcesso;     // INSERTFILE's, UPDATEFILE's and the write-backs' statement
+    Query qryProcesso;     // UPDATEFILE's and the write-backs' statement
     Query qryCupom;        // open_receipts / read_receipts
     Query qryItensCupom;   // read_receipt_items
     Query qryCupomDelete;  // open_cancellations / read_cancellations

@@ -28,7 +28,7 @@ Assignments column_value_pairs(const ColumnValues& mDados);
 
 // The assignment list of UPDATEFILE_Matriz: every pair with a column name or
 // a value, the value exactly as given (an empty one assigns the empty text),
-// as INSERTFILE stores it; a pair with neither is skipped. Values are bound,
+// as an insert stores it; a pair with neither is skipped. Values are bound,
 // and numbers are written with a point already, so no character needs
 // replacing: an update stores the same text an insert of the row would.
 Assignments matriz_assignments(const ColumnValues& mDados);

@@ -176,7 +176,7 @@ void PromotionStorage::desativa_promocoes(const std::string& strIdSinc) {
     // Ends included: a promotion whose window holds now stays active.
     const long long agora = instante(context_.clock.now());
     std::vector<std::string> fora_da_vigencia;
-    dtm.SelectFile(erp::Selecao::Abre, kPromo, erp::Condition().equal("atv_prom", "T"));
+    dtm.SelectFile(kPromo, erp::Condition().equal("atv_prom", "T"));
     dtm.each_selected_row([&](const erp::Query& q) {
         if (instante(q.timestamp("vig_in_dh")) > agora || instante(q.timestamp("vig_out_dh")) < agora) {
             fora_da_vigencia.push_back(std::to_string(q.integer("id_prom")));

@@ -1,6 +1,6 @@
 #pragma once
 // What the sales jobs work with: the job context every job shares, and the
-// company code and dates as the sales statements take them.
+// company code as the sales statements take it and the last closing date.
 
 #include <string>
 
@@ -19,8 +19,5 @@ std::string codigo_empresa(const settings::Settings& settings);
 // file that cannot be written does not stop the job: the date moves in memory
 // only, and the failure is recorded once for as long as `avisado` stays true.
 void salva_ult_fecha(JobContext& context, const common::Date& day, bool& avisado);
-
-// The date as the ERP's statements take it in a condition.
-std::string sql_date(const common::Date& date);
 
 }  // namespace quilmora::sales

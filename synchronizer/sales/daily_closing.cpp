@@ -114,7 +114,7 @@ void DailyClosing::avisa_adiado(const common::Date& day, const std::optional<std
 
 erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::optional<std::string>& caixa) const {
     erp::Condition condition;
-    condition.at_least("data_cupom", sql_date(dias.primeiro)).at_most("data_cupom", sql_date(dias.ultimo));
+    condition.at_least("data_cupom", erp::sql_date(dias.primeiro)).at_most("data_cupom", erp::sql_date(dias.ultimo));
     if (caixa) condition.equal("nro_cx", *caixa);
     if (context_.settings.chkCodEmpArdeva) condition.equal("cod_emp", codigo_empresa(context_.settings));
     return condition;

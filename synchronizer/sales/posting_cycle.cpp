@@ -40,10 +40,8 @@ constexpr const char* kEnviandoCancelamentos = "Enviando cancelamentos";
 // The documents a day posted whole may hold: no limit.
 constexpr int kDiaInteiro = std::numeric_limits<int>::max();
 
-// The outcome of a post as written back into its row: a state, or nothing to
-// write back (std::nullopt).
-using Desfecho = std::optional<erp::SyncState>;
-constexpr Desfecho kNadaAGravar = std::nullopt;
+// A post's outcome that leaves its row as it was.
+constexpr std::nullopt_t kNadaAGravar = std::nullopt;
 
 // "register - receipt - date", as the activity entries name a row.
 std::string onde(const RowKey& row) {
@@ -170,87 +168,97 @@ void PostingCycle::confirma(const RowKey& row, erp::SyncState codigoSinc) {
     }
 }
 
-void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao, Envios& envios) {
+template <typename Linha>
+void PostingCycle::posta_linhas(const Leitura<Linha>& leitura, const erp::Condition& condicao, Envios& envios,
+                                const std::function<Desfecho(Linha&)>& posta_linha,
+                                const std::function<void(const Linha&, erp::SyncState)>& grava) {
     const bool codEmp = context_.settings.chkCodEmpArdeva;
     if (envios.contaNro_de_Envios >= envios.limite) return;
-    abre_vendas(context_.dtm, condicao, envios.cota, envios.limite - envios.contaNro_de_Envios);
+    leitura.abre(context_.dtm, condicao, envios.cota, envios.limite - envios.contaNro_de_Envios);
     std::size_t lidos = 0;
     int feitos = 0;
-    for (std::vector<PendingSale> lote = le_vendas(context_.dtm, codEmp, kMostDocuments); !lote.empty();
-         lote = le_vendas(context_.dtm, codEmp, kMostDocuments)) {
+    for (std::vector<Linha> lote = leitura.le(context_.dtm, codEmp, kMostDocuments); !lote.empty();
+         lote = leitura.le(context_.dtm, codEmp, kMostDocuments)) {
         lidos += lote.size();
-        for (const PendingSale& venda : lote) {
-            if (!envios.vez_de(venda.key.nro_cx)) continue;
-            progresso(kEnviandoVendas, ++feitos, lidos);
+        for (Linha& linha : lote) {
+            // A register that took its share of the cycle (its sales first,
+            // then its cancellations) or found no answer waits for the next.
+            if (!envios.vez_de(linha.key.nro_cx)) continue;
+            progresso(leitura.progresso, ++feitos, lidos);
             ++envios.contaNro_de_Envios;
-            ++envios.por_caixa[venda.key.nro_cx];
-            Desfecho codigoSinc = erp::SyncState::Refused;
-            try {
-                codigoSinc = posta(session, movimientos_path(venda.key.nro_cx),
-                                   gera_json_venda(venda.receipt, venda.items), kVenda, venda.key, envios);
-            } catch (const DocumentError& error) {
-                registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
-                if (venda.aceito) codigoSinc = kNadaAGravar;
-            } catch (const service::TransportError& falha) {
-                sem_resposta(envios, kVenda, venda.key, falha);
-                codigoSinc = kNadaAGravar;
-            }
+            ++envios.por_caixa[linha.key.nro_cx];
+            const Desfecho codigoSinc = posta_linha(linha);
             if (codigoSinc == kNadaAGravar) continue;
-            grava_estado_venda(context_.dtm, venda.key, *codigoSinc);
-            confirma(venda.key, *codigoSinc);
+            grava(linha, *codigoSinc);
+            confirma(linha.key, *codigoSinc);
         }
     }
 }
 
+PostingCycle::Desfecho PostingCycle::julga_linha(const Textos& textos, const RowKey& row, bool aceito,
+                                                 const std::function<std::string()>& texto_da_linha, Envios& envios,
+                                                 const std::function<Desfecho()>& envia) {
+    try {
+        return envia();
+    } catch (const DocumentError& error) {
+        registra_documento_invalido(textos, row, error, texto_da_linha());
+        return aceito ? kNadaAGravar : Desfecho(erp::SyncState::Refused);
+    } catch (const service::TransportError& falha) {
+        sem_resposta(envios, textos, row, falha);
+        return kNadaAGravar;
+    }
+}
+
+void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao, Envios& envios) {
+    const Leitura<PendingSale> vendas{kEnviandoVendas, abre_vendas, le_vendas};
+    posta_linhas<PendingSale>(
+        vendas, condicao, envios,
+        [&](PendingSale& venda) {
+            return julga_linha(
+                kVenda, venda.key, venda.aceito, [&] { return texto_da_venda(venda.receipt, venda.items); }, envios,
+                [&] {
+                    return posta(session, movimientos_path(venda.key.nro_cx),
+                                 gera_json_venda(venda.receipt, venda.items), kVenda, venda.key, envios);
+                });
+        },
+        [this](const PendingSale& venda, erp::SyncState codigoSinc) {
+            grava_estado_venda(context_.dtm, venda.key, codigoSinc);
+        });
+}
+
 void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao,
                                        Envios& envios) {
-    const bool codEmp = context_.settings.chkCodEmpArdeva;
-    if (envios.contaNro_de_Envios >= envios.limite) return;
-    abre_cancelamentos(context_.dtm, condicao, envios.cota, envios.limite - envios.contaNro_de_Envios);
-    std::size_t lidos = 0;
-    int feitos = 0;
-    for (std::vector<PendingCancellation> lote = le_cancelamentos(context_.dtm, codEmp, kMostDocuments);
-         !lote.empty(); lote = le_cancelamentos(context_.dtm, codEmp, kMostDocuments)) {
-        lidos += lote.size();
-        for (PendingCancellation& c : lote) {
-            // A register whose sales took its share of the cycle leaves its
-            // cancellations for the next.
-            if (!envios.vez_de(c.key.nro_cx)) continue;
-            progresso(kEnviandoCancelamentos, ++feitos, lidos);
-            ++envios.contaNro_de_Envios;
-            ++envios.por_caixa[c.key.nro_cx];
+    const Leitura<PendingCancellation> cancelamentos{kEnviandoCancelamentos, abre_cancelamentos, le_cancelamentos};
+    posta_linhas<PendingCancellation>(
+        cancelamentos, condicao, envios,
+        [&](PendingCancellation& c) {
             const std::string path = movimientos_path(c.key.nro_cx);
             le_copia(context_.dtm, c);
-            Desfecho codigoSinc = erp::SyncState::Refused;
-            try {
-                // The sale is posted first, then its cancellation; the outcome
-                // of the cancellation is written back, never to the
-                // payment-text carrier of the same receipt. A sale the
-                // service did not take for a passing reason keeps the row as
-                // it was, so that both are posted again: a cancellation of a
-                // sale the service never received would otherwise be the last
-                // word. The two documents differ only in their number and
-                // flag, so the second builds whenever the first did; each is
-                // built when its post comes, so a large copy is held as one
-                // document at a time.
-                const Desfecho venda_aceita =
-                    posta(session, path, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key, envios);
-                codigoSinc =
-                    posta(session, path, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key, envios);
-                if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
-            } catch (const DocumentError& error) {
-                registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
-                if (c.aceito) codigoSinc = kNadaAGravar;
-            } catch (const service::TransportError& falha) {
-                sem_resposta(envios, kCancelamento1, c.key, falha);
-                codigoSinc = kNadaAGravar;
-            }
+            const Desfecho codigoSinc = julga_linha(
+                kCancelamento1, c.key, c.aceito, [&] { return texto_do_cancelamento(c.record); }, envios,
+                [&] {
+                    // The sale is posted first, then its cancellation; the
+                    // outcome of the cancellation is written back, never to
+                    // the payment-text carrier of the same receipt. A sale the
+                    // service did not take for a passing reason keeps the row
+                    // as it was, so that both are posted again: a cancellation
+                    // of a sale the service never received would otherwise be
+                    // the last word. The two documents differ only in their
+                    // number and flag, so the second builds whenever the first
+                    // did; each is built when its post comes, so a large copy
+                    // is held as one document at a time.
+                    const Desfecho venda_aceita =
+                        posta(session, path, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key, envios);
+                    const Desfecho cancelamento =
+                        posta(session, path, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key, envios);
+                    return venda_aceita == kNadaAGravar ? kNadaAGravar : cancelamento;
+                });
             std::string().swap(c.record.MEMO_QUIL);  // a large copy is not kept for the rest of the batch
-            if (codigoSinc == kNadaAGravar) continue;
-            grava_estado_cancelamento(context_.dtm, c, *codigoSinc);
-            confirma(c.key, *codigoSinc);
-        }
-    }
+            return codigoSinc;
+        },
+        [this](const PendingCancellation& c, erp::SyncState codigoSinc) {
+            grava_estado_cancelamento(context_.dtm, c, codigoSinc);
+        });
 }
 
 void PostingCycle::sem_resposta(Envios& envios, const Textos& textos, const RowKey& row,
@@ -275,9 +283,8 @@ void PostingCycle::fecha_se_devido() {
     closing_.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
 }
 
-std::optional<erp::SyncState> PostingCycle::posta(service::PostSession& session, const std::string& path,
-                                                  Document document, const Textos& textos, const RowKey& row,
-                                                  Envios& envios) {
+PostingCycle::Desfecho PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
+                                           const Textos& textos, const RowKey& row, Envios& envios) {
     scheduler::Diagnostics& diagnostics = context_.diagnostics;
     Desfecho codigoSinc = kNadaAGravar;
     diagnostics.mmoRequest = document.take_text();  // the body posted is the request view's text
@@ -326,7 +333,7 @@ PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, i
     // The daily closing starts from the day of the first accepted post rather
     // than from 2020. A settings file that cannot be written must not stop the
     // posting: it is recorded and the date moves in memory.
-    if (context_.settings_file.controls().edtDataUltFecha == common::Date{2020, 1, 1}) {
+    if (context_.settings_file.controls().edtDataUltFecha == settings::kFirstPostSetsDataUltFecha) {
         bool avisado = false;
         salva_ult_fecha(context_, context_.clock.now().date, avisado);
     }

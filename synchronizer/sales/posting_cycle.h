@@ -82,13 +82,38 @@ private:
     void registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos);
     // The path of a register's movements.
     std::string movimientos_path(long long caixa) const;
+    // The outcome of a row's post as written back: a state, or nothing to
+    // write back (std::nullopt), which leaves the row as it was.
+    using Desfecho = std::optional<erp::SyncState>;
+
+    // How one kind of row is read: the progress text, and the cursor's
+    // opening and batches (receipt_reader.h).
+    template <typename Linha>
+    struct Leitura {
+        const char* progresso;
+        void (*abre)(erp::TdtmApi& dtm, const erp::Condition& condicao, long long por_caixa, int at_most);
+        std::vector<Linha> (*le)(erp::TdtmApi& dtm, bool same_cod_emp, std::size_t how_many);
+    };
+
     // The rows by register and then by receipt number while the cycle and the
-    // register have room: every row posted and its outcome, accepted or
-    // refused, written back and committed at once; any other outcome leaves the row as it
-    // was. A row the service accepted before keeps its state when its
-    // document can no longer be built.
+    // register have room: every row posted (posta_linha) and its outcome,
+    // accepted or refused, written back (grava) and committed at once; any
+    // other outcome leaves the row as it was.
+    template <typename Linha>
+    void posta_linhas(const Leitura<Linha>& leitura, const erp::Condition& condicao, Envios& envios,
+                      const std::function<Desfecho(Linha&)>& posta_linha,
+                      const std::function<void(const Linha&, erp::SyncState)>& grava);
+    // The sales, and the cancellations (each posted as its sale and then its
+    // cancellation), through posta_linhas.
     void posta_vendas(service::PostSession& session, const erp::Condition& condicao, Envios& envios);
     void posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao, Envios& envios);
+    // The outcome of a row whose documents `envia` posts: a document that
+    // cannot be built is recorded (with `texto_da_linha`) and its row refused,
+    // unless the service accepted it before (`aceito`), when it keeps its
+    // state; a post that found no answer leaves the row as it was.
+    Desfecho julga_linha(const Textos& textos, const RowKey& row, bool aceito,
+                         const std::function<std::string()>& texto_da_linha, Envios& envios,
+                         const std::function<Desfecho()>& envia);
     // A post of `row` that found no answer: its register waits for the next
     // cycle, unless no post of the cycle was answered and another register
     // waits already, which means the service is out of reach: then it throws
@@ -107,8 +132,8 @@ private:
     // accepted or refused as incorrect data (400), or nothing to write back;
     // an answer is noted in `envios`. Throws service::TransportError when none
     // came.
-    std::optional<erp::SyncState> posta(service::PostSession& session, const std::string& path, Document document,
-                                        const Textos& textos, const RowKey& row, Envios& envios);
+    Desfecho posta(service::PostSession& session, const std::string& path, Document document, const Textos& textos,
+                   const RowKey& row, Envios& envios);
     // `cut_short`: why the body ends early, when it does (HttpAnswer::cut_short).
     Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
                            const std::string& body, const std::string& cut_short);

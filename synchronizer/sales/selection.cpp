@@ -36,7 +36,7 @@ erp::Condition condicao(const scheduler::PostingMode& modo, Tabela tabela, const
         c.equal(estado, erp::state_text(erp::SyncState::Refused));
     } else {
         const scheduler::DayRows& dia = std::get<scheduler::DayRows>(modo);
-        sem_portadores(c, tabela).equal("c.data_cupom", sql_date(dia.dia));
+        sem_portadores(c, tabela).equal("c.data_cupom", erp::sql_date(dia.dia));
         // The register filter applies to the sales only: with a register
         // given, the cancellations of every register of the day are posted.
         if (tabela == Tabela::Vendas && dia.caixa) c.equal("c.nro_cx", *dia.caixa);
