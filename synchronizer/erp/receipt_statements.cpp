@@ -27,6 +27,11 @@ std::string first_of_each_register(const std::string& columns, const char* table
            " c" + where_clause(condicao) + ") c WHERE c.LUGAR_NO_CAIXA <= ? ORDER BY c.nro_cx, c.nro_cupom ROWS ?";
 }
 
+std::string without_key(const char* table, const Condition& condicao) {
+    return std::string("SELECT COUNT(*) AS n FROM ") + table + " c" + where_clause(condicao) +
+           (condicao.empty() ? " WHERE " : " AND ") + sem_chave_sql;
+}
+
 std::string by_register(const char* table, const Condition& condicao) {
     return std::string("SELECT c.nro_cx, COUNT(*) AS N FROM ") + table + " c" + where_clause(condicao) +
            " GROUP BY c.nro_cx";
@@ -41,6 +46,12 @@ std::string cancelamentos_sql(const Condition& condicao) {
                                       memo_columns("c.memo_quil", "MEMO_QUIL"),
                                   "QUILMORA_DELETE", condicao);
 }
+
+const char* const sem_chave_sql = "(c.nro_cupom IS NULL OR c.nro_cx IS NULL OR c.data_cupom IS NULL)";
+
+std::string cupons_sem_chave_sql(const Condition& condicao) { return without_key("cupom_fiscal", condicao); }
+
+std::string cancelamentos_sem_chave_sql(const Condition& condicao) { return without_key("QUILMORA_DELETE", condicao); }
 
 std::string cupons_por_caixa_sql(const Condition& condicao) { return by_register("cupom_fiscal", condicao); }
 

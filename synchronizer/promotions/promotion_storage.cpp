@@ -18,7 +18,6 @@
 namespace quilmora::promotions {
 namespace {
 
-constexpr const char* kPromo = "Quilmora_promo";
 constexpr std::size_t kTextoNoErp = 50;
 
 // The savepoint before each promotion's statements.
@@ -110,16 +109,18 @@ bool PromotionStorage::escreve_promocao(const std::string& strIdSinc) {
     dtm.savepoint(kSavepointDaPromocao);
     try {
         const JsonTable& p = tables_.tblJson1;
-        Sinc_desconto({"id_prom",        id_,
-                       "tit_prom",       common::utf8_left(p.text("titulo"), kTextoNoErp),
-                       "desc_prom",      common::utf8_left(p.text("descripcion"), kTextoNoErp),
-                       "tipo_prom",      StrTipoPromocao_,
-                       "vig_in_dh",      data_hora_erp(p.text("vigenciaDesde")),
-                       "vig_out_dh",     data_hora_erp(p.text("vigenciaHasta")),
-                       "autor_prom",     autor_da_promocao(p.text("autor")),
-                       "Atv_prom",       "T",
-                       "id_sinc",        strIdSinc,
-                       "lim_por_ticket", "0" + p.text("limitePromocionesPorTicket")});
+        erp::PromotionRow row;
+        row.id_prom = id_;
+        row.tit_prom = common::utf8_left(p.text("titulo"), kTextoNoErp);
+        row.desc_prom = common::utf8_left(p.text("descripcion"), kTextoNoErp);
+        row.tipo_prom = StrTipoPromocao_;
+        row.vig_in_dh = data_hora_erp(p.text("vigenciaDesde"));
+        row.vig_out_dh = data_hora_erp(p.text("vigenciaHasta"));
+        row.autor_prom = autor_da_promocao(p.text("autor"));
+        row.atv_prom = "T";
+        row.id_sinc = strIdSinc;
+        row.lim_por_ticket = "0" + p.text("limitePromocionesPorTicket");
+        Sinc_desconto(row);
         abre_detalhe(tables_);
         Ler_condicao_beneficio("condiciones");
         grava_condicao_beneficio("condicao");
@@ -139,9 +140,9 @@ void PromotionStorage::nao_gravada(const std::string& motivo) {
     context_.activity.addList("Promoção não gravada: " + id_, motivo);
 }
 
-void PromotionStorage::Sinc_desconto(const erp::ColumnValues& MatIn) { context_.dtm.upsert_promotion(MatIn); }
+void PromotionStorage::Sinc_desconto(const erp::PromotionRow& row) { context_.dtm.upsert_promotion(row); }
 
-void PromotionStorage::Sinc_Itens(const erp::ColumnValues& MatIn) { context_.dtm.upsert_promotion_article(MatIn); }
+void PromotionStorage::Sinc_Itens(const erp::PromotionArticleRow& row) { context_.dtm.upsert_promotion_article(row); }
 
 void PromotionStorage::Ler_condicao_beneficio(const std::string& OqueLerin) {
     // Only the first group of a side is read; an empty or missing side leaves
@@ -161,29 +162,28 @@ void PromotionStorage::grava_condicao_beneficio(const std::string& OqueLerin) {
     const double preco =
         StrTipoPromocao_ == "preco_fixo" && cantidad != 0 ? common::RoundZEL(precio / cantidad, 2) : precio;
     for (artigos.first(); !artigos.eof(); artigos.next()) {
-        const std::string codigoBarras = artigos.text("codigoBarras");
-        Sinc_Itens({"id_prom", id_, "tipo_item", OqueLerin, "preco_prom", valor(preco), "desc_prom",
-                    valor(detalhe.number("descuento")), "paga_prom", valor(detalhe.number("paga")), "qtd_prom",
-                    valor(cantidad), "nom_pro_prom", common::utf8_left(artigos.text("nombre"), kTextoNoErp),
-                    "cod_bar_prom", codigoBarras, "cod_red_prom", "0"});
+        erp::PromotionArticleRow row;
+        row.id_prom = id_;
+        row.tipo_item = OqueLerin;
+        row.preco_prom = valor(preco);
+        row.desc_prom = valor(detalhe.number("descuento"));
+        row.paga_prom = valor(detalhe.number("paga"));
+        row.qtd_prom = valor(cantidad);
+        row.nom_pro_prom = common::utf8_left(artigos.text("nombre"), kTextoNoErp);
+        row.cod_bar_prom = artigos.text("codigoBarras");
+        row.cod_red_prom = "0";
+        Sinc_Itens(row);
     }
 }
 
 void PromotionStorage::desativa_promocoes(const std::string& strIdSinc) {
     erp::TdtmApi& dtm = context_.dtm;
-    dtm.UPDATEFILE_Matriz(kPromo, erp::Condition().not_equal("id_sinc", strIdSinc), {"atv_prom", "F"});
+    dtm.deactivate_promotions_of_other_runs(strIdSinc);
 
     // Ends included: a promotion whose window holds now stays active.
     const long long agora = instante(context_.clock.now());
-    std::vector<std::string> fora_da_vigencia;
-    dtm.SelectFile(kPromo, erp::Condition().equal("atv_prom", "T"));
-    dtm.each_selected_row([&](const erp::Query& q) {
-        if (instante(q.timestamp("vig_in_dh")) > agora || instante(q.timestamp("vig_out_dh")) < agora) {
-            fora_da_vigencia.push_back(std::to_string(q.integer("id_prom")));
-        }
-    });
-    for (const std::string& id : fora_da_vigencia) {
-        dtm.UPDATEFILE_Matriz(kPromo, erp::Condition().equal("id_prom", id), {"atv_prom", "F"});
+    for (const erp::ActivePromotion& p : dtm.read_active_promotions()) {
+        if (instante(p.vig_in_dh) > agora || instante(p.vig_out_dh) < agora) dtm.deactivate_promotion(p.id_prom);
     }
 }
 

@@ -48,8 +48,8 @@ private:
     void nao_gravada(const std::string& motivo);
     // Inserts the row of the promotion, or of an article of one side, or
     // updates it when it exists.
-    void Sinc_desconto(const erp::ColumnValues& MatIn);
-    void Sinc_Itens(const erp::ColumnValues& MatIn);
+    void Sinc_desconto(const erp::PromotionRow& row);
+    void Sinc_Itens(const erp::PromotionArticleRow& row);
     // "condiciones" or "beneficios": its groups into tblJson3, the first
     // group's articles into tblJson4.
     void Ler_condicao_beneficio(const std::string& OqueLerin);

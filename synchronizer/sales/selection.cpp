@@ -23,8 +23,6 @@ erp::Condition& sem_portadores(erp::Condition& c, Tabela tabela) {
 
 }  // namespace
 
-const char* nome_da_tabela(Tabela tabela) { return tabela == Tabela::Vendas ? "cupom_fiscal" : "QUILMORA_DELETE"; }
-
 const char* coluna_de_estado(Tabela tabela) { return tabela == Tabela::Vendas ? "c.sinc_quilmora" : "c.sinc_quil"; }
 
 erp::Condition condicao(const scheduler::PostingMode& modo, Tabela tabela, const settings::Settings& settings) {
@@ -53,10 +51,9 @@ erp::Condition com_chave(erp::Condition condicao) {
     return condicao.not_null("c.nro_cupom").not_null("c.nro_cx").not_null("c.data_cupom");
 }
 
-const char* const kSemChaveSql = "(c.nro_cupom IS NULL OR c.nro_cx IS NULL OR c.data_cupom IS NULL)";
-
 long long conta_sem_chave(erp::TdtmApi& dtm, Tabela tabela, const erp::Condition& condicao) {
-    return dtm.count_rows(std::string(nome_da_tabela(tabela)) + " c", condicao, kSemChaveSql);
+    return tabela == Tabela::Vendas ? dtm.count_receipts_without_key(condicao)
+                                    : dtm.count_cancellations_without_key(condicao);
 }
 
 }  // namespace quilmora::sales

@@ -17,7 +17,6 @@ namespace quilmora::sales {
 // The receipts (cupom_fiscal) or the cancellation records (QUILMORA_DELETE).
 enum class Tabela { Vendas, Cancelamentos };
 
-const char* nome_da_tabela(Tabela tabela);
 // The sync state column, on the table as alias c.
 const char* coluna_de_estado(Tabela tabela);
 
@@ -39,12 +38,8 @@ erp::Condition condicao_de_todos(Tabela tabela, const settings::Settings& settin
 // at every cycle: the cycle leaves such rows out.
 erp::Condition com_chave(erp::Condition condicao);
 
-// The same rule as an SQL test, on the table as alias c: true for a row that
-// lacks its number, register or day.
-extern const char* const kSemChaveSql;
-
 // How many rows of `tabela` under `condicao` lack their number, register or
-// day.
+// day (the same rule as an SQL test, erp::sem_chave_sql).
 long long conta_sem_chave(erp::TdtmApi& dtm, Tabela tabela, const erp::Condition& condicao);
 
 }  // namespace quilmora::sales

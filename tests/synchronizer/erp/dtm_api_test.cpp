@@ -12,7 +12,12 @@
 namespace quilmora::erp {
 namespace {
 
+using testing_support::ColumnValues;
+using testing_support::each_selected_row;
 using testing_support::insert_row;
+using testing_support::select_file;
+using testing_support::update_matriz;
+using testing_support::update_rows;
 
 using ConnectTest = ErpDatabaseTest;
 using SelectFileTest = ErpDatabaseTest;
@@ -23,13 +28,13 @@ TEST_F(SelectFileTest, StandsOnTheFirstMatchingRow) {
     insert_receipt(7, 1, "12.50");
     insert_receipt(8, 2);
 
-    ASSERT_TRUE(dtm.SelectFile("cupom_fiscal", Condition().equal("nro_cx", "1").equal("nro_cupom", "7")));
+    ASSERT_TRUE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cx", "1").equal("nro_cupom", "7")));
     const auto number_and_total = [](const Query& row) {
         return std::make_pair(row.integer("NRO_CUPOM"), row.decimal("sub_tot"));
     };
     EXPECT_EQ(selected(number_and_total), (std::vector<std::pair<long long, double>>{{7, 12.5}}));
 
-    EXPECT_FALSE(dtm.SelectFile("cupom_fiscal", Condition().equal("nro_cupom", "9")));
+    EXPECT_FALSE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "9")));
     EXPECT_TRUE(selected(number_and_total).empty());
 }
 
@@ -37,7 +42,7 @@ TEST_F(WriteTest, UpdateMatrizStoresValuesAsGivenAndUsesOnlyCompletePairs) {
     insert_receipt(7);
     const Condition receipt = Condition().equal("nro_cupom", "7");
 
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", receipt, {"vlr_des", "1.5", "forma_pag", "D'Avila \"X\", 2", "cpf_cli"});
+    update_matriz(dtm, "cupom_fiscal", receipt, {"vlr_des", "1.5", "forma_pag", "D'Avila \"X\", 2", "cpf_cli"});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     auto row = db.select("SELECT vlr_des, forma_pag, cpf_cli FROM cupom_fiscal WHERE nro_cupom = 7");
@@ -50,9 +55,9 @@ TEST_F(WriteTest, UpdateMatrizWithoutAnyPairExecutesNothing) {
     insert_receipt(7);
     // The ERP's update trigger counts every UPDATE that reaches the row.
     for (const ColumnValues& mDados : {ColumnValues{}, ColumnValues{"", ""}, ColumnValues{"", "", ""}}) {
-        dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), mDados);
+        update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), mDados);
     }
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"tip_ven", ""});
+    update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"tip_ven", ""});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     auto row = db.select("SELECT nro_alteracoes, tip_ven FROM cupom_fiscal WHERE nro_cupom = 7");
@@ -67,9 +72,9 @@ TEST_F(WriteTest, InsertStoresValuesExactlyAsGiven) {
                 "lim_por_ticket", "03", "Atv_prom", "T"});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
-    ASSERT_TRUE(dtm.SelectFile("Quilmora_promo", Condition().equal("id_prom", "15")));
+    ASSERT_TRUE(select_file(dtm, "Quilmora_promo", Condition().equal("id_prom", "15")));
     int rows = 0;
-    dtm.each_selected_row([&](const Query& row) {
+    each_selected_row(dtm, [&](const Query& row) {
         ++rows;
         EXPECT_EQ(row.text("TIT_PROM"), "Leve 3, pague 2 'já'");
         const common::DateTime start = row.timestamp("VIG_IN_DH");  // month first
@@ -85,16 +90,16 @@ TEST_F(WriteTest, TextRoundTripsBetweenWindows1252AndUtf8) {
     insert_row(dtm, "mercadorias", {"cod_red", "1", "nom_mer", "Padaria São João"});
     insert_row(dtm, "QUILMORA_DELETE", {"nro_cupom", "7", "memo_quil", "Crédito^10,00\r\nDébito^5.00\r\n"});
     insert_row(dtm, "cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-03-10"});
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"forma_pag", "Crédito"});
+    update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"forma_pag", "Crédito"});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
-    ASSERT_TRUE(dtm.SelectFile("mercadorias", Condition().equal("nom_mer", "Padaria São João")));
+    ASSERT_TRUE(select_file(dtm, "mercadorias", Condition().equal("nom_mer", "Padaria São João")));
     EXPECT_EQ(selected([](const Query& row) { return row.text("NOM_MER"); }),
               std::vector<std::string>{"Padaria São João"});
-    ASSERT_TRUE(dtm.SelectFile("QUILMORA_DELETE", Condition().equal("nro_cupom", "7")));
+    ASSERT_TRUE(select_file(dtm, "QUILMORA_DELETE", Condition().equal("nro_cupom", "7")));
     EXPECT_EQ(selected([](const Query& row) { return row.text("MEMO_QUIL"); }),
               std::vector<std::string>{"Crédito^10,00\r\nDébito^5.00\r\n"});
-    ASSERT_TRUE(dtm.SelectFile("cupom_fiscal", Condition().equal("forma_pag", "Crédito")));
+    ASSERT_TRUE(select_file(dtm, "cupom_fiscal", Condition().equal("forma_pag", "Crédito")));
 
     // Stored as WIN1252, one byte per character (UTF-8 would take 18), as the ERP's programs read it.
     EXPECT_EQ(integer_of("SELECT OCTET_LENGTH(nom_mer) AS n FROM mercadorias", "N"), 16);
@@ -104,23 +109,23 @@ TEST_F(WriteTest, ValuesNeverBecomeSql) {
     const std::string hostile = "x' or '1'='1";
     insert_row(dtm, "mercadorias", {"cod_red", "1", "nom_mer", "Pão"});
     insert_row(dtm, "mercadorias", {"cod_red", "2", "nom_mer", hostile});
-    dtm.UPDATEFILE("mercadorias", {{"cod_bar", hostile}}, Condition().equal("nom_mer", "' or '1'='1"));
+    update_rows(dtm, "mercadorias", {{"cod_bar", hostile}}, Condition().equal("nom_mer", "' or '1'='1"));
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     EXPECT_EQ(text_of("SELECT nom_mer FROM mercadorias WHERE cod_red = 2", "NOM_MER"), hostile);
     EXPECT_EQ(integer_of("SELECT COUNT(cod_bar) AS n FROM mercadorias", "N"), 0);
-    ASSERT_TRUE(dtm.SelectFile("mercadorias", Condition().equal("nom_mer", hostile)));
+    ASSERT_TRUE(select_file(dtm, "mercadorias", Condition().equal("nom_mer", hostile)));
     EXPECT_EQ(selected([](const Query& row) { return row.integer("COD_RED"); }), std::vector<long long>{2});
 }
 
 TEST_F(WriteTest, NamesThatAreNotPlainIdentifiersAreRefusedBeforeAnythingRuns) {
     insert_receipt(7);
-    EXPECT_THROW(dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"),
-                                       {"sinc_quilmora = 2, vlr_des", "5"}),
-                 DatabaseError);
-    EXPECT_THROW(dtm.SelectFile("cupom_fiscal; DELETE FROM cupom_fiscal", Condition()), DatabaseError);
+    EXPECT_THROW(
+        update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora = 2, vlr_des", "5"}),
+        DatabaseError);
+    EXPECT_THROW(select_file(dtm, "cupom_fiscal; DELETE FROM cupom_fiscal", Condition()), DatabaseError);
     EXPECT_THROW(insert_row(dtm, "mercadorias", {"cod_red) VALUES (9); --", "1"}), DatabaseError);
-    EXPECT_THROW(dtm.SelectFile("cupom_fiscal", Condition().equal("1=1 OR nro_cupom", "7")), DatabaseError);
+    EXPECT_THROW(select_file(dtm, "cupom_fiscal", Condition().equal("1=1 OR nro_cupom", "7")), DatabaseError);
     ASSERT_NO_THROW(dtm.dtmApiCommit());
     EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal", "SINC_QUILMORA"), 1);
 }
@@ -161,12 +166,12 @@ TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndC
         nro_cx = row.integer("NRO_CX");
     }) == 1) {
         walked.push_back(nro);
-        dtm.UPDATEFILE_Matriz("cupom_fiscal",
-                              Condition()
-                                  .equal("nro_cupom", std::to_string(nro))
-                                  .equal("nro_cx", std::to_string(nro_cx))
-                                  .equal("data_cupom", "2023-03-10"),
-                              {"sinc_quilmora", "2"});
+        update_matriz(dtm, "cupom_fiscal",
+                      Condition()
+                          .equal("nro_cupom", std::to_string(nro))
+                          .equal("nro_cx", std::to_string(nro_cx))
+                          .equal("data_cupom", "2023-03-10"),
+                      {"sinc_quilmora", "2"});
         ASSERT_NO_THROW(dtm.dtmApiCommit());
         // Committed at once: another connection sees each row as it is written back.
         EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = " + std::to_string(nro),
@@ -204,13 +209,13 @@ TEST_F(TransactionTest, ASavepointUndoesItsOwnWorkAloneAndTheTransactionGoesOn) 
 }
 
 TEST_F(TransactionTest, AJobSeesWhatAnotherConnectionCommittedMeanwhile) {
-    EXPECT_FALSE(dtm.SelectFile("cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    EXPECT_FALSE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
     insert_receipt(7);
-    EXPECT_TRUE(dtm.SelectFile("cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    EXPECT_TRUE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
 
     // And it may update a row the ERP changed after the job began.
     db.execute("UPDATE cupom_fiscal SET cod_operador = 3 WHERE nro_cupom = 7");
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
+    update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
     EXPECT_NO_THROW(dtm.dtmApiCommit());
 }
 
@@ -224,12 +229,12 @@ TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterT
     erp_program.connect(db.path(), db.user(), db.password());
     Query(erp_program).execute("UPDATE cupom_fiscal SET cod_operador = 9 WHERE nro_cupom = 7");  // not committed
 
-    ASSERT_TRUE(dtm.SelectFile("cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    ASSERT_TRUE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
     // The last committed version.
     EXPECT_EQ(selected([](const Query& row) { return row.is_null("COD_OPERADOR"); }), std::vector<bool>{true});
     const auto start = std::chrono::steady_clock::now();
     try {
-        dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
+        update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
         FAIL() << "updated a row another transaction holds";
     } catch (const DatabaseError& error) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << "not the wait set";
@@ -275,7 +280,7 @@ TEST_F(TransactionTest, AReadOnlyConnectionSeesTheDatabaseAsAtConnectWaitsForNoL
 
     // A job writes back and commits while the looker stays open: nothing
     // holds it up, and the looker keeps the view it began with.
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "8"), {"sinc_quilmora", "2"});
+    update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "8"), {"sinc_quilmora", "2"});
     EXPECT_NO_THROW(dtm.dtmApiCommit());
     erp_program.commit_retaining();
     EXPECT_EQ(states(), (std::vector<long long>{1, 1}));
@@ -303,13 +308,13 @@ TEST_F(TransactionTest, ReconnectingCommitsOpenWorkAndDisconnectingRollsItBack) 
 TEST_F(TransactionTest, ConnectingClosesTheOpenQueries) {
     insert_receipt(7);
     const auto number = [](const Query& row) { return row.integer("NRO_CUPOM"); };
-    ASSERT_TRUE(dtm.SelectFile("cupom_fiscal", Condition()));
+    ASSERT_TRUE(select_file(dtm, "cupom_fiscal", Condition()));
     dtm.open_receipts(Condition(), 10, 10);
     dtm.dtmConectArdeva(true);
     EXPECT_TRUE(selected(number).empty());
     EXPECT_EQ(dtm.read_receipts(10, [](const Query&) {}), 0u);
     dtm.dtmConectArdeva(false);
-    EXPECT_THROW(dtm.SelectFile("cupom_fiscal", Condition()), DatabaseError);
+    EXPECT_THROW(select_file(dtm, "cupom_fiscal", Condition()), DatabaseError);
 }
 
 TEST_F(TransactionTest, ACommitOnALostConnectionThrowsAndTheNextJobConnectsAgain) {
@@ -320,7 +325,7 @@ TEST_F(TransactionTest, ACommitOnALostConnectionThrowsAndTheNextJobConnectsAgain
     db.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
 
     EXPECT_THROW(dtm.dtmApiCommit(), DatabaseError);
-    EXPECT_THROW(dtm.SelectFile("mercadorias", Condition()), DatabaseError);
+    EXPECT_THROW(select_file(dtm, "mercadorias", Condition()), DatabaseError);
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias", "N"), 0);
 
     dtm.dtmConectArdeva(true);
@@ -382,7 +387,7 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
 
         dtm.set_connection_settings({db.path(), db.user(), db.password()});
         dtm.dtmConectArdeva(true);
-        EXPECT_FALSE(dtm.SelectFile("cupom_fiscal", Condition())) << bad.name;
+        EXPECT_FALSE(select_file(dtm, "cupom_fiscal", Condition())) << bad.name;
     }
 }
 
@@ -396,9 +401,9 @@ TEST(EmbeddedEngine, APlainPathIsOpenedWithoutAServer) {
     dtm.dtmConectArdeva(true);
     insert_row(dtm, "mercadorias", {"cod_red", "1", "nom_mer", "Pão de queijo"});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
-    ASSERT_TRUE(dtm.SelectFile("mercadorias", Condition()));
+    ASSERT_TRUE(select_file(dtm, "mercadorias", Condition()));
     int rows = 0;
-    dtm.each_selected_row([&](const Query& row) {
+    each_selected_row(dtm, [&](const Query& row) {
         ++rows;
         EXPECT_EQ(row.text("NOM_MER"), "Pão de queijo");
     });
