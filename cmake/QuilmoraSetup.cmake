@@ -79,7 +79,7 @@ endif()
 add_custom_target(setup ALL DEPENDS ${setups})
 
 if(QUILMORA_BUILD_TESTS)
-  quilmora_add_test(windows_setup LABELS e2e windows slow
+  quilmora_add_test(windows_setup LABELS e2e windows slow firebird
                     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-windows-setup.sh ${PROJECT_BINARY_DIR}
                             $<TARGET_FILE:quilmora-test-sleeper> ${QUILMORA_SIGN_CA})
 endif()

@@ -38,6 +38,14 @@ function(quilmora_label_discovered list_var)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
+# A Windows test program that crashes under Wine fails its test (here and in
+# quilmora_test) even where Wine's crash handler (winedbg), which prints the
+# crash report, leaves it with exit status 0, as it has done for a crash
+# inside the system's own code.
+if(CMAKE_CROSSCOMPILING)
+  set(QUILMORA_CRASH_FAILS FAIL_REGULAR_EXPRESSION "wine: Unhandled ")
+endif()
+
 # quilmora_add_test(<name> LABELS <labels>... COMMAND <command>...): a test
 # that is not a gtest program, with its labels; a `firebird` test requires the
 # Firebird server's fixture.
@@ -45,7 +53,7 @@ function(quilmora_add_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;COMMAND" ${ARGN})
   quilmora_check_labels(${name} ${ARG_LABELS})
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ${QUILMORA_CRASH_FAILS})
   if("firebird" IN_LIST ARG_LABELS)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED firebird_server)
   endif()

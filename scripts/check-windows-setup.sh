@@ -7,7 +7,10 @@
 # its entry of the installed-programs list, the log-on start and the
 # shortcuts; starts a new Wine session, which starts the guardian from the
 # log-on entry (on Qt's offscreen platform, with its real rhythm), and waits
-# until QuilmoraAPI.exe, started by the guardian, answers its ping; installs
+# until QuilmoraAPI.exe, started by the guardian, has posted the store's
+# waiting receipts from a database on the Firebird test server
+# (scripts/firebird-server.sh) to quilmora-testservice.exe, written their
+# states back and answered the guardian's ping; installs
 # the next version (BUILD_DIR/setup/next) over it while both run and while a
 # program of the same name runs from another folder (SLEEPER, the test
 # programs' stand-in, copied there); checks that the settings and a log are
@@ -46,9 +49,14 @@ export WINEQT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
 started=$(date +%s)
 step_started=$started
+SERVICE_PID=""
 finish() {
     status=$?
     /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    if [ -n "$SERVICE_PID" ]; then
+        kill "$SERVICE_PID" 2>/dev/null || true
+        wait "$SERVICE_PID" 2>/dev/null || true
+    fi
     if [ "$status" -eq 0 ]; then
         echo "check-windows-setup: every step passed in $(($(date +%s) - started)) s"
     else
@@ -122,7 +130,7 @@ files_of() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 check_installed_files() {
     (files_of "$STAGE"; echo desinstalar.exe) | LC_ALL=C sort > "$WORK/expected-files"
     files_of "$FOLDER" | grep -v -e '^configAPI\.ini$' -e '^Quilmora/log/' -e '^test-ping\.txt$' \
-        -e '^resp-ping\.txt$' -e '\.lock$' > "$WORK/installed-files" || true
+        -e '^resp-ping\.txt$' -e '\.lock$' -e '\.show$' > "$WORK/installed-files" || true
     diff -u "$WORK/expected-files" "$WORK/installed-files" || fail "the installed files are not the setup's"
     files_of "$STAGE" | while read -r file; do
         cmp -s "$STAGE/$file" "$FOLDER/$file" || fail "$file is not the one the setup carries"
@@ -182,11 +190,39 @@ done
 passed "2 installed into $FOLDER_WIN: its $(wc -l < "$WORK/installed-files") files the setup's, the" \
     "installed-programs entry ($VERSION, $size_kb KB), the log-on start, the shortcuts; programs signed"
 
-# 3. The store's settings, their password protected by the installed
-# quilmora-sync, and a log of an earlier month, which no program writes again.
-write_settings "$FOLDER/configAPI.ini" "PATH ARDEVA=" "USUARIOBD=SYSDBA" "SENHABD=senha-do-banco" "IDEMRPESA=7" \
-    "IDLOCAL=1" "USUARIO=loja" "SENHA=senha-da-loja" "URLBASE=http://127.0.0.1:9/" "chkGetPromo=NAO" \
-    "chkPostVenda=NAO" "edtApelidoEmp=Loja Sincronização"
+# 3. The store's ERP, a database on the Firebird test server with the demo
+# store's receipts waiting, the service's stand-in, and the store's settings,
+# their passwords protected by the installed quilmora-sync, and a log of an
+# earlier month, which no program writes again. The last closing is
+# yesterday's: no closing is due, so no program rewrites the settings that
+# the upgrade and the uninstaller must keep. The stand-in runs in the
+# Wine prefix of the build's tests, whose session outlives this prefix's
+# log-offs.
+"$ROOT/scripts/firebird-server.sh" start > /dev/null
+DB="127.0.0.1:$WORK/erp.fdb"
+ISC_USER=quilmora_test ISC_PASSWORD=quilmora_test_pw "$ROOT/scripts/create-erp-database.sh" "$DB"
+{
+    echo "SET NAMES UTF8;"
+    echo "CONNECT '$DB' USER 'quilmora_test' PASSWORD 'quilmora_test_pw';"
+    "$ROOT/scripts/demo-seed.sh"
+} > "$WORK/seed.sql"
+isql-fb -q -bail -i "$WORK/seed.sql"
+# The receipts that wait: what the posting must leave accepted.
+erp_count() {
+    printf "CONNECT '%s' USER 'quilmora_test' PASSWORD 'quilmora_test_pw';\nSELECT 'n=' || COUNT(*) FROM %s;\n" \
+        "$DB" "$1" | isql-fb -q | sed -n 's/^ *n=\([0-9]*\).*/\1/p'
+}
+receipts="$(erp_count cupom_fiscal)"
+[ "$receipts" -gt 0 ] || fail "the demo store has no receipts"
+mkdir -p "$WORK/service"
+"$ROOT/cmake/wine-run.sh" "$BUILD/wine-prefix" "$BUILD/bin/quilmora-testservice.exe" 0 \
+    "Z:$(printf '%s' "$WORK/service" | tr / '\\')" > "$WORK/service.out" 2> "$WORK/service.err" &
+SERVICE_PID=$!
+wait_for 60 '[ -n "$(head -n 1 "$WORK/service.out" | tr -d "\r")" ]' ||
+    { cat "$WORK/service.err" >&2; fail "quilmora-testservice.exe did not start"; }
+PORT="$(head -n 1 "$WORK/service.out" | tr -d '\r')"
+DEMO_DB_USER=quilmora_test DEMO_DB_PASSWORD=quilmora_test_pw write_demo_settings "$FOLDER/configAPI.ini" "$DB" \
+    "$PORT" 1 "chkGetPromo=NAO"
 wine_run "$FOLDER_WIN\\quilmora-sync.exe" --protect-passwords > "$WORK/protect.log" 2>&1 ||
     { cat "$WORK/protect.log" >&2; fail "quilmora-sync --protect-passwords failed"; }
 grep -q '^SENHA=DPAPI1:' "$FOLDER/configAPI.ini" && grep -q '^SENHABD=DPAPI1:' "$FOLDER/configAPI.ini" ||
@@ -196,7 +232,8 @@ mkdir -p "$FOLDER/$(dirname "$LOG")"
 printf 'Erro de teste em 15/01/2024\r\n' > "$FOLDER/$LOG"
 cp "$FOLDER/configAPI.ini" "$WORK/configAPI.ini"
 cp "$FOLDER/$LOG" "$WORK/log.txt"
-passed "3 the store's settings (passwords protected by the installed quilmora-sync) and a log put in place"
+passed "3 the store's ERP on the Firebird server ($receipts receipts waiting), the service's stand-in on port" \
+    "$PORT, the store's settings (passwords protected by the installed quilmora-sync) and a log put in place"
 
 # 4. A log-on. The Wine session ends, as the user's session does at a
 # log-off, with every program in it (a guardian Wine may have started from
@@ -213,8 +250,15 @@ wait_for_ping_answer
 guardian="$(pids_of GuardianQuilmora.exe)"
 synchronizer="$(pids_of QuilmoraAPI.exe)"
 [ -n "$guardian" ] && [ -n "$synchronizer" ] || fail "the guardian or the synchronizer does not run"
+# Its first tick, ten seconds after its start, posts every waiting receipt.
+wait_for 120 '[ "$(erp_count "cupom_fiscal WHERE sinc_quilmora = 2")" -eq "$receipts" ]' ||
+    fail "QuilmoraAPI.exe did not post the waiting receipts: $(erp_count "cupom_fiscal WHERE sinc_quilmora = 2")" \
+        "of $receipts accepted"
+posts="$(grep -c '"method":"POST"' "$WORK/service/journal.jsonl" || true)"
+[ "$posts" -ge "$receipts" ] || fail "the service's stand-in got $posts posts for $receipts receipts"
 passed "4 at a new session's start the guardian started from the Run entry (pid $guardian), and the" \
-    "QuilmoraAPI.exe it started ($synchronizer) answered its ping"
+    "QuilmoraAPI.exe it started ($synchronizer) answered its ping and posted the $receipts waiting receipts" \
+    "($posts posts), every one written back as accepted"
 
 # 5. A program of the same name in another folder.
 mkdir -p "$OTHER"

@@ -60,6 +60,7 @@ e2e, faults and slow up to $linux_runs times each: status $status, $(($(date +%s
 fi
 
 if [ "$windows_runs" -gt 0 ]; then
+    . "$ROOT/scripts/lib/windows-test-jobs.sh"
     export WINEPREFIX="$WINDOWS_BUILD/wine-prefix"
     unset DISPLAY WAYLAND_DISPLAY
     WINE_STARTED=yes
@@ -71,7 +72,7 @@ if [ "$windows_runs" -gt 0 ]; then
         # A new Wine session for every run, as the test command has.
         /usr/lib/wine/wineserver64 -k 2>/dev/null || true
         /usr/lib/wine/wineserver64 -w 2>/dev/null || true
-        (cd "$WINDOWS_BUILD" && ctest --output-on-failure --timeout 600 -j "$(nproc)") ||
+        (cd "$WINDOWS_BUILD" && ctest --output-on-failure --timeout 600 -j "$(windows_test_jobs)") ||
             windows_failures=$((windows_failures + 1))
         run=$((run + 1))
     done

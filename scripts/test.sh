@@ -57,12 +57,12 @@ wait_for_windows_deps() {
 all_started=$(date +%s)
 "$ROOT/scripts/install-deps.sh" all
 start_windows_deps
-failed=0
-summary_step "build and test suite" suite || failed=1
-summary_step "sanitizer build and test suite" "$ROOT/scripts/sanitize-tests.sh" || failed=1
-summary_step "fuzz targets" "$ROOT/scripts/fuzz.sh" || failed=1
-summary_step "Release build of the programs" release_programs || failed=1
-summary_step "Windows libraries (waited for)" wait_for_windows_deps || failed=1
-summary_step "Windows cross build and its tests under Wine" "$ROOT/scripts/windows-tests.sh" || failed=1
+failed_steps=0
+summary_step "build and test suite" suite || failed_steps=1
+summary_step "sanitizer build and test suite" "$ROOT/scripts/sanitize-tests.sh" || failed_steps=1
+summary_step "fuzz targets" "$ROOT/scripts/fuzz.sh" || failed_steps=1
+summary_step "Release build of the programs" release_programs || failed_steps=1
+summary_step "Windows libraries (waited for)" wait_for_windows_deps || failed_steps=1
+summary_step "Windows cross build and its tests under Wine" "$ROOT/scripts/windows-tests.sh" || failed_steps=1
 summary_print "$(($(date +%s) - all_started))"
-exit "$failed"
+exit "$failed_steps"

@@ -38,4 +38,5 @@ cmake -S "$ROOT" --preset windows -B "$BUILD" -DQUILMORA_SIGN_PFX="$BUILD/signin
     -DQUILMORA_SIGN_PASSWORD_FILE="$BUILD/signing/password" -DQUILMORA_SIGN_CA="$BUILD/signing/ca.pem" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
-ctest --output-on-failure --timeout 600 -j "$(nproc)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}
+. "$ROOT/scripts/lib/windows-test-jobs.sh"
+ctest --output-on-failure --timeout 600 -j "$(windows_test_jobs)" ${CTEST_JUNIT:+--output-junit "$CTEST_JUNIT"}

@@ -5,6 +5,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,14 @@ namespace quilmora::platform {
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
 inline constexpr char kExecutableSuffix[] = ".exe";
-// UTF-8 text as the wide characters of Windows' own calls.
+// UTF-8 text as the wide characters of Windows' own calls, and back.
 std::wstring utf8_to_wide(const std::string& text);
+std::string wide_to_utf8(const std::wstring& text);
+// The command line (wide) that hands `arguments` (UTF-8; the first is the
+// program) to a program as they are: each one quoted when it is empty or
+// holds a blank or a quote, with the backslashes before a quote doubled, as
+// the C runtime and CommandLineToArgvW split a command line.
+std::wstring command_line(const std::vector<std::string>& arguments);
 #else
 inline constexpr char kPathSeparator = '/';
 inline constexpr char kExecutableSuffix[] = "";
@@ -38,6 +45,14 @@ bool standard_output_is_terminal();
 // Makes the console show the program's UTF-8 output as it is (a Windows
 // console reads another code page by default); nothing elsewhere.
 void use_utf8_console();
+
+// Makes the C library take text as UTF-8, as every text and path of the
+// program is: on POSIX its character type (LC_CTYPE) becomes C.UTF-8 unless
+// it already names UTF-8. A program that never chose one is in the "C"
+// locale, ASCII, and a library that converts names with it (the Firebird
+// client converts a database's path so) refuses every name with an accent.
+// Nothing on Windows, whose wide calls take UTF-16.
+void use_utf8_character_type();
 
 // The computer's name (its NetBIOS name on Windows), at most 15 characters.
 std::string computer_name();
@@ -84,7 +99,11 @@ void on_reload_requests(void (*handler)(int));
 // has answered a close or the session's end: there the answer waits, a few
 // seconds at most, until the object goes, so the object should be the last
 // thing the program ends. A window program learns of the session's end from
-// its window system instead. One object at a time; its end gives the
+// its window system instead. In a program running as a Windows service
+// (run_as_service) the requests are the Service Control Manager's stop and
+// the system's shutdown instead, never a console's events (a service must
+// outlive a user's log-off): the service is reported running, and taking a
+// stop, while the object lives. One object at a time; its end gives the
 // requests back to the system.
 class StopRequests {
 public:
@@ -188,6 +207,49 @@ struct SecretFile {
 SecretFile read_secret_file(const std::string& path, std::size_t size, const std::string& owner_model,
                             bool make_private);
 #endif
+
+// Windows services, through the Service Control Manager. A POSIX system has
+// no service manager that a program installs itself with (a Linux server
+// runs the program under systemd: packaging/quilmora-sync.service); there
+// the calls below throw ServicesUnsupported, saying so.
+class ServicesUnsupported : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws ServicesUnsupported on a system without Windows services, so that a
+// caller can say so before anything else; nothing on Windows.
+void check_services();
+
+struct ServiceDefinition {
+    std::string name;          // the name the Service Control Manager knows it by
+    std::string display_name;  // as the system's list of services shows it
+    std::string description;
+    std::vector<std::string> arguments;  // the running program's arguments as the service
+    int restart_delay_seconds = 30;
+};
+
+// Installs the running program as the service `service`: a process of its
+// own, started automatically at boot as the local system account, and
+// started again by the Service Control Manager restart_delay_seconds after
+// it ends without having said it stopped (a crash, a kill) or with an exit
+// status other than 0, after every such failure (their count starts anew
+// after a day without one). Throws std::runtime_error with the system's
+// reason (a service of that name exists already; only an administrator may
+// install one); nothing is left installed then.
+void install_service(const ServiceDefinition& service);
+
+// Stops the service `name` when it runs, waits until it has ended (a minute
+// at most) and removes it. Throws std::runtime_error with the system's
+// reason (no such service; only an administrator may remove one), or when
+// it did not end within the minute (it is left installed then).
+void uninstall_service(const std::string& name);
+
+// Runs `run` as the service `name` that the Service Control Manager has just
+// started this program as, on a thread the manager's dispatcher starts, and
+// returns its exit status, which the manager is told as the service's end.
+// Throws std::runtime_error when the program was not started as a service.
+int run_as_service(const std::string& name, const std::function<int()>& run);
 
 // An exclusive lock on a file, held by one process at a time until it is
 // released or its process ends in any way, a kill included.

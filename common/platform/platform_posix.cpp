@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <limits.h>
 #include <malloc.h>
 #include <netdb.h>
@@ -16,7 +17,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +48,10 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 bool standard_output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void use_utf8_console() {}
+
+void use_utf8_character_type() {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 std::string computer_name() {
     char buf[256] = {};
@@ -239,6 +246,21 @@ StopRequests::~StopRequests() {
     watch_->watcher.join();
     close(watch_->pipe[0]);
     close(watch_->pipe[1]);
+}
+
+void check_services() {
+    throw ServicesUnsupported(
+        "os serviços do Windows não existem neste sistema; no Linux, o systemd roda o quilmora-sync como serviço "
+        "(a unidade quilmora-sync.service do pacote Debian)");
+}
+
+void install_service(const ServiceDefinition&) { check_services(); }
+
+void uninstall_service(const std::string&) { check_services(); }
+
+int run_as_service(const std::string&, const std::function<int()>&) {
+    check_services();
+    return 1;
 }
 
 SharedLibrary::SharedLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {

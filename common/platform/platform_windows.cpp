@@ -5,8 +5,10 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +17,7 @@
 
 #include "common/encoding.h"
 #include "common/platform/platform.h"
+#include "common/platform/service_handle_windows.h"
 
 namespace quilmora::platform {
 namespace {
@@ -29,6 +32,10 @@ std::string wide_to_utf8(const wchar_t* text, int length) {
 
 }  // namespace
 
+std::string wide_to_utf8(const std::wstring& text) {
+    return wide_to_utf8(text.c_str(), static_cast<int>(text.size()));
+}
+
 std::wstring utf8_to_wide(const std::string& text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(text.size());
@@ -36,6 +43,37 @@ std::wstring utf8_to_wide(const std::string& text) {
     std::wstring out(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), size);
     return out;
+}
+
+namespace {
+
+// One argument as the C runtime of a program splits its command line.
+std::wstring quoted(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L"\"";
+}
+
+}  // namespace
+
+std::wstring command_line(const std::vector<std::string>& arguments) {
+    std::wstring line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) line += L' ';
+        line += quoted(utf8_to_wide(argument));
+    }
+    return line;
 }
 
 std::string executable_folder() {
@@ -61,6 +99,8 @@ std::vector<std::string> program_arguments(int, char**) {
 bool standard_output_is_terminal() { return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR; }
 
 void use_utf8_console() { SetConsoleOutputCP(CP_UTF8); }
+
+void use_utf8_character_type() {}
 
 std::string computer_name() {
     wchar_t buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
@@ -165,6 +205,39 @@ StopState& stop_state() {
     return state;
 }
 
+// The service this process runs as (run_as_service), while it runs; one per
+// process.
+struct ServiceRun {
+    std::wstring name;
+    const std::function<int()>* run = nullptr;
+    SERVICE_STATUS_HANDLE handle = nullptr;
+    int exit_status = 1;
+    std::atomic<DWORD> checkpoint{0};
+};
+
+ServiceRun* running_service = nullptr;
+
+// How long the Service Control Manager is told a start or a stop may take:
+// the stop waits for the tick in progress to end.
+constexpr DWORD kServiceWaitHintMs = 30000;
+
+// Tells the Service Control Manager the service's state, which controls it
+// takes, and at its end its exit status (a status other than 0 is a failure
+// the manager's recovery actions answer).
+void report_service(DWORD state, DWORD controls_accepted, int exit_status = 0) {
+    ServiceRun& service = *running_service;
+    SERVICE_STATUS status{};
+    status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+    status.dwCurrentState = state;
+    status.dwControlsAccepted = controls_accepted;
+    status.dwWin32ExitCode = exit_status == 0 ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
+    status.dwServiceSpecificExitCode = static_cast<DWORD>(exit_status);
+    const bool pending = state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING;
+    status.dwCheckPoint = pending ? ++service.checkpoint : 0;
+    status.dwWaitHint = pending ? kServiceWaitHintMs : 0;
+    SetServiceStatus(service.handle, &status);
+}
+
 // Windows ends the process as soon as the handler returns from a close,
 // log-off or shutdown event, and at the latest about five seconds after the
 // event: the handler waits that long, at most, for the orderly end.
@@ -207,6 +280,13 @@ StopRequests::StopRequests(std::function<void()> handler) : watch_(std::make_uni
         state.handler = std::move(handler);
         state.ended = false;
     }
+    // A service hears the Service Control Manager (on_service_control) from
+    // now on. It has no console, and the console events a service process
+    // gets are every user's log-off, which must not end it.
+    if (running_service != nullptr) {
+        report_service(SERVICE_RUNNING, SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN);
+        return;
+    }
     // A program started in a process group of its own has Ctrl+C switched
     // off; the watch is there to hear it.
     SetConsoleCtrlHandler(nullptr, FALSE);
@@ -223,6 +303,10 @@ StopRequests::~StopRequests() {
         state.ended = true;
     }
     state.ended_changed.notify_all();
+    if (running_service != nullptr) {
+        report_service(SERVICE_STOP_PENDING, 0);
+        return;
+    }
     SetConsoleCtrlHandler(on_console_event, FALSE);
 }
 
@@ -242,7 +326,122 @@ std::string system_message(DWORD code) {
     return message;
 }
 
+// Runs on the dispatcher's thread, the process's first.
+DWORD WINAPI on_service_control(DWORD control, DWORD, void*, void*) {
+    switch (control) {
+    case SERVICE_CONTROL_STOP:
+    case SERVICE_CONTROL_SHUTDOWN: {
+        report_service(SERVICE_STOP_PENDING, 0);
+        StopState& state = stop_state();
+        std::function<void()> handler;
+        {
+            const std::lock_guard<std::mutex> lock(state.mutex);
+            handler = state.handler;
+        }
+        if (handler) handler();
+        return NO_ERROR;
+    }
+    case SERVICE_CONTROL_INTERROGATE: return NO_ERROR;
+    default: return ERROR_CALL_NOT_IMPLEMENTED;
+    }
+}
+
+// Runs on a thread of the dispatcher's own, while the dispatcher waits on
+// the process's first thread for the service's end.
+void WINAPI service_main(DWORD, LPWSTR*) {
+    ServiceRun& service = *running_service;
+    service.handle = RegisterServiceCtrlHandlerExW(service.name.c_str(), on_service_control, nullptr);
+    if (service.handle == nullptr) return;
+    report_service(SERVICE_START_PENDING, 0);
+    try {
+        service.exit_status = (*service.run)();
+    } catch (const std::exception&) {
+        service.exit_status = 1;
+    }
+    report_service(SERVICE_STOPPED, 0, service.exit_status);
+}
+
+[[noreturn]] void service_failure(const std::string& what, DWORD error) {
+    throw std::runtime_error(what + ": " + system_message(error));
+}
+
+std::wstring running_program() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path;
+}
+
 }  // namespace
+
+void check_services() {}
+
+void install_service(const ServiceDefinition& service) {
+    std::vector<std::string> arguments{wide_to_utf8(running_program())};
+    arguments.insert(arguments.end(), service.arguments.begin(), service.arguments.end());
+    const ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE));
+    if (manager.handle == nullptr) service_failure("o gerenciador de serviços não foi aberto", GetLastError());
+    // Started at boot from the start: the start type is given here, since
+    // a later change of the configuration is what Wine does not do.
+    const ServiceHandle created(CreateServiceW(
+        manager.handle, utf8_to_wide(service.name).c_str(), utf8_to_wide(service.display_name).c_str(),
+        SERVICE_CHANGE_CONFIG | SERVICE_START | DELETE, SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START,
+        SERVICE_ERROR_NORMAL, command_line(arguments).c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
+    if (created.handle == nullptr) service_failure("o serviço " + service.name + " não foi criado", GetLastError());
+
+    std::wstring description = utf8_to_wide(service.description);
+    SERVICE_DESCRIPTIONW described{description.data()};
+    const DWORD delay = static_cast<DWORD>(service.restart_delay_seconds) * 1000;
+    SC_ACTION restarts[] = {{SC_ACTION_RESTART, delay}, {SC_ACTION_RESTART, delay}, {SC_ACTION_RESTART, delay}};
+    SERVICE_FAILURE_ACTIONSW recovery{};
+    recovery.dwResetPeriod = 24 * 60 * 60;
+    recovery.cActions = static_cast<DWORD>(std::size(restarts));
+    recovery.lpsaActions = restarts;
+    // An exit status other than 0 counts as a failure too, as a crash does.
+    // A system without the setting (Wine) still restarts after a crash.
+    SERVICE_FAILURE_ACTIONS_FLAG on_exit_status{TRUE};
+    if (!ChangeServiceConfig2W(created.handle, SERVICE_CONFIG_DESCRIPTION, &described) ||
+        !ChangeServiceConfig2W(created.handle, SERVICE_CONFIG_FAILURE_ACTIONS, &recovery) ||
+        (!ChangeServiceConfig2W(created.handle, SERVICE_CONFIG_FAILURE_ACTIONS_FLAG, &on_exit_status) &&
+         GetLastError() != ERROR_INVALID_LEVEL)) {
+        const DWORD error = GetLastError();
+        DeleteService(created.handle);
+        service_failure("o serviço " + service.name + " não foi configurado", error);
+    }
+}
+
+void uninstall_service(const std::string& name) {
+    const ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (manager.handle == nullptr) service_failure("o gerenciador de serviços não foi aberto", GetLastError());
+    const ServiceHandle service(
+        OpenServiceW(manager.handle, utf8_to_wide(name).c_str(), SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
+    if (service.handle == nullptr) service_failure("o serviço " + name + " não foi aberto", GetLastError());
+    SERVICE_STATUS status{};
+    ControlService(service.handle, SERVICE_CONTROL_STOP, &status);
+    // It ends in order, after the tick in progress: its state is asked
+    // until the manager says it stopped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (QueryServiceStatus(service.handle, &status) && status.dwCurrentState != SERVICE_STOPPED &&
+           std::chrono::steady_clock::now() < deadline) {
+        Sleep(250);
+    }
+    if (status.dwCurrentState != SERVICE_STOPPED) {
+        throw std::runtime_error("o serviço " + name + " não parou em um minuto e não foi removido");
+    }
+    if (!DeleteService(service.handle)) service_failure("o serviço " + name + " não foi removido", GetLastError());
+}
+
+int run_as_service(const std::string& name, const std::function<int()>& run) {
+    ServiceRun service;
+    service.name = utf8_to_wide(name);
+    service.run = &run;
+    running_service = &service;
+    SERVICE_TABLE_ENTRYW table[] = {{service.name.data(), service_main}, {nullptr, nullptr}};
+    const BOOL dispatched = StartServiceCtrlDispatcherW(table);
+    const DWORD error = GetLastError();
+    running_service = nullptr;
+    if (!dispatched) service_failure("não iniciado como serviço", error);
+    return service.exit_status;
+}
 
 SharedLibrary::SharedLibrary(const std::string& path) {
     // With a folder, the library's own dependencies are looked for beside it

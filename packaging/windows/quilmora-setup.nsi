@@ -207,12 +207,15 @@ Section "Uninstall"
   Call un.EndPrograms
   ClearErrors
   !insertmacro QUILMORA_REMOVE_FILES
-  ; What the programs leave while they run: the ping's files and the locks.
+  ; What the programs leave while they run: the ping's files, the locks and
+  ; the requests of a second start to show the running copy's window.
   Delete "$INSTDIR\test-ping.txt"
   Delete "$INSTDIR\resp-ping.txt"
   Delete "$INSTDIR\GuardianQuilmora.lock"
+  Delete "$INSTDIR\GuardianQuilmora.show"
   Delete "$INSTDIR\QuilmoraAPI.lock"
   Delete "$INSTDIR\QuilmoraAPI.window.lock"
+  Delete "$INSTDIR\QuilmoraAPI.show"
   Delete "$INSTDIR\${UNINSTALLER}"
   ${If} ${Errors}
     !insertmacro Refuse "Alguns arquivos do ${PRODUCT} não puderam ser removidos de $INSTDIR."

@@ -3,35 +3,33 @@
 # and its time. Sourced by scripts/test.sh; needs SUMMARY_DIR, an empty folder.
 
 # summary_step NAME COMMAND...: runs COMMAND with CTEST_JUNIT naming the
-# JUnit file of its ctest runs (a script that runs ctest more than once adds
-# a suffix of its own), records the step's row and returns its status.
+# JUnit file of its ctest run, records the step's row and returns its status.
+# Its variables are the step_ ones: the test command's own (its count of
+# failed steps above all) are not touched.
 summary_step() {
-    name="$1"
+    step_name="$1"
     shift
-    index=$(printf '%02d' $(($(find "$SUMMARY_DIR" -name '*.row' | wc -l) + 1)))
-    started=$(date +%s)
-    status=0
-    CTEST_JUNIT="$SUMMARY_DIR/$index.xml" "$@" || status=$?
-    seconds=$(($(date +%s) - started))
-    run=0 failed=0 skipped=0 found=""
-    for junit in "$SUMMARY_DIR/$index".*xml "$SUMMARY_DIR/$index.xml"; do
-        [ -f "$junit" ] || continue
-        found=yes
+    step_index=$(printf '%02d' $(($(find "$SUMMARY_DIR" -name '*.row' | wc -l) + 1)))
+    step_started=$(date +%s)
+    step_status=0
+    CTEST_JUNIT="$SUMMARY_DIR/$step_index.xml" "$@" || step_status=$?
+    step_seconds=$(($(date +%s) - step_started))
+    step_junit="$SUMMARY_DIR/$step_index.xml"
+    if [ "$step_status" -eq 0 ]; then step_outcome=passed; else step_outcome="FAILED ($step_status)"; fi
+    if [ -f "$step_junit" ]; then
         # The <testsuite> element's attributes, one per line.
-        head -n 12 "$junit" >"$SUMMARY_DIR/head"
-        run=$((run + $(junit_attribute tests)))
-        failed=$((failed + $(junit_attribute failures)))
-        skipped=$((skipped + $(junit_attribute skipped) + $(junit_attribute disabled)))
-    done
-    if [ "$status" -eq 0 ]; then outcome=passed; else outcome="FAILED ($status)"; fi
-    if [ -n "$found" ]; then
-        counts="$run\t$((run - failed - skipped))\t$failed\t$skipped"
+        head -n 12 "$step_junit" >"$SUMMARY_DIR/head"
+        step_run=$(junit_attribute tests)
+        step_failed=$(junit_attribute failures)
+        step_skipped=$(($(junit_attribute skipped) + $(junit_attribute disabled)))
+        step_counts="$step_run\t$((step_run - step_failed - step_skipped))\t$step_failed\t$step_skipped"
     else
-        counts="-\t-\t-\t-"
+        step_counts="-\t-\t-\t-"
     fi
-    printf '%s\t%s\t%b\t%s\n' "$name" "$outcome" "$counts" "$seconds" >"$SUMMARY_DIR/$index.row"
-    echo "test.sh: $name: $outcome, $seconds s"
-    return "$status"
+    printf '%s\t%s\t%b\t%s\n' "$step_name" "$step_outcome" "$step_counts" "$step_seconds" \
+        >"$SUMMARY_DIR/$step_index.row"
+    echo "test.sh: $step_name: $step_outcome, $step_seconds s"
+    return "$step_status"
 }
 
 junit_attribute() {

@@ -1,6 +1,7 @@
 #include "synchronizer/erp/firebird_client.h"
 
 #include "common/encoding.h"
+#include "common/platform/platform.h"
 #include "synchronizer/erp/client_library.h"
 
 #include <string>
@@ -8,7 +9,13 @@
 namespace quilmora::erp::fb {
 
 Firebird::IMaster* master() {
-    static Firebird::IMaster* const instance = client_library().get_master_interface();
+    // The client converts a database's path from UTF-8
+    // (isc_dpb_utf8_filename) to the C library's character set and back; set
+    // to UTF-8 before its first use, it takes an accented path as it is.
+    static Firebird::IMaster* const instance = [] {
+        platform::use_utf8_character_type();
+        return client_library().get_master_interface();
+    }();
     return instance;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The Firebird OO API as this layer uses it: the master interface, a status
 // object per sequence of calls, and Firebird's failures turned into
-// DatabaseError. Only the sources of this folder include it.
+// DatabaseError. Only the sources of this folder include it, and the tests'
+// support, which makes the test databases through it.
 
 #include <firebird/Interface.h>
 

@@ -14,6 +14,7 @@
 #include "common/encoding.h"
 #include "synchronizer/activity/activity_journal.h"
 #include "tests/e2e/sync_e2e_fixture.h"
+#include "tests/support/host_path.h"
 
 namespace quilmora {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(SyncEndToEnd, TheJournalHoldsEveryPrintedEntryInOrderWithItsTextsWhole) {
     // A first run finds the database gone, and its error is longer than the
     // list keeps; a second one posts a sale and a cancellation, whose
     // operations are longer than the list keeps.
-    const std::string moved = (folder.path() / "erp-movido.fdb").string();
+    const std::string moved = testing_support::host_path(folder.path()).value() + "/erp-movido.fdb";
     write_settings({{"PATH ARDEVA", "127.0.0.1:" + moved}});
     const SyncRun failed = run_sync(folder.path());
     EXPECT_EQ(failed.exit_status, 1);

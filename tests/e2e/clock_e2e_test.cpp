@@ -76,8 +76,12 @@ TEST_F(SyncEndToEnd, AClosingWaitsForItsDayToBeOverByBothClocks) {
     }
 }
 
+#ifndef _WIN32
 // Started on the last evening of a year, under a faked clock: what the
-// program writes after midnight goes into the new month's log folder.
+// program writes after midnight goes into the new month's log folder. Linux
+// only: libfaketime is preloaded into a Linux program, and a Windows program
+// under Wine takes its time from Wine, which takes it from the machine's own
+// clock.
 TEST_F(SyncEndToEnd, AfterMidnightIntoJanuaryTheFilesGoIntoJanuarysFolder) {
     write_settings({{"chkGetPromo", "SIM"}, {"DataUltFecha", "30/12/2026"}});
     const std::filesystem::path output = folder.path() / "saida.txt";
@@ -117,6 +121,7 @@ TEST_F(SyncEndToEnd, AfterMidnightIntoJanuaryTheFilesGoIntoJanuarysFolder) {
     EXPECT_FALSE(std::filesystem::exists(log / "Ano2026_12" / "Atividade_20270101.txt"));
     EXPECT_FALSE(std::filesystem::exists(log / "Ano2026_12" / "ult_get_promo.txt"));
 }
+#endif
 
 }  // namespace
 }  // namespace quilmora::testing_support

@@ -52,8 +52,13 @@ TEST_F(SyncEndToEnd, EveryAnswerIsJudgedOnItsOwnAndWrittenBack) {
     ASSERT_FALSE(run.lines.empty());
     const auto first = SyncEndToEnd::columns(run.lines.front());
     ASSERT_EQ(first.size(), 4u);
-    EXPECT_THAT(first[0], testing::MatchesRegex("[0-9]{2}/[0-9]{2}/[0-9]{4}"));
-    EXPECT_THAT(first[1], testing::MatchesRegex("[0-9]{2}:[0-9]{2}:[0-9]{2}"));
+    // Its digits as 9s (gtest's regular expressions on Windows have no classes).
+    const auto shape = [](std::string text) {
+        for (char& c : text) c = c >= '0' && c <= '9' ? '9' : c;
+        return text;
+    };
+    EXPECT_EQ(shape(first[0]), "99/99/9999");
+    EXPECT_EQ(shape(first[1]), "99:99:99");
     EXPECT_EQ(first[2] + "\t" + first[3], "Abriu post-vendas\t");
     const auto printed = entries(run);
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -147,7 +147,7 @@ TEST_F(StatusEndToEnd, ASettingsFileThatCannotBeWrittenIsWarnedOf) {
 }
 
 TEST_F(StatusEndToEnd, ADatabaseThatCannotBeReadGivesExitOneAndAMessageNamingIt) {
-    const std::string missing = "127.0.0.1:" + (folder.path() / "erp-que-nao-existe.fdb").string();
+    const std::string missing = testing_support::test_server_database(folder.path() / "erp-que-nao-existe.fdb");
     write_settings({{"PATH ARDEVA", missing}});
     for (const bool as_json : {false, true}) {
         const SyncRun run = status(as_json ? std::vector<std::string>{"--json"} : std::vector<std::string>{});

@@ -32,6 +32,13 @@ const std::string kRetypeService =
 const std::string kRetypeDatabase =
     "A senha do banco (SENHABD) foi protegida em outro computador: digite-a de novo nas configurações";
 
+// The form this computer's passwords are protected in.
+#ifdef _WIN32
+const char* const kThisComputersForm = settings::kDpapiForm;
+#else
+const char* const kThisComputersForm = settings::kKeyFileForm;
+#endif
+
 bool printed(const testing_support::SyncRun& run, const std::string& text) {
     return std::any_of(run.lines.begin(), run.lines.end(),
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
@@ -42,11 +49,19 @@ TEST_F(FaultSuite, PasswordsProtectedOnAnotherComputerAreNeverSentAndMustBeTyped
     db.execute(backlog_sql(1, 40, 4));
     service.set_resend_requests(ResendList::Sales, {{fault_suite::kDay, "1"}});
     service.set_resend_requests(ResendList::Closings, {{fault_suite::kDay, "2"}});
-    // Protected on "the other computer": another key file, the other
-    // system's form, and the older Linux form under another machine's key.
+    // Protected on "the other computer": the Linux form under another key
+    // file, Windows' form of another machine, and the older Linux form
+    // under another machine's key.
+#ifdef _WIN32
+    // Windows keeps no key file: the Linux form as another computer seals it.
+    const std::string under_another_key_file =
+        std::string(settings::kKeyFileForm) + common::base64_encode(std::string(60, '\x03'));
+#else
     const testing_support::TempFolder other_computer;
+    const std::string under_another_key_file = settings::protect_text("senha", other_computer.with_separator());
+#endif
     const std::string sealed_elsewhere[] = {
-        settings::protect_text("senha", other_computer.with_separator()),
+        under_another_key_file,
         std::string(settings::kDpapiForm) + common::base64_encode(std::string(200, '\x01')),
         std::string(settings::kMachineKeyForm) + common::base64_encode(std::string(44, '\x02')),
     };
@@ -73,8 +88,10 @@ TEST_F(FaultSuite, PasswordsProtectedOnAnotherComputerAreNeverSentAndMustBeTyped
     const testing_support::SyncRun protect = run_sync(folder.path(), {"--protect-passwords"});
     EXPECT_EQ(protect.exit_status, 0);
     const std::string settings = testing_support::read_file(folder.path() / "configAPI.ini");
-    EXPECT_NE(settings.find(std::string("\r\nSENHA=") + settings::kKeyFileForm), std::string::npos) << settings;
-    EXPECT_NE(settings.find(std::string("\r\nSENHABD=") + settings::kKeyFileForm), std::string::npos) << settings;
+    EXPECT_NE(settings.find(std::string("\r\nSENHA=") + kThisComputersForm), std::string::npos) << settings;
+    EXPECT_NE(settings.find(std::string("\r\nSENHABD=") + kThisComputersForm), std::string::npos) << settings;
+    // The runs connect to the test server with the database's password as
+    // this computer opens it (on Windows, from DPAPI).
     const int runs = drain(db, 5);
     const auto drained = audit_of(db);
     report("copied_folder", drained,

@@ -33,6 +33,9 @@ void execute_on(const std::string& database, const std::string& user, const std:
 
 class FaultSuite : public ::testing::Test {
 protected:
+    // Each case makes its databases itself, on the test server.
+    FaultSuite() { testing_support::skip_without_test_server(); }
+
     // configAPI.ini for `database`: the closing up to date, promotions off
     // unless `extra` (which comes first, so its keys win) says otherwise.
     void write_settings(const std::string& database, const std::string& user, const std::string& password,

@@ -1,9 +1,9 @@
 // The synchronizer under faults: killed at random moments, a failing service,
-// a Firebird server killed in the middle of a cycle, promotion storage and
-// resend requests killed in the middle, two synchronizers on one folder. Each
-// case prints its figures on a line starting with "FAULT"; docs/reliability.md
-// tabulates them. The cases of hostile answers, copied folders and resend
-// requests that cannot be honoured have files of their own.
+// promotion storage and resend requests killed in the middle, two
+// synchronizers on one folder. Each case prints its figures on a line
+// starting with "FAULT"; docs/reliability.md tabulates them. The cases of a
+// killed Firebird server, hostile answers, copied folders and resend requests
+// that cannot be honoured have files of their own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,15 +14,9 @@
 #include <sstream>
 #include <thread>
 
-#include "common/clock.h"
-#include "synchronizer/app/synchronizer_app.h"
-#include "synchronizer/cli/console_runner.h"
-#include "synchronizer/cli/console_timers.h"
 #include "tests/faults/fault_audit.h"
 #include "tests/faults/fault_suite.h"
-#include "tests/faults/private_firebird.h"
 #include "tests/support/firebird_test_db.h"
-#include "tests/support/manual_clock.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/sync_process.h"
 #include "tests/support/temp_folder.h"
@@ -33,7 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using fault_suite::backlog_sql;
-using fault_suite::execute_on;
 using fault_suite::FaultSuite;
 using fault_suite::kDay;
 using testing_support::AnswerRule;
@@ -57,6 +50,7 @@ TEST_F(FaultSuite, KilledAtRandomMomentsItNeverMarksARowTheServiceDidNotAnswer) 
         std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random)));
         if (sync.running()) ++killed_while_running;
         sync.kill_now();
+        db.end_other_connections();
         const FaultAudit killed = audit_of(db);
         ASSERT_TRUE(killed.sound()) << "after kill " << run + 1 << " (seed " << seed << "): " << killed;
     }
@@ -145,52 +139,6 @@ INSTANTIATE_TEST_SUITE_P(FaultSuite, ServiceFaults,
                              return std::string(fault.param.name);
                          });
 
-TEST_F(FaultSuite, AFirebirdServerKilledInTheMiddleOfACycleLosesNothingAndTheNextTickReconnects) {
-    testing_support::PrivateFirebird firebird;
-    const std::string database = firebird.create_erp_database("erp.fdb");
-    const auto user = testing_support::PrivateFirebird::user();
-    const auto password = testing_support::PrivateFirebird::password();
-    execute_on(database, user, password, backlog_sql(1, 800, 40));
-    write_settings(database, user, password);
-    service.set_slow(3ms);
-
-    testing_support::ManualClock clock{common::SystemClock().now()};
-    cli::ConsoleTimers timers;
-    app::SynchronizerApp app(folder.with_separator(), clock, timers, nullptr);
-    std::vector<std::string> errors;
-    app.activity().set_listener([&](const activity::ActivityEntry& e) {
-        if (e.Operacao == activity::kErroNaOperacao) errors.push_back(e.Mensagem);
-    });
-    app.core().start("SERVIDOR");
-    cli::ConsoleRunner runner(app);
-
-    std::thread killer([&] {
-        std::this_thread::sleep_for(700ms);
-        firebird.kill();
-    });
-    const bool first = runner.tick();
-    killer.join();
-    EXPECT_FALSE(first);
-    ASSERT_FALSE(errors.empty());
-
-    firebird.start();
-    const FaultAudit after_restart = testing_support::audit(database, user, password, service.journal());
-    EXPECT_TRUE(after_restart.sound()) << after_restart;
-    int ticks = 0;
-    FaultAudit state = after_restart;
-    while (state.unfinished > 0 && ticks < 10) {
-        clock.advance(120);
-        EXPECT_TRUE(runner.tick()) << "tick " << ticks + 1 << " after the restart";
-        ++ticks;
-        state = testing_support::audit(database, user, password, service.journal());
-        ASSERT_TRUE(state.sound()) << state;
-    }
-    report("firebird_killed", state,
-           "accepted_before_kill=" + std::to_string(after_restart.accepted) + " ticks_to_drain=" +
-               std::to_string(ticks) + " error=\"" + errors.front() + "\"");
-    EXPECT_EQ(state.unfinished, 0) << state;
-}
-
 // A promotion answer of `count` promotions whose titles start with `mark`,
 // each with three articles on each side, so that storing it takes a while.
 std::string promotion_answer(const std::string& mark, int count) {
@@ -243,11 +191,13 @@ TEST_F(FaultSuite, PromotionStorageKilledInTheMiddleLeavesTheRunBeforeOrTheRunAf
         SyncProcess sync(folder.path(), {"--once"});
         std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random)));
         sync.kill_now();
+        db.end_other_connections();
         const std::string after = promotions_held(db);
         ASSERT_TRUE(after == "A" || after == "B") << "after kill " << run + 1 << " (seed " << seed << "): " << after;
         ++held[after];
     }
-    ASSERT_EQ(run_sync(folder.path()).exit_status, 0);
+    const testing_support::SyncRun last = run_sync(folder.path());
+    ASSERT_EQ(last.exit_status, 0) << testing::PrintToString(last.lines);
     EXPECT_EQ(promotions_held(db), "B");
     std::cout << "FAULT promotions_killed: kills=8 seed=" << seed << " held_run_before=" << held["A"]
               << " held_run_after=" << held["B"] << " half_runs=0" << std::endl;
@@ -274,6 +224,7 @@ TEST_F(FaultSuite, ResendRequestsKilledInTheMiddleNeverMarkARowTheServiceDidNotA
         SyncProcess sync(folder.path(), {"--once"});
         std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random)));
         sync.kill_now();
+        db.end_other_connections();
         const FaultAudit state = audit_of(db);
         ASSERT_TRUE(state.sound()) << "after kill " << run + 1 << " (seed " << seed << "): " << state;
     }

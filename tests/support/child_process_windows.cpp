@@ -28,26 +28,6 @@ void close_handle(HANDLE& handle) {
     handle = nullptr;
 }
 
-// One argument as the C runtime of the child splits its command line: quoted
-// when it is empty or holds a blank or a quote, with the backslashes before a
-// quote doubled.
-std::wstring quoted(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, L'\\');
-    return out + L"\"";
-}
-
 // The handles a child gets as its standard streams. Each is inheritable and
 // this process's own copy, closed once the child has started.
 class ChildHandles {
@@ -113,10 +93,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
                            const ChildStream& errors)
     : process_(std::make_unique<Process>()) {
     const std::wstring program = platform::utf8_to_wide(arguments.front());
-    std::wstring command_line;
-    for (const std::string& argument : arguments) {
-        command_line += (command_line.empty() ? L"" : L" ") + quoted(platform::utf8_to_wide(argument));
-    }
+    std::wstring command_line = platform::command_line(arguments);
     // A stop request is a console's Ctrl+C, which reaches only processes
     // that share a console with the one that sends it.
     ensure_console();

@@ -22,6 +22,8 @@ int connect_to_loopback(int port);
 // A loopback port whose listener never accepts and whose queue is full, so
 // the system drops every further connection attempt without an answer, as a
 // firewall or a dead host does: a client's connect hangs until it gives up.
+// (Linux drops them, and so does Wine, whose sockets are Linux's; Windows
+// itself would answer them with a reset.)
 class DroppingPort {
 public:
     DroppingPort();

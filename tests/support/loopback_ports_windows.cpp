@@ -8,9 +8,6 @@
 
 // Sockets are handed out as int: a SOCKET is a handle, and Windows keeps the
 // values of handles within 32 bits so that 32-bit processes can share them.
-//
-// DroppingPort has no Windows version: Windows answers a connection beyond a
-// listener's full queue with a reset, not with silence.
 
 namespace quilmora::testing_support {
 namespace {
@@ -70,6 +67,24 @@ int connect_to_loopback(int port) {
         return -1;
     }
     return static_cast<int>(s);
+}
+
+// Under Wine a socket is one of the Linux machine's, whose listener drops
+// the attempts beyond its full queue. Windows itself answers them with a
+// reset; the tests that use such a port need the Firebird test server, which
+// a Windows without Wine does not reach (skip_without_test_server).
+DroppingPort::DroppingPort() {
+    listener_ = listen_on_loopback(0, port_);
+    filler_ = connect_to_loopback(port_);
+    if (filler_ < 0) {
+        closesocket(static_cast<SOCKET>(listener_));
+        throw std::runtime_error("cannot fill the listener's queue");
+    }
+}
+
+DroppingPort::~DroppingPort() {
+    if (filler_ >= 0) closesocket(static_cast<SOCKET>(filler_));
+    if (listener_ >= 0) closesocket(static_cast<SOCKET>(listener_));
 }
 
 }  // namespace quilmora::testing_support

@@ -126,10 +126,12 @@ TEST_F(GuardianWithStandIn, AnUnansweredPingGivesARestartNoteAndANewSynchronizer
 }
 
 // The real QuilmoraAPI with its jobs off: it answers the guardian through its
-// ping timer (20 s), so the guardian waits longer than that.
+// ping timer alone. That timer (20 s) starts anew at the end of every tick
+// (every 30 s), so an answer may come a whole tick interval and the tick's
+// own time after the request: the guardian keeps its own minute's wait.
 class GuardianAndQuilmoraApi : public GuardianEndToEnd {
 protected:
-    static constexpr int kLimit = 30;
+    static constexpr int kLimit = 60;
 
     GuardianAndQuilmoraApi() {
         copy_program(QUILMORA_API_PATH, folder);
@@ -155,7 +157,7 @@ protected:
     void expect_a_ping_round() {
         const auto request = when(std::chrono::seconds(kLimit + 15), [&] { return exists("test-ping.txt"); });
         ASSERT_TRUE(request) << "no request";
-        const auto answer = when(45s, [&] { return answered(); });
+        const auto answer = when(std::chrono::seconds(kLimit), [&] { return answered(); });
         ASSERT_TRUE(answer) << "QuilmoraAPI did not answer";
         const auto look = when(std::chrono::seconds(kLimit + 15), [&] { return !exists("resp-ping.txt"); });
         ASSERT_TRUE(look) << "the guardian did not take the answer";
@@ -205,7 +207,7 @@ TEST_F(GuardianAndQuilmoraApi, AQuilmoraApiEndedFromOutsideIsStartedAgain) {
     ASSERT_TRUE(note) << "no restart of the ended QuilmoraAPI";
     expect_note_of_its_name(restart_notes(folder).front());
     EXPECT_TRUE(when(20s, [&] { return window_program_runs(); })) << "no new QuilmoraAPI after the restart";
-    EXPECT_TRUE(when(45s, [&] { return answered(); })) << "the new QuilmoraAPI did not answer";
+    EXPECT_TRUE(when(std::chrono::seconds(kLimit), [&] { return answered(); })) << "the new QuilmoraAPI did not answer";
     EXPECT_EQ(restart_notes(folder).size(), 1u);
 
     ASSERT_TRUE(end_guardian_from_outside());

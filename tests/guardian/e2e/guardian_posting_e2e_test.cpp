@@ -4,8 +4,8 @@
 // answer) and takes a couple of minutes; the others give the guardian a tick
 // of a second and a shorter wait (QUILMORA_TEST_GUARDIAN_TICK_MS,
 // QUILMORA_TEST_GUARDIAN_LIMIT_S), while QuilmoraAPI keeps its own timers.
-// The Windows build has no Firebird test databases yet (their scripts run on
-// the local server), so these runs are Linux's alone.
+// These runs stop and signal the synchronizer and click its settings form on
+// an X desktop: they are Linux's alone.
 #include <gtest/gtest.h>
 #include <signal.h>
 

@@ -58,7 +58,23 @@ TEST(ProgramFolder, AnAccentedFolderHoldsEverythingTheProgramReadsAndWrites) {
     EXPECT_EQ(beside, 0) << "something was written beside the program folder";
 }
 
-#ifdef _WIN32
+#ifndef _WIN32
+// The Windows service's options on a system without Windows services say
+// so, with the exit status of a request this system cannot do, and run
+// nothing.
+TEST(ProgramFolder, TheServiceOptionsSayTheyAreForWindowsOnly) {
+    const TempFolder tmp;
+    write_unreachable_settings(tmp.path());
+    for (const std::string option : {"--install-service", "--uninstall-service", "--service"}) {
+        const SyncRun run = run_sync(tmp.path(), {option});
+        EXPECT_EQ(run.exit_status, 2) << option;
+        EXPECT_THAT(run.errors, Contains(HasSubstr(option + ": os serviços do Windows não existem neste sistema")))
+            << option;
+        EXPECT_THAT(run.lines, testing::IsEmpty()) << option;
+    }
+    EXPECT_FALSE(fs::exists(tmp.path() / "Quilmora")) << "the scheduler ran";
+}
+#else
 // A copy of the program in a folder without the Firebird client, started in
 // the build's bin/ folder, which has one: the program starts all the same,
 // and its job says which library is missing. The client of the current

@@ -392,6 +392,10 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
 }
 
 TEST(EmbeddedEngine, APlainPathIsOpenedWithoutAServer) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the fbclient.dll built from Debian's source is the client alone, without the embedded engine "
+                    "that opens a plain path";
+#endif
     testing_support::TempFolder folder;
     const std::string path = (folder.path() / "erp.fdb").string();
     testing_support::create_erp_database(path);

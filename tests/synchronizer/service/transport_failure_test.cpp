@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/get_client.h"
@@ -68,6 +70,13 @@ TEST(TransportFailure, ServerThatNeverAnswersEndsAtTheTimeOut) {
     testing_support::TestService service;
     service.set_slow(5s);  // far beyond the client's 300 ms
     expect_transport_error(service.base_url(), "O serviço não respondeu no tempo limite", Timeouts{1s, 300ms});
+    // Both requests reached the service: it journals each once it has read
+    // it, on a thread of its own, which on a busy machine may be after the
+    // client has given up on the answer, but before that answer is due.
+    const auto due = std::chrono::steady_clock::now() + 5s;
+    while (service.journal().size() < 2 && std::chrono::steady_clock::now() < due) {
+        std::this_thread::sleep_for(20ms);
+    }
     EXPECT_EQ(service.journal().size(), 2u);
 }
 

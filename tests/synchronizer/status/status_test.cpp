@@ -249,7 +249,7 @@ TEST_F(StatusTest, TheDaysToCloseAreTheDaysTheClosingsWalkTakes) {
 
 TEST_F(StatusTest, AnErpThatCannotBeReadExitsOneWithAMessageNamingTheDatabase) {
     const std::string settings_file = (folder.path() / "configAPI.ini").string();
-    const std::string missing = "127.0.0.1:" + (folder.path() / "nao-existe.fdb").string();
+    const std::string missing = testing_support::test_server_database(folder.path() / "nao-existe.fdb");
     struct Case {
         const char* name;
         std::optional<testing_support::SettingsLines> settings;  // nothing: no settings file
