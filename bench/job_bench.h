@@ -81,8 +81,7 @@ public:
     explicit JobBench(common::DateTime now);
 
     scheduler::JobContext context() {
-        return {dtm,      job_settings, settings,   schedule,      diagnostics, base_url,
-                activity, clock,        log_folder, service_clock, progress};
+        return {dtm, job_settings, settings, schedule, base_url, activity, clock, log_folder, service_clock, progress};
     }
 
     // The products of kSeededItems, once.
@@ -122,7 +121,6 @@ public:
     activity::ActivityList activity;
     settings::Settings job_settings;
     scheduler::Schedule schedule;
-    scheduler::Diagnostics diagnostics;
     service::BaseUrlInUse base_url;
     activity::LogFolder log_folder;
     service::ServiceClock service_clock{clock};

@@ -21,13 +21,13 @@ public:
     SynchronizerJobs(sales::JobContext context, const common::SchedulerClock& schedulerClock,
                      service::GetClient& getClient, promotions::JsonTables& tables);
 
-    void PostVendas(const scheduler::PostingMode& modo) override;
-    void Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
-                                       const std::optional<std::string>& caixa) override;
-    std::optional<std::string> GetPromocoes() override { return download_.GetPromocoes(); }
-    void Trata_leitura_Json(const std::string& resposta) override { storage_.Trata_leitura_Json(resposta); }
-    void GetReenvio_Vendas() override { resend_.GetReenvio_Vendas(); }
-    void GetReenvio_Fecha() override { resend_.GetReenvio_Fecha(); }
+    scheduler::JobReport PostVendas(const scheduler::PostingMode& modo) override { return cycle_.PostVendas(modo); }
+    scheduler::JobReport Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
+                                                       const std::optional<std::string>& caixa) override;
+    std::optional<scheduler::DownloadResult> GetPromocoes() override { return download_.GetPromocoes(); }
+    void Trata_leitura_Json(const scheduler::DownloadResult& download) override;
+    scheduler::JobReport GetReenvio_Vendas() override { return resend_.GetReenvio_Vendas(); }
+    scheduler::JobReport GetReenvio_Fecha() override { return resend_.GetReenvio_Fecha(); }
 
 private:
     sales::JobContext context_;

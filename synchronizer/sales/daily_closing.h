@@ -63,8 +63,13 @@ public:
     // registers, and neither the last closing date nor the settings file
     // moves to that day: the next walk starts there again. A transport
     // failure or a database failure stops the run and is thrown to the caller
-    // (service::TransportError, erp::DatabaseError).
-    void Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias, const std::optional<std::string>& caixa);
+    // (service::TransportError, erp::DatabaseError). Returns the closings
+    // posted, accepted, refused (the service's refusal, or a document that
+    // cannot be built) and left for a later walk, and the last closing's
+    // document as the diagnostic text, also given to JobProgress::show_texts as
+    // each closing goes out.
+    scheduler::JobReport Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
+                                                       const std::optional<std::string>& caixa);
 
 private:
     enum class Resposta { Aceito, Recusado, Passageira };
@@ -100,6 +105,8 @@ private:
     Resposta posta_fechamento(service::PostSession& session, const ClosingTotals& totals);
 
     JobContext context_;
+    // What this run did.
+    scheduler::JobReport report_;
     // Whether this run has recorded that the settings file cannot be written.
     bool aviso_de_gravacao_ = false;
     // The day the clocks' disagreement was last said; nothing while they agree.

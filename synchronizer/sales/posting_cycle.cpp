@@ -13,13 +13,11 @@
 #include "synchronizer/sales/batch_share.h"
 #include "synchronizer/sales/cancellation_document.h"
 #include "synchronizer/sales/document_error.h"
+#include "synchronizer/sales/document_post.h"
 #include "synchronizer/sales/sale_document.h"
 #include "synchronizer/sales/selection.h"
 #include "synchronizer/scheduler/job_guards.h"
-#include "synchronizer/scheduler/version.h"
 #include "synchronizer/service/answer_limits.h"
-#include "synchronizer/service/base_url.h"
-#include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
 
 namespace quilmora::sales {
@@ -88,14 +86,20 @@ std::string texto_do_cancelamento(const CancellationRecord& r) {
 PostingCycle::PostingCycle(JobContext context, const common::SchedulerClock& schedulerClock, DailyClosing& closing)
     : context_(context), scheduler_clock_(schedulerClock), closing_(closing) {}
 
-void PostingCycle::PostVendas(const scheduler::PostingMode& modo) {
-    if (!context_.schedule.podePostVenda || !context_.settings.chkPostVenda) return;
+scheduler::JobReport PostingCycle::PostVendas(const scheduler::PostingMode& modo) {
+    if (!context_.schedule.podePostVenda || !context_.settings.chkPostVenda) return {};
+    // However the cycle ends, both flags are set again.
+    const scheduler::BusyFlags busy(context_.schedule);
+    return run_holding_flags(modo);
+}
+
+scheduler::JobReport PostingCycle::run_holding_flags(const scheduler::PostingMode& modo) {
+    if (!context_.settings.chkPostVenda) return {};
     const erp::Condition vendas = condicao(modo, Tabela::Vendas, context_.settings);
     const erp::Condition cancelamentos = condicao(modo, Tabela::Cancelamentos, context_.settings);
 
-    // However the cycle ends, both flags are set again and the ERP connection
-    // is closed, rolling back whatever was not committed.
-    const scheduler::BusyFlags busy(context_.schedule);
+    // However the cycle ends, the ERP connection is closed, rolling back
+    // whatever was not committed.
     const scheduler::ConnectionGuard connection(context_.dtm);
     // The front end's loop runs once as the cycle begins, as between two of
     // its documents.
@@ -119,7 +123,8 @@ void PostingCycle::PostVendas(const scheduler::PostingMode& modo) {
     posta_vendas(session, vendas_com_chave, envios);
     posta_cancelamentos(session, cancelamentos_com_chave, envios);
     if (envios.primeira_falha && !envios.respondido) throw *envios.primeira_falha;
-    fecha_se_devido();
+    fecha_se_devido(envios.report);
+    return envios.report;
 }
 
 std::vector<long long> PostingCycle::aguardando_por_caixa(const erp::Condition& vendas,
@@ -187,8 +192,13 @@ void PostingCycle::posta_linhas(const Leitura<Linha>& leitura, const erp::Condit
             progresso(leitura.progresso, ++feitos, lidos);
             ++envios.contaNro_de_Envios;
             ++envios.por_caixa[linha.key.nro_cx];
+            ++envios.report.posted;
             const Desfecho codigoSinc = posta_linha(linha);
-            if (codigoSinc == kNadaAGravar) continue;
+            if (codigoSinc == kNadaAGravar) {
+                ++envios.report.waiting;
+                continue;
+            }
+            ++(*codigoSinc == erp::SyncState::Accepted ? envios.report.accepted : envios.report.refused);
             grava(linha, *codigoSinc);
             confirma(linha.key, *codigoSinc);
         }
@@ -276,60 +286,56 @@ void PostingCycle::progresso(const char* oque, int numero, std::size_t lidos) co
     context_.progress(std::string(oque) + ": " + std::to_string(numero) + " de " + std::to_string(lidos));
 }
 
-void PostingCycle::fecha_se_devido() {
+void PostingCycle::fecha_se_devido(scheduler::JobReport& report) {
     const std::int64_t now = scheduler_clock_.now();
     if (now <= context_.schedule.uPostFecha) return;
     context_.schedule.uPostFecha = now + context_.settings_file.controls().timerFecha;
-    closing_.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    report.merge(closing_.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt));
 }
 
 PostingCycle::Desfecho PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
                                            const Textos& textos, const RowKey& row, Envios& envios) {
-    scheduler::Diagnostics& diagnostics = context_.diagnostics;
     Desfecho codigoSinc = kNadaAGravar;
-    diagnostics.mmoRequest = document.take_text();  // the body posted is the request view's text
+    const std::string body = document.take_text();  // the body posted is the request view's text
+    show_texts(envios, scheduler::ShownTexts{body, std::nullopt, std::nullopt});
     const std::string OqueFoi = rotulo(textos, row);
-    try {
-        service::PostClient client =
-            service::config_ftp_json(session, context_.settings.usuario, scheduler::senha_do_servico(context_.settings),
-                                     scheduler::kVersion, scheduler::kVersion);
-        const service::HttpAnswer answer = client.post(context_.base_url.URL_BASE + path, diagnostics.mmoRequest);
-        envios.respondido = true;
-        const Julgamento julgamento =
-            retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body, answer.cut_short);
-        if (julgamento.aceito) {
-            codigoSinc = erp::SyncState::Accepted;
-            context_.activity.addList(textos.aceito + onde(row), julgamento.errodaAPi);
-        } else {
-            if (answer.status_code == 400) codigoSinc = erp::SyncState::Refused;
-            context_.activity.addList(textos.recusado + onde(row), "erro API=" + julgamento.errodaAPi);
-        }
-    } catch (const service::HttpError& answer) {
-        envios.respondido = true;
-        retornoPost(OqueFoi, answer.status_code(), answer.status_line(), "", "");
-        if (answer.status_code() == 400) codigoSinc = erp::SyncState::Refused;
-        diagnostics.mmoResult = answer.what();
-        context_.activity.addList(textos.erro + onde(row), answer.what());
+    const DocumentAnswer answer = post_document(context_, session, path, body);
+    envios.respondido = true;
+    const Julgamento julgamento = retornoPost(OqueFoi, answer, body, envios);
+    if (answer.error_status) {
+        if (answer.status == 400) codigoSinc = erp::SyncState::Refused;
+        show_texts(envios, scheduler::ShownTexts{std::nullopt, answer.status_line, std::nullopt});
+        context_.activity.addList(textos.erro + onde(row), answer.status_line);
+    } else if (julgamento.aceito) {
+        codigoSinc = erp::SyncState::Accepted;
+        context_.activity.addList(textos.aceito + onde(row), julgamento.errodaAPi);
+    } else {
+        if (answer.status == 400) codigoSinc = erp::SyncState::Refused;
+        context_.activity.addList(textos.recusado + onde(row), "erro API=" + julgamento.errodaAPi);
     }
     return codigoSinc;
 }
 
-PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, int status,
-                                                   const std::string& statusLine, const std::string& body,
-                                                   const std::string& cut_short) {
-    scheduler::Diagnostics& diagnostics = context_.diagnostics;
+void PostingCycle::show_texts(Envios& envios, const scheduler::ShownTexts& texts) const {
+    envios.report.texts.merge(texts);
+    context_.progress.show_texts(texts);
+}
+
+PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer,
+                                                   const std::string& request, Envios& envios) {
     // The diagnostic text goes into the log file and the ping answer: of a
     // long answer it keeps the beginning only.
-    diagnostics.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine +
-                          service::answer_excerpt(body, cut_short) + kEndOfLine;
-    const auto [aceito, texto] = tabela_de_respostas(status);
-    const Julgamento julgamento{aceito, std::to_string(status) + texto};
-    context_.base_url.qualUrlColeta = service::trata_erro_url(context_.base_url.qualUrlColeta, status);
+    std::string mmoErro = std::to_string(answer.status) + kEndOfLine + answer.status_line + kEndOfLine +
+                          service::answer_excerpt(answer.body, answer.cut_short) + kEndOfLine;
+    const auto [aceito, texto] = tabela_de_respostas(answer.status);
+    const Julgamento julgamento{aceito, std::to_string(answer.status) + texto};
     if (!aceito) {
-        diagnostics.mmoErro += diagnostics.mmoRequest;
-        grava_log(OqueFoi, diagnostics.mmoErro);
+        mmoErro += request;
+        show_texts(envios, scheduler::ShownTexts{std::nullopt, std::nullopt, mmoErro});
+        grava_log(OqueFoi, mmoErro);
         return julgamento;
     }
+    show_texts(envios, scheduler::ShownTexts{std::nullopt, std::nullopt, mmoErro});
     // The daily closing starts from the day of the first accepted post rather
     // than from 2020. A settings file that cannot be written must not stop the
     // posting: it is recorded and the date moves in memory.

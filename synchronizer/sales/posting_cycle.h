@@ -17,6 +17,7 @@
 #include "synchronizer/sales/daily_closing.h"
 #include "synchronizer/sales/document.h"
 #include "synchronizer/sales/document_error.h"
+#include "synchronizer/sales/document_post.h"
 #include "synchronizer/sales/receipt_reader.h"
 #include "synchronizer/scheduler/jobs.h"
 #include "synchronizer/service/http_answer.h"
@@ -45,8 +46,14 @@ public:
     // service is out of reach: the cycle ends before the closing and the
     // failure is thrown to the caller. A database failure ends the cycle and
     // is thrown too. Rows handled before keep the state already committed, and
-    // the busy flags and the connection are back to idle either way.
-    void PostVendas(const scheduler::PostingMode& modo);
+    // the busy flags and the connection are back to idle either way. Returns
+    // what the cycle and its closing did: the rows handled, those accepted and
+    // refused, those left as they were, and the last request, result and
+    // diagnostic texts, each also given to JobProgress::show_texts as it comes.
+    scheduler::JobReport PostVendas(const scheduler::PostingMode& modo);
+    // The same cycle for a job that holds the busy flags already (a resend
+    // poll): they stay cleared until that job ends.
+    scheduler::JobReport run_holding_flags(const scheduler::PostingMode& modo);
 
     // The texts one kind of post records: its log label and its activity
     // operations for an accepted answer, an answer not accepted and an error
@@ -72,6 +79,7 @@ private:
         std::set<long long> sem_resposta;  // registers whose post found no answer
         std::optional<service::TransportError> primeira_falha;  // the first post that found none
         bool respondido = false;  // a post of the cycle was answered
+        scheduler::JobReport report;  // what the cycle did
         // Whether a document of register `caixa` is handled in this cycle.
         bool vez_de(long long caixa) const;
     };
@@ -126,7 +134,7 @@ private:
     // the `lidos` read so far (JobProgress answers the guardian and runs the
     // front end's loop there).
     void progresso(const char* oque, int numero, std::size_t lidos) const;
-    void fecha_se_devido();
+    void fecha_se_devido(scheduler::JobReport& report);
 
     // Posts one document and judges the answer: the state to write back,
     // accepted or refused as incorrect data (400), or nothing to write back;
@@ -134,9 +142,13 @@ private:
     // came.
     Desfecho posta(service::PostSession& session, const std::string& path, Document document, const Textos& textos,
                    const RowKey& row, Envios& envios);
-    // `cut_short`: why the body ends early, when it does (HttpAnswer::cut_short).
-    Julgamento retornoPost(const std::string& OqueFoi, int status, const std::string& statusLine,
-                           const std::string& body, const std::string& cut_short);
+    // Judges the answer to `request`: the diagnostic text of the answer (with
+    // the request after an answer not accepted) shown and, for an answer not
+    // accepted, written to the log file `OqueFoi`.
+    Julgamento retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer, const std::string& request,
+                           Envios& envios);
+    // Gives `texts` to show: into the cycle's report and to JobProgress.
+    void show_texts(Envios& envios, const scheduler::ShownTexts& texts) const;
     // A row whose document cannot be built is recorded with its log file; the
     // caller marks it refused.
     void registra_documento_invalido(const Textos& textos, const RowKey& row, const DocumentError& error,

@@ -29,23 +29,28 @@ public:
 
     // Sales requests: each one runs the posting cycle in the day mode for its
     // day and register (nothing is posted while the sales setting is off).
-    void GetReenvio_Vendas();
+    scheduler::JobReport GetReenvio_Vendas();
     // Closing requests: each one runs the daily closing of its day and
     // register, a job of its own whose ERP connection is closed when it ends.
-    void GetReenvio_Fecha();
+    scheduler::JobReport GetReenvio_Fecha();
 
 private:
-    using Acao = std::function<void(const common::Date& day, const std::string& codigoCaja)>;
+    using Acao = std::function<scheduler::JobReport(const common::Date& day, const std::string& codigoCaja)>;
 
     // The steps both polls share. Does nothing while podeGetPromo is off;
     // clears both busy flags while it runs and sets both again however it
-    // ends. GETs the list at `query` (the answer into mmoResult, then
-    // `operacao` / "Ok" recorded), keeps the text between the answer's first
-    // "{" and its last "}", reads it into tblJson5 and, row by row, runs
-    // `acao` with the requested day, which the date edit shows (JobProgress::dia). A row without a valid day
-    // or register is recorded and passed over. Any failure ends the poll: its text goes
-    // into mmoResult and is recorded as "Erro na operação".
-    void le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao);
+    // ends; the postings and closings it runs leave them cleared. GETs the
+    // list at `query` (the answer is the result text to show, then `operacao`
+    // / "Ok" recorded), keeps the text between the answer's first "{" and its
+    // last "}" (the result text from then on), reads it into tblJson5 and,
+    // row by row, runs `acao` with the requested day, which the date edit
+    // shows (JobProgress::dia). A row without a valid day or register is
+    // recorded and passed over. Any failure ends the poll: its text is the
+    // result text and is recorded as "Erro na operação". Returns what the
+    // runs of `acao` did, the texts to show as they were given, the last last.
+    scheduler::JobReport le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao);
+    // `text` as the result text to show: into `report` and to JobProgress.
+    void show_result(scheduler::JobReport& report, const std::string& text) const;
 
     JobContext context_;
     service::GetClient& client_;

@@ -8,7 +8,6 @@
 #include "synchronizer/activity/activity_list.h"
 #include "synchronizer/activity/log_folder.h"
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/scheduler/diagnostics.h"
 #include "synchronizer/scheduler/job_progress.h"
 #include "synchronizer/scheduler/schedule.h"
 #include "synchronizer/service/base_url.h"
@@ -25,7 +24,6 @@ struct JobContext {
     // The settings file, where the closings move the last closing date.
     settings::SettingsStore& settings_file;
     scheduler::Schedule& schedule;
-    scheduler::Diagnostics& diagnostics;
     service::BaseUrlInUse& base_url;
     activity::ActivityList& activity;
     const common::Clock& clock;

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "common/dates.h"
+#include "synchronizer/scheduler/diagnostics.h"
 
 namespace quilmora::scheduler {
 
@@ -31,19 +32,58 @@ struct PendingDays {};
 // The days a closing run closes: the pending ones, or one given day.
 using ClosingDays = std::variant<PendingDays, common::Date>;
 
+// What a job that posts did: the documents it posted, those the service
+// accepted, those it refused (written back as refused), those left waiting
+// for a later run (no answer, a passing error), and the texts to show.
+struct JobReport {
+    int posted = 0;
+    int accepted = 0;
+    int refused = 0;
+    int waiting = 0;
+    ShownTexts texts;
+
+    // Adds what a job run inside this one did; its texts are the later ones.
+    void merge(const JobReport& inner) {
+        posted += inner.posted;
+        accepted += inner.accepted;
+        refused += inner.refused;
+        waiting += inner.waiting;
+        texts.merge(inner.texts);
+    }
+};
+
+// A promotion download that was answered: the answer's text.
+struct DownloadAnswer {
+    std::string text;
+    friend bool operator==(const DownloadAnswer& a, const DownloadAnswer& b) { return a.text == b.text; }
+};
+// A promotion download that failed: the failure's text.
+struct DownloadFailure {
+    std::string text;
+    friend bool operator==(const DownloadFailure& a, const DownloadFailure& b) { return a.text == b.text; }
+};
+using DownloadResult = std::variant<DownloadAnswer, DownloadFailure>;
+
+// The text a download leaves in the result view and ult_get_promo.txt: the
+// answer, or the failure.
+inline const std::string& text_of(const DownloadResult& result) {
+    return std::visit([](const auto& r) -> const std::string& { return r.text; }, result);
+}
+
 class Jobs {
 public:
     virtual ~Jobs() = default;
-    virtual void PostVendas(const PostingMode& modo) = 0;
+    virtual JobReport PostVendas(const PostingMode& modo) = 0;
     // `caixa`, digits, limits the closing to one register.
-    virtual void Envia_fechamento_dia_anterior(const ClosingDays& dias, const std::optional<std::string>& caixa) = 0;
-    // The downloaded answer, or the failure text of a download that failed;
-    // nothing when the download did not run (another job held the flags).
-    virtual std::optional<std::string> GetPromocoes() = 0;
-    // Stores `resposta`, a download's answer.
-    virtual void Trata_leitura_Json(const std::string& resposta) = 0;
-    virtual void GetReenvio_Vendas() = 0;
-    virtual void GetReenvio_Fecha() = 0;
+    virtual JobReport Envia_fechamento_dia_anterior(const ClosingDays& dias,
+                                                    const std::optional<std::string>& caixa) = 0;
+    // The answer, or the failure of a download that failed; nothing when the
+    // download did not run (another job held the flags).
+    virtual std::optional<DownloadResult> GetPromocoes() = 0;
+    // Stores the promotions of `download`, which the download just gave.
+    virtual void Trata_leitura_Json(const DownloadResult& download) = 0;
+    virtual JobReport GetReenvio_Vendas() = 0;
+    virtual JobReport GetReenvio_Fecha() = 0;
 };
 
 // The scheduler tick timer and the ping answer timer of the main loop.

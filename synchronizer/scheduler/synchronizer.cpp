@@ -37,7 +37,7 @@ service::BaseUrlSettings urls_base(const settings::Settings& s) {
 
 Synchronizer::Synchronizer(settings::SettingsStore& settings, activity::ActivityList& activity,
                            settings::Settings& jobSettings, Schedule& schedule, service::BaseUrlInUse& baseUrl,
-                           const Diagnostics& diagnostics, const activity::LogFolder& logFolder,
+                           Diagnostics& diagnostics, const activity::LogFolder& logFolder,
                            const common::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
                            std::string programFolder, JobProgress& progress, std::function<void()> processPendingEvents)
     : settings_(settings),
@@ -55,7 +55,10 @@ Synchronizer::Synchronizer(settings::SettingsStore& settings, activity::Activity
       process_pending_events_(std::move(processPendingEvents)) {
     progress.set_hook([this](const std::string& texto) { progresso(texto); });
     progress.set_day_hook([this](const common::Date& dia) { window_.edtData = dia; });
+    progress.set_texts_hook([this](const ShownTexts& texts) { apply(diagnostics_, texts); });
 }
+
+void Synchronizer::show_report(const JobReport& report) { apply(diagnostics_, report.texts); }
 
 void Synchronizer::start(const std::string& computerName) {
     timers_.set_tick_interval(kFirstTickMilliseconds);
@@ -178,7 +181,7 @@ bool Synchronizer::timerGeralTimer() {
         if (schedule_.uPostVenda < now) {
             schedule_.uPostVenda = now + settings_.controls().timerVenda;
             activity_.addList("Abriu post-vendas", "");
-            recorded([this] { jobs_.PostVendas(PendingRows{}); });
+            recorded([this] { show_report(jobs_.PostVendas(PendingRows{})); });
         }
         if (schedule_.uGetPromo < now) {
             schedule_.uGetPromo = now + settings_.controls().timerProm;
@@ -191,16 +194,19 @@ bool Synchronizer::timerGeralTimer() {
     });
 }
 
-// The storage follows the download it stores and takes its answer; a
-// download that failed leaves it nothing.
+// The result view shows what the download gave, its answer or its failure;
+// the storage follows the download that ran and is given what it gave.
 void Synchronizer::promocoes() {
-    if (const std::optional<std::string> resposta = jobs_.GetPromocoes()) jobs_.Trata_leitura_Json(*resposta);
+    const std::optional<DownloadResult> download = jobs_.GetPromocoes();
+    if (!download) return;
+    diagnostics_.mmoResult = text_of(*download);
+    jobs_.Trata_leitura_Json(*download);
 }
 
 // The closing requests are read also when reading the sales requests failed.
 void Synchronizer::reenvios() {
-    recorded([this] { jobs_.GetReenvio_Vendas(); });
-    recorded([this] { jobs_.GetReenvio_Fecha(); });
+    recorded([this] { show_report(jobs_.GetReenvio_Vendas()); });
+    recorded([this] { show_report(jobs_.GetReenvio_Fecha()); });
 }
 
 bool Synchronizer::btnCopiaClick() {
@@ -214,14 +220,14 @@ bool Synchronizer::btnGetReenvioClick() {
 }
 
 bool Synchronizer::btnEnviaClick() {
-    return between_timer_switches([this] { jobs_.PostVendas(modo_de_envio(window_)); });
+    return between_timer_switches([this] { show_report(jobs_.PostVendas(modo_de_envio(window_))); });
 }
 
 bool Synchronizer::btnEnviaFechaClick() {
     return between_timer_switches([this] {
         const ClosingDays dias =
             window_.modoEnvio == SendMode::Data ? ClosingDays(window_.edtData) : ClosingDays(PendingDays{});
-        jobs_.Envia_fechamento_dia_anterior(dias, std::nullopt);
+        show_report(jobs_.Envia_fechamento_dia_anterior(dias, std::nullopt));
     });
 }
 

@@ -47,12 +47,14 @@ public:
     // settings file, so that a job keeps the settings it began with while the
     // settings form changes them; `schedule`, the due times and busy flags;
     // `baseUrl`, the base URL in use, which a job moves on after a server
-    // error; `diagnostics`, the jobs' texts, of which the ping answer is one.
+    // error; `diagnostics`, the texts the jobs report, of which the ping
+    // answer is one: the synchronizer writes them, as a job gives them
+    // (JobProgress::show_texts) and from what it reports when it ends.
     // `progress` is where the jobs report between two units of work; the
     // synchronizer answers there and runs `processPendingEvents`, the front
     // end's loop once.
     Synchronizer(settings::SettingsStore& settings, activity::ActivityList& activity, settings::Settings& jobSettings,
-                 Schedule& schedule, service::BaseUrlInUse& baseUrl, const Diagnostics& diagnostics,
+                 Schedule& schedule, service::BaseUrlInUse& baseUrl, Diagnostics& diagnostics,
                  const activity::LogFolder& logFolder, const common::SchedulerClock& schedulerClock,
                  TimerControl& timers, Jobs& jobs, std::string programFolder, JobProgress& progress,
                  std::function<void()> processPendingEvents);
@@ -137,6 +139,8 @@ private:
     void recorded(const std::function<void()>& job);
     void promocoes();
     void reenvios();
+    // Shows the texts of what a job reported.
+    void show_report(const JobReport& report);
     bool take_job_lock(platform::FileLock& lock);
 
     settings::SettingsStore& settings_;
@@ -144,7 +148,7 @@ private:
     settings::Settings& job_settings_;
     Schedule& schedule_;
     service::BaseUrlInUse& base_url_;
-    const Diagnostics& diagnostics_;
+    Diagnostics& diagnostics_;
     MainWindowState window_;
     std::string progresso_;
     const activity::LogFolder& log_folder_;

@@ -1,7 +1,8 @@
 #pragma once
 // A job's surroundings for a test: a fresh ERP database on the test server,
 // the local test service, a program folder with its settings file, and what
-// the scheduler shares with the jobs, set as the synchronizer sets it.
+// the scheduler shares with the jobs, set as the synchronizer sets it, and the
+// texts the jobs give to show (JobProgress::show_texts) kept as it keeps them.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,7 @@ protected:
     std::filesystem::path log_file(const std::string& name) const;
 
     scheduler::JobContext context() {
-        return {dtm,      job_settings, settings,   schedule,      diagnostics, base_url,
-                activity, clock,        log_folder, service_clock, progress};
+        return {dtm, job_settings, settings, schedule, base_url, activity, clock, log_folder, service_clock, progress};
     }
 
     FirebirdTestDb db;
@@ -50,6 +50,7 @@ protected:
     activity::ActivityList activity{clock};
     settings::Settings job_settings;
     scheduler::Schedule schedule;
+    // The texts the jobs gave to show, kept as the synchronizer keeps them.
     scheduler::Diagnostics diagnostics;
     service::BaseUrlInUse base_url;
     erp::TdtmApi dtm;

@@ -153,7 +153,7 @@ TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
     testing_support::insert_payment_text(db, 8, 4, day, "Dinheiro^10.00");  // a carrier alone makes no register
     db.execute("UPDATE QUILMORA_DELETE SET sub_tot = 999 WHERE sinc_quil = 99");
 
-    closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 3}, std::nullopt);
+    const scheduler::JobReport report = closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 3}, std::nullopt);
     const auto posts = posts_to("/cierresDiarios");
     ASSERT_EQ(posts.size(), 3u);
     std::map<std::string, std::string> by_path;
@@ -170,7 +170,10 @@ TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
               "\"cantidadCancelaciones\":1,\r\n\"fechaVentas\":\"2020-11-03\"\r\n}\r\n");
     // An accepted closing of a given day becomes the last closing date.
     EXPECT_EQ(file_last_closing(), "03/11/2020");
-    EXPECT_EQ(diagnostics.mmoErro, by_path[posts.back().path]);
+    // The diagnostic text shown is the last closing's document.
+    EXPECT_EQ(report.texts.mmoErro, by_path[posts.back().path]);
+    EXPECT_EQ(report.posted, 3);
+    EXPECT_EQ(report.accepted, 3);
 }
 
 TEST_F(DailyClosingTest, OneRegisterOfAGivenDayLimitsTheListAndBothTotals) {

@@ -157,11 +157,22 @@ TEST_F(PostingCycleTest, PendentesThreeRepostsTheRejectedOnly) {
     cancellation(4, 1, 3);
     cancellation(5, 1, 1);
     service.set_rules({testing_support::movement_answer("-4", 400)});
-    cycle.PostVendas(RefusedRows{});
+    const scheduler::JobReport report = cycle.PostVendas(RefusedRows{});
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:4", "1:-4"));
     EXPECT_EQ(receipt_state(db, 1), 2);
     EXPECT_EQ(cancellation_state(db, 4), 3);
     EXPECT_EQ(receipt_state(db, 2), 1);
+    // Two rows handled: one accepted, one refused. The texts to show are the
+    // last post's: its body, and its refusal followed by that body.
+    EXPECT_EQ(report.posted, 2);
+    EXPECT_EQ(report.accepted, 1);
+    EXPECT_EQ(report.refused, 1);
+    EXPECT_EQ(report.waiting, 0);
+    const std::string last_body = posts_to("/movimientos").back().body;
+    EXPECT_EQ(report.texts.mmoRequest, last_body);
+    EXPECT_EQ(report.texts.mmoErro, "400\r\nHTTP/1.1 400 Bad Request\r\n\r\n" + last_body);
+    EXPECT_EQ(report.texts.mmoResult, "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(diagnostics.mmoErro, report.texts.mmoErro) << "given to show as the post was judged";
 }
 
 TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndWrittenBackOnlyOnceItsSaleWasTaken) {
@@ -320,8 +331,12 @@ TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedMarkedRefusedAndThe
     insert_cancellation(db, bad);
     cancellation(4);
 
-    cycle.PostVendas(PendingRows{});
+    const scheduler::JobReport report = cycle.PostVendas(PendingRows{});
     EXPECT_THAT(movements_posted(), ElementsAre("1:2", "1:4", "1:-4"));
+    EXPECT_EQ(report.posted, 4);
+    EXPECT_EQ(report.accepted, 2);
+    EXPECT_EQ(report.refused, 2);
+    EXPECT_EQ(report.waiting, 0);
     // Marked as data the service will not take, so they hold up no later cycle.
     EXPECT_EQ(receipt_state(db, 1), 3);
     EXPECT_EQ(cancellation_state(db, 3), 3);
