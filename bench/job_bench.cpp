@@ -13,7 +13,7 @@
 #include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/rows.h"
 #include "synchronizer/sales/sale_document.h"
-#include "synchronizer/scheduler/version.h"
+#include "synchronizer/jobs/version.h"
 #include "synchronizer/service/post_client.h"
 #include "tests/support/erp_rows.h"
 
@@ -138,8 +138,8 @@ void JobBench::post_all(const std::vector<FloorPost>& posts) {
                    "AND nro_cupom = ?");
     service::PostSession session;
     for (const FloorPost& post : posts) {
-        service::config_ftp_json(session, job_settings.usuario, job_settings.senha, scheduler::kVersion,
-                                 scheduler::kVersion)
+        service::config_ftp_json(session, job_settings.usuario, job_settings.senha, jobs::kVersion,
+                                 jobs::kVersion)
             .post(base_url.URL_BASE + post.path, post.body);
         if (!post.receipt) continue;
         const testing_support::ReceiptRow& r = *post.receipt;

@@ -21,13 +21,13 @@ public:
     SynchronizerJobs(sales::JobContext context, const common::SchedulerClock& schedulerClock,
                      service::GetClient& getClient, promotions::JsonTables& tables);
 
-    scheduler::JobReport PostVendas(const scheduler::PostingMode& modo) override { return cycle_.PostVendas(modo); }
-    scheduler::JobReport Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
+    jobs::JobReport PostVendas(const jobs::PostingMode& modo) override { return cycle_.PostVendas(modo); }
+    jobs::JobReport Envia_fechamento_dia_anterior(const jobs::ClosingDays& dias,
                                                        const std::optional<std::string>& caixa) override;
-    std::optional<scheduler::DownloadResult> GetPromocoes() override { return download_.GetPromocoes(); }
-    void Trata_leitura_Json(const scheduler::DownloadResult& download) override;
-    scheduler::JobReport GetReenvio_Vendas() override { return resend_.GetReenvio_Vendas(); }
-    scheduler::JobReport GetReenvio_Fecha() override { return resend_.GetReenvio_Fecha(); }
+    std::optional<jobs::DownloadResult> GetPromocoes() override { return download_.GetPromocoes(); }
+    void Trata_leitura_Json(const jobs::DownloadResult& download) override;
+    jobs::JobReport GetReenvio_Vendas() override { return resend_.GetReenvio_Vendas(); }
+    jobs::JobReport GetReenvio_Fecha() override { return resend_.GetReenvio_Fecha(); }
 
 private:
     sales::JobContext context_;

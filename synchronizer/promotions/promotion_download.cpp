@@ -1,7 +1,7 @@
 #include "synchronizer/promotions/promotion_download.h"
 
 #include "common/files.h"
-#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/request_paths.h"
@@ -26,22 +26,22 @@ std::string as_lines(const std::string& text) {
 
 }  // namespace
 
-std::optional<scheduler::DownloadResult> PromotionDownload::GetPromocoes() {
+std::optional<jobs::DownloadResult> PromotionDownload::GetPromocoes() {
     const settings::Settings& settings = context_.settings;
     if (!context_.schedule.podeGetPromo) return std::nullopt;
-    const scheduler::BusyFlags busy(context_.schedule);
+    const jobs::BusyFlags busy(context_.schedule);
     const std::string query = service::promociones_path(settings.idEmpresa, settings.idLocal);
-    scheduler::DownloadResult resultado;
+    jobs::DownloadResult resultado;
     try {
-        client_.set_authorization(service::Autentica(settings.usuario, scheduler::senha_do_servico(settings)));
-        resultado = scheduler::DownloadAnswer{
+        client_.set_authorization(service::Autentica(settings.usuario, jobs::senha_do_servico(settings)));
+        resultado = jobs::DownloadAnswer{
             client_.get(context_.base_url.URL_BASE + query, service::kPromotionAnswerLimit).body};
         context_.activity.addList("Leitura de promoções", "Ok");
     } catch (const std::exception& e) {
-        resultado = scheduler::DownloadFailure{e.what()};
+        resultado = jobs::DownloadFailure{e.what()};
         context_.activity.addList(activity::kErroNaOperacao, e.what());
     }
-    grava_ult_get_promo(scheduler::text_of(resultado));
+    grava_ult_get_promo(jobs::text_of(resultado));
     return resultado;
 }
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "synchronizer/scheduler/job_context.h"
-#include "synchronizer/scheduler/jobs.h"
+#include "synchronizer/jobs/job_context.h"
+#include "synchronizer/jobs/job_report.h"
 #include "synchronizer/service/get_client.h"
 
 namespace quilmora::promotions {
@@ -17,7 +17,7 @@ inline constexpr const char* kUltGetPromo = "ult_get_promo.txt";
 class PromotionDownload {
 public:
     // `client` is the program's long-lived GET client.
-    PromotionDownload(scheduler::JobContext context, service::GetClient& client) : context_(context), client_(client) {}
+    PromotionDownload(jobs::JobContext context, service::GetClient& client) : context_(context), client_(client) {}
 
     // Does nothing while podeGetPromo is off, and returns nothing; clears both
     // busy flags while it runs and sets both again however it ends. Returns
@@ -26,12 +26,12 @@ public:
     // with the failure's text). Its text is then saved as UTF-8 to
     // ult_get_promo.txt; a file that cannot be written is recorded and ends
     // nothing.
-    std::optional<scheduler::DownloadResult> GetPromocoes();
+    std::optional<jobs::DownloadResult> GetPromocoes();
 
 private:
     void grava_ult_get_promo(const std::string& resposta);
 
-    scheduler::JobContext context_;
+    jobs::JobContext context_;
     service::GetClient& client_;
 };
 

@@ -11,9 +11,9 @@
 #include "common/machine.h"
 #include "common/numbers.h"
 #include "synchronizer/promotions/detalhe_item.h"
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 #include "synchronizer/promotions/promotion_text.h"
-#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/jobs/job_guards.h"
 
 namespace quilmora::promotions {
 namespace {
@@ -45,9 +45,9 @@ std::optional<std::string> falha_da_promocao(const std::exception_ptr& failure) 
         if (e.refuses_data()) return e.what();
     } catch (const common::ConversionError& e) {
         return e.what();
-    } catch (const JsonTypeError& e) {
+    } catch (const json::JsonTypeError& e) {
         return e.what();
-    } catch (const JsonDepthError& e) {
+    } catch (const json::JsonDepthError& e) {
         return e.what();
     } catch (...) {
     }
@@ -58,13 +58,13 @@ std::optional<std::string> falha_da_promocao(const std::exception_ptr& failure) 
 
 void PromotionStorage::Trata_leitura_Json(const std::string& resposta) {
     const std::string parteInTotal = total_informado(resposta);
-    JsonTable& promocoes = tables_.tblJson1;
+    json::JsonTable& promocoes = tables_.tblJson1;
     promocoes.close();
-    JsonToDataset(promocoes, texto_das_promocoes(resposta));
+    json::JsonToDataset(promocoes, texto_das_promocoes(resposta));
 
     const std::string strIdSinc = std::to_string(common::Seconds(context_.clock));
-    const scheduler::ConnectionGuard connection(context_.dtm);
-    scheduler::conecta_erp(context_);
+    const jobs::ConnectionGuard connection(context_.dtm);
+    jobs::conecta_erp(context_);
     int ctGrvaPromo = 0;
     for (promocoes.first(); !promocoes.eof(); promocoes.next()) {
         context_.progress("Gravando promoções: " + std::to_string(promocoes.current_row() + 1) + " de " +
@@ -81,7 +81,7 @@ void PromotionStorage::Trata_leitura_Json(const std::string& resposta) {
 }
 
 bool PromotionStorage::grava_promocao(const std::string& strIdSinc) {
-    const JsonTable& p = tables_.tblJson1;
+    const json::JsonTable& p = tables_.tblJson1;
     id_ = p.text("id");
     // An answer that is not an array of promotions (a failure text) yields a
     // single row without id.
@@ -108,7 +108,7 @@ bool PromotionStorage::escreve_promocao(const std::string& strIdSinc) {
     erp::TdtmApi& dtm = context_.dtm;
     dtm.savepoint(kSavepointDaPromocao);
     try {
-        const JsonTable& p = tables_.tblJson1;
+        const json::JsonTable& p = tables_.tblJson1;
         erp::PromotionRow row;
         row.id_prom = id_;
         row.tit_prom = common::utf8_left(p.text("titulo"), kTextoNoErp);
@@ -152,9 +152,9 @@ void PromotionStorage::Ler_condicao_beneficio(const std::string& OqueLerin) {
 }
 
 void PromotionStorage::grava_condicao_beneficio(const std::string& OqueLerin) {
-    JsonTable& artigos = tables_.tblJson4;
+    json::JsonTable& artigos = tables_.tblJson4;
     if (!artigos.active()) return;
-    const JsonTable& detalhe = tables_.tblJson2;
+    const json::JsonTable& detalhe = tables_.tblJson2;
     const double precio = detalhe.number("precio");
     const double cantidad = tables_.tblJson3.number("cantidad");
     // A fixed price is for the group's quantity; the ERP keeps the unit price.

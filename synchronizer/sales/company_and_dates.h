@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/jobs/job_context.h"
 
 namespace quilmora::sales {
 
-using scheduler::conecta_erp;
-using scheduler::JobContext;
+using jobs::conecta_erp;
+using jobs::JobContext;
 
 // The company code the selections use when the company-code option is on:
 // the setting's digits, an empty setting counting as 0.

@@ -23,7 +23,7 @@ std::optional<common::Date> hoje_nos_dois_relogios(const common::Date& deste_com
     return std::min(deste_computador, *do_servico);
 }
 
-scheduler::JobReport DailyClosing::Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
+jobs::JobReport DailyClosing::Envia_fechamento_dia_anterior(const jobs::ClosingDays& dias,
                                                                  const std::optional<std::string>& caixa) {
     report_ = {};
     conecta_erp(context_);
@@ -31,7 +31,7 @@ scheduler::JobReport DailyClosing::Envia_fechamento_dia_anterior(const scheduler
     // The closings of the run share their connections.
     service::PostSession session(&context_.service_clock);
     const common::Date hoje = context_.clock.now().date;
-    if (std::holds_alternative<scheduler::PendingDays>(dias)) {
+    if (std::holds_alternative<jobs::PendingDays>(dias)) {
         // Every walked day moves the last closing date in memory; the file
         // moves only with an accepted closing, so a restart retries the days
         // after the last one. The service's clock can only shorten the days
@@ -178,7 +178,7 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
         return Resposta::Recusado;
     }
     // The diagnostic text of a closing is its document.
-    const scheduler::ShownTexts texts{std::nullopt, std::nullopt, document.text()};
+    const jobs::ShownTexts texts{std::nullopt, std::nullopt, document.text()};
     report_.texts.merge(texts);
     context_.progress.show_texts(texts);
 

@@ -11,7 +11,8 @@
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/rows.h"
-#include "synchronizer/scheduler/jobs.h"
+#include "synchronizer/jobs/job_inputs.h"
+#include "synchronizer/jobs/job_report.h"
 #include "synchronizer/service/post_session.h"
 
 namespace quilmora::sales {
@@ -68,7 +69,7 @@ public:
     // cannot be built) and left for a later walk, and the last closing's
     // document as the diagnostic text, also given to JobProgress::show_texts as
     // each closing goes out.
-    scheduler::JobReport Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
+    jobs::JobReport Envia_fechamento_dia_anterior(const jobs::ClosingDays& dias,
                                                        const std::optional<std::string>& caixa);
 
 private:
@@ -106,7 +107,7 @@ private:
 
     JobContext context_;
     // What this run did.
-    scheduler::JobReport report_;
+    jobs::JobReport report_;
     // Whether this run has recorded that the settings file cannot be written.
     bool aviso_de_gravacao_ = false;
     // The day the clocks' disagreement was last said; nothing while they agree.

@@ -1,6 +1,6 @@
 #include "synchronizer/sales/document_post.h"
 
-#include "synchronizer/scheduler/version.h"
+#include "synchronizer/jobs/version.h"
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/post_client.h"
 
@@ -12,7 +12,7 @@ DocumentAnswer post_document(JobContext& context, service::PostSession& session,
     DocumentAnswer answer;
     try {
         service::PostClient client = service::config_ftp_json(
-            session, settings.usuario, scheduler::senha_do_servico(settings), scheduler::kVersion, scheduler::kVersion);
+            session, settings.usuario, jobs::senha_do_servico(settings), jobs::kVersion, jobs::kVersion);
         service::HttpAnswer http = client.post(context.base_url.URL_BASE + path, body);
         answer.status = http.status_code;
         answer.status_line = std::move(http.status_line);

@@ -16,7 +16,7 @@
 #include "synchronizer/sales/document_post.h"
 #include "synchronizer/sales/sale_document.h"
 #include "synchronizer/sales/selection.h"
-#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/request_paths.h"
 
@@ -86,21 +86,21 @@ std::string texto_do_cancelamento(const CancellationRecord& r) {
 PostingCycle::PostingCycle(JobContext context, const common::SchedulerClock& schedulerClock, DailyClosing& closing)
     : context_(context), scheduler_clock_(schedulerClock), closing_(closing) {}
 
-scheduler::JobReport PostingCycle::PostVendas(const scheduler::PostingMode& modo) {
+jobs::JobReport PostingCycle::PostVendas(const jobs::PostingMode& modo) {
     if (!context_.schedule.podePostVenda || !context_.settings.chkPostVenda) return {};
     // However the cycle ends, both flags are set again.
-    const scheduler::BusyFlags busy(context_.schedule);
+    const jobs::BusyFlags busy(context_.schedule);
     return run_holding_flags(modo);
 }
 
-scheduler::JobReport PostingCycle::run_holding_flags(const scheduler::PostingMode& modo) {
+jobs::JobReport PostingCycle::run_holding_flags(const jobs::PostingMode& modo) {
     if (!context_.settings.chkPostVenda) return {};
     const erp::Condition vendas = condicao(modo, Tabela::Vendas, context_.settings);
     const erp::Condition cancelamentos = condicao(modo, Tabela::Cancelamentos, context_.settings);
 
     // However the cycle ends, the ERP connection is closed, rolling back
     // whatever was not committed.
-    const scheduler::ConnectionGuard connection(context_.dtm);
+    const jobs::ConnectionGuard connection(context_.dtm);
     // The front end's loop runs once as the cycle begins, as between two of
     // its documents.
     common::Clear_memory_pc([this] { context_.progress(kEnviandoVendas); });
@@ -116,7 +116,7 @@ scheduler::JobReport PostingCycle::run_holding_flags(const scheduler::PostingMod
     Envios envios;
     envios.limite = kDiaInteiro;
     envios.cota = kDiaInteiro;
-    if (!std::holds_alternative<scheduler::DayRows>(modo)) {
+    if (!std::holds_alternative<jobs::DayRows>(modo)) {
         envios.limite = kMostDocuments;
         envios.cota = cota_por_caixa(aguardando_por_caixa(vendas_com_chave, cancelamentos_com_chave), kMostDocuments);
     }
@@ -286,25 +286,25 @@ void PostingCycle::progresso(const char* oque, int numero, std::size_t lidos) co
     context_.progress(std::string(oque) + ": " + std::to_string(numero) + " de " + std::to_string(lidos));
 }
 
-void PostingCycle::fecha_se_devido(scheduler::JobReport& report) {
+void PostingCycle::fecha_se_devido(jobs::JobReport& report) {
     const std::int64_t now = scheduler_clock_.now();
     if (now <= context_.schedule.uPostFecha) return;
     context_.schedule.uPostFecha = now + context_.settings_file.controls().timerFecha;
-    report.merge(closing_.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt));
+    report.merge(closing_.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt));
 }
 
 PostingCycle::Desfecho PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
                                            const Textos& textos, const RowKey& row, Envios& envios) {
     Desfecho codigoSinc = kNadaAGravar;
     const std::string body = document.take_text();  // the body posted is the request view's text
-    show_texts(envios, scheduler::ShownTexts{body, std::nullopt, std::nullopt});
+    show_texts(envios, jobs::ShownTexts{body, std::nullopt, std::nullopt});
     const std::string OqueFoi = rotulo(textos, row);
     const DocumentAnswer answer = post_document(context_, session, path, body);
     envios.respondido = true;
     const Julgamento julgamento = retornoPost(OqueFoi, answer, body, envios);
     if (answer.error_status) {
         if (answer.status == 400) codigoSinc = erp::SyncState::Refused;
-        show_texts(envios, scheduler::ShownTexts{std::nullopt, answer.status_line, std::nullopt});
+        show_texts(envios, jobs::ShownTexts{std::nullopt, answer.status_line, std::nullopt});
         context_.activity.addList(textos.erro + onde(row), answer.status_line);
     } else if (julgamento.aceito) {
         codigoSinc = erp::SyncState::Accepted;
@@ -316,7 +316,7 @@ PostingCycle::Desfecho PostingCycle::posta(service::PostSession& session, const 
     return codigoSinc;
 }
 
-void PostingCycle::show_texts(Envios& envios, const scheduler::ShownTexts& texts) const {
+void PostingCycle::show_texts(Envios& envios, const jobs::ShownTexts& texts) const {
     envios.report.texts.merge(texts);
     context_.progress.show_texts(texts);
 }
@@ -331,11 +331,11 @@ PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, c
     const Julgamento julgamento{aceito, std::to_string(answer.status) + texto};
     if (!aceito) {
         mmoErro += request;
-        show_texts(envios, scheduler::ShownTexts{std::nullopt, std::nullopt, mmoErro});
+        show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, mmoErro});
         grava_log(OqueFoi, mmoErro);
         return julgamento;
     }
-    show_texts(envios, scheduler::ShownTexts{std::nullopt, std::nullopt, mmoErro});
+    show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, mmoErro});
     // The daily closing starts from the day of the first accepted post rather
     // than from 2020. A settings file that cannot be written must not stop the
     // posting: it is recorded and the date moves in memory.

@@ -19,7 +19,8 @@
 #include "synchronizer/sales/document_error.h"
 #include "synchronizer/sales/document_post.h"
 #include "synchronizer/sales/receipt_reader.h"
-#include "synchronizer/scheduler/jobs.h"
+#include "synchronizer/jobs/job_inputs.h"
+#include "synchronizer/jobs/job_report.h"
 #include "synchronizer/service/http_answer.h"
 #include "synchronizer/service/post_session.h"
 
@@ -50,10 +51,10 @@ public:
     // what the cycle and its closing did: the rows handled, those accepted and
     // refused, those left as they were, and the last request, result and
     // diagnostic texts, each also given to JobProgress::show_texts as it comes.
-    scheduler::JobReport PostVendas(const scheduler::PostingMode& modo);
+    jobs::JobReport PostVendas(const jobs::PostingMode& modo);
     // The same cycle for a job that holds the busy flags already (a resend
     // poll): they stay cleared until that job ends.
-    scheduler::JobReport run_holding_flags(const scheduler::PostingMode& modo);
+    jobs::JobReport run_holding_flags(const jobs::PostingMode& modo);
 
     // The texts one kind of post records: its log label and its activity
     // operations for an accepted answer, an answer not accepted and an error
@@ -79,7 +80,7 @@ private:
         std::set<long long> sem_resposta;  // registers whose post found no answer
         std::optional<service::TransportError> primeira_falha;  // the first post that found none
         bool respondido = false;  // a post of the cycle was answered
-        scheduler::JobReport report;  // what the cycle did
+        jobs::JobReport report;  // what the cycle did
         // Whether a document of register `caixa` is handled in this cycle.
         bool vez_de(long long caixa) const;
     };
@@ -134,7 +135,7 @@ private:
     // the `lidos` read so far (JobProgress answers the guardian and runs the
     // front end's loop there).
     void progresso(const char* oque, int numero, std::size_t lidos) const;
-    void fecha_se_devido(scheduler::JobReport& report);
+    void fecha_se_devido(jobs::JobReport& report);
 
     // Posts one document and judges the answer: the state to write back,
     // accepted or refused as incorrect data (400), or nothing to write back;
@@ -148,7 +149,7 @@ private:
     Julgamento retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer, const std::string& request,
                            Envios& envios);
     // Gives `texts` to show: into the cycle's report and to JobProgress.
-    void show_texts(Envios& envios, const scheduler::ShownTexts& texts) const;
+    void show_texts(Envios& envios, const jobs::ShownTexts& texts) const;
     // A row whose document cannot be built is recorded with its log file; the
     // caller marks it refused.
     void registra_documento_invalido(const Textos& textos, const RowKey& row, const DocumentError& error,

@@ -25,15 +25,15 @@ erp::Condition& sem_portadores(erp::Condition& c, Tabela tabela) {
 
 const char* coluna_de_estado(Tabela tabela) { return tabela == Tabela::Vendas ? "c.sinc_quilmora" : "c.sinc_quil"; }
 
-erp::Condition condicao(const scheduler::PostingMode& modo, Tabela tabela, const settings::Settings& settings) {
+erp::Condition condicao(const jobs::PostingMode& modo, Tabela tabela, const settings::Settings& settings) {
     const char* estado = coluna_de_estado(tabela);
     erp::Condition c;
-    if (std::holds_alternative<scheduler::PendingRows>(modo)) {
+    if (std::holds_alternative<jobs::PendingRows>(modo)) {
         c.equal(estado, erp::state_text(erp::SyncState::Pending));
-    } else if (std::holds_alternative<scheduler::RefusedRows>(modo)) {
+    } else if (std::holds_alternative<jobs::RefusedRows>(modo)) {
         c.equal(estado, erp::state_text(erp::SyncState::Refused));
     } else {
-        const scheduler::DayRows& dia = std::get<scheduler::DayRows>(modo);
+        const jobs::DayRows& dia = std::get<jobs::DayRows>(modo);
         sem_portadores(c, tabela).equal("c.data_cupom", erp::sql_date(dia.dia));
         // The register filter applies to the sales only: with a register
         // given, the cancellations of every register of the day are posted.

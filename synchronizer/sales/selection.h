@@ -9,7 +9,7 @@
 
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/scheduler/jobs.h"
+#include "synchronizer/jobs/job_inputs.h"
 #include "synchronizer/settings/settings.h"
 
 namespace quilmora::sales {
@@ -24,7 +24,7 @@ const char* coluna_de_estado(Tabela tabela);
 // the rows without key are left out (com_chave): those pending or refused,
 // or every row of the day; the day's register limits the sales to it, never
 // the cancellations.
-erp::Condition condicao(const scheduler::PostingMode& modo, Tabela tabela, const settings::Settings& settings);
+erp::Condition condicao(const jobs::PostingMode& modo, Tabela tabela, const settings::Settings& settings);
 
 // Every row of `tabela` some mode of the cycle may take, on any day and in
 // any state: the company's, when the company-code option is on, and of the

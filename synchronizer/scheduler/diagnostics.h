@@ -4,8 +4,9 @@
 // what the jobs report; the test pages show them, and mmoErro is the answer
 // to the guardian's ping.
 
-#include <optional>
 #include <string>
+
+#include "synchronizer/jobs/job_report.h"
 
 namespace quilmora::scheduler {
 
@@ -15,23 +16,8 @@ struct Diagnostics {
     std::string mmoErro;
 };
 
-// What a job gives to show: each text it sets replaces the one shown, each it
-// leaves unset keeps the one before.
-struct ShownTexts {
-    std::optional<std::string> mmoRequest;
-    std::optional<std::string> mmoResult;
-    std::optional<std::string> mmoErro;
-
-    // `later` over these: the texts it sets replace these.
-    void merge(const ShownTexts& later) {
-        if (later.mmoRequest) mmoRequest = later.mmoRequest;
-        if (later.mmoResult) mmoResult = later.mmoResult;
-        if (later.mmoErro) mmoErro = later.mmoErro;
-    }
-};
-
 // Puts the texts `shown` sets into `diagnostics`.
-inline void apply(Diagnostics& diagnostics, const ShownTexts& shown) {
+inline void apply(Diagnostics& diagnostics, const jobs::ShownTexts& shown) {
     if (shown.mmoRequest) diagnostics.mmoRequest = *shown.mmoRequest;
     if (shown.mmoResult) diagnostics.mmoResult = *shown.mmoResult;
     if (shown.mmoErro) diagnostics.mmoErro = *shown.mmoErro;

@@ -8,23 +8,23 @@
 #include "common/files.h"
 #include "common/ping_files.h"
 #include "common/platform/platform.h"
-#include "synchronizer/scheduler/version.h"
+#include "synchronizer/jobs/version.h"
 
 namespace quilmora::scheduler {
 namespace {
 
-const std::string kCaption = std::string("API de comunicação - Quilmora - Versão ") + kVersion;
+const std::string kCaption = std::string("API de comunicação - Quilmora - Versão ") + jobs::kVersion;
 constexpr const char* kChaveDasSenhas = "Chave das senhas";
 
 // The posting the radio buttons choose; the day mode posts the day of the
 // date edit, of every register.
-PostingMode modo_de_envio(const MainWindowState& window) {
+jobs::PostingMode modo_de_envio(const MainWindowState& window) {
     switch (window.modoEnvio) {
-    case SendMode::Pendente1: return PendingRows{};
-    case SendMode::Pendente3: return RefusedRows{};
+    case SendMode::Pendente1: return jobs::PendingRows{};
+    case SendMode::Pendente3: return jobs::RefusedRows{};
     case SendMode::Data: break;
     }
-    return DayRows{window.edtData, std::nullopt};
+    return jobs::DayRows{window.edtData, std::nullopt};
 }
 
 }  // namespace
@@ -36,10 +36,10 @@ service::BaseUrlSettings urls_base(const settings::Settings& s) {
 }
 
 Synchronizer::Synchronizer(settings::SettingsStore& settings, activity::ActivityList& activity,
-                           settings::Settings& jobSettings, Schedule& schedule, service::BaseUrlInUse& baseUrl,
+                           settings::Settings& jobSettings, jobs::Schedule& schedule, service::BaseUrlInUse& baseUrl,
                            Diagnostics& diagnostics, const activity::LogFolder& logFolder,
                            const common::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
-                           std::string programFolder, JobProgress& progress, std::function<void()> processPendingEvents)
+                           std::string programFolder, jobs::JobProgress& progress, std::function<void()> processPendingEvents)
     : settings_(settings),
       activity_(activity),
       job_settings_(jobSettings),
@@ -55,10 +55,10 @@ Synchronizer::Synchronizer(settings::SettingsStore& settings, activity::Activity
       process_pending_events_(std::move(processPendingEvents)) {
     progress.set_hook([this](const std::string& texto) { progresso(texto); });
     progress.set_day_hook([this](const common::Date& dia) { window_.edtData = dia; });
-    progress.set_texts_hook([this](const ShownTexts& texts) { apply(diagnostics_, texts); });
+    progress.set_texts_hook([this](const jobs::ShownTexts& texts) { apply(diagnostics_, texts); });
 }
 
-void Synchronizer::show_report(const JobReport& report) { apply(diagnostics_, report.texts); }
+void Synchronizer::show_report(const jobs::JobReport& report) { apply(diagnostics_, report.texts); }
 
 void Synchronizer::start(const std::string& computerName) {
     timers_.set_tick_interval(kFirstTickMilliseconds);
@@ -181,7 +181,7 @@ bool Synchronizer::timerGeralTimer() {
         if (schedule_.uPostVenda < now) {
             schedule_.uPostVenda = now + settings_.controls().timerVenda;
             activity_.addList("Abriu post-vendas", "");
-            recorded([this] { show_report(jobs_.PostVendas(PendingRows{})); });
+            recorded([this] { show_report(jobs_.PostVendas(jobs::PendingRows{})); });
         }
         if (schedule_.uGetPromo < now) {
             schedule_.uGetPromo = now + settings_.controls().timerProm;
@@ -197,9 +197,9 @@ bool Synchronizer::timerGeralTimer() {
 // The result view shows what the download gave, its answer or its failure;
 // the storage follows the download that ran and is given what it gave.
 void Synchronizer::promocoes() {
-    const std::optional<DownloadResult> download = jobs_.GetPromocoes();
+    const std::optional<jobs::DownloadResult> download = jobs_.GetPromocoes();
     if (!download) return;
-    diagnostics_.mmoResult = text_of(*download);
+    diagnostics_.mmoResult = jobs::text_of(*download);
     jobs_.Trata_leitura_Json(*download);
 }
 
@@ -225,8 +225,8 @@ bool Synchronizer::btnEnviaClick() {
 
 bool Synchronizer::btnEnviaFechaClick() {
     return between_timer_switches([this] {
-        const ClosingDays dias =
-            window_.modoEnvio == SendMode::Data ? ClosingDays(window_.edtData) : ClosingDays(PendingDays{});
+        const jobs::ClosingDays dias =
+            window_.modoEnvio == SendMode::Data ? jobs::ClosingDays(window_.edtData) : jobs::ClosingDays(jobs::PendingDays{});
         show_report(jobs_.Envia_fechamento_dia_anterior(dias, std::nullopt));
     });
 }

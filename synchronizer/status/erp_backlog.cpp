@@ -48,7 +48,7 @@ void conta_por_caixa(erp::Connection& connection, Tabela tabela, const settings:
 
 // The first row a cycle of the pending rows would find waiting, oldest first.
 std::optional<Aguardando> mais_antigo(erp::Connection& connection, Tabela tabela, const settings::Settings& settings) {
-    const erp::Condition pendentes = sales::com_chave(sales::condicao(scheduler::PendingRows{}, tabela, settings));
+    const erp::Condition pendentes = sales::com_chave(sales::condicao(jobs::PendingRows{}, tabela, settings));
     const std::optional<erp::WaitingRow> linha = tabela == Tabela::Vendas
                                                      ? erp::oldest_receipt(connection, pendentes)
                                                      : erp::oldest_cancellation(connection, pendentes);

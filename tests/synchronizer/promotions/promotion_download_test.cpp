@@ -30,8 +30,8 @@ TEST_F(PromotionDownloadTest, WhileTheFlagIsOffNothingIsSentOrKept) {
 TEST_F(PromotionDownloadTest, EachDownloadAsksForTheStoresPromotionsWithTheCurrentUser) {
     // A body with a line break, kept as the lines of a text area are saved.
     service.set_promotion_answer("{\"cantidad\":0,\n\"promociones\":[]}");
-    EXPECT_EQ(download.GetPromocoes(), std::optional<scheduler::DownloadResult>(
-                                           scheduler::DownloadAnswer{"{\"cantidad\":0,\n\"promociones\":[]}"}));
+    EXPECT_EQ(download.GetPromocoes(), std::optional<jobs::DownloadResult>(
+                                           jobs::DownloadAnswer{"{\"cantidad\":0,\n\"promociones\":[]}"}));
     job_settings.usuario = "gerente";
     download.GetPromocoes();
 

@@ -37,7 +37,7 @@ std::string PromotionJobTest::run() {
     try {
         // What the program's jobs give the storage: the text of the answer,
         // or of the failure.
-        storage.Trata_leitura_Json(scheduler::text_of(*downloaded));
+        storage.Trata_leitura_Json(jobs::text_of(*downloaded));
     } catch (const std::exception& e) {
         return e.what();
     }

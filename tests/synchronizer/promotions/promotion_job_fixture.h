@@ -10,7 +10,7 @@
 
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/promotions/promotion_download.h"
-#include "synchronizer/scheduler/jobs.h"
+#include "synchronizer/jobs/job_report.h"
 #include "synchronizer/promotions/promotion_storage.h"
 #include "synchronizer/service/get_client.h"
 #include "tests/support/job_fixture.h"
@@ -58,7 +58,7 @@ protected:
     // them; the storage's failure text, empty when it ran to its end.
     std::string run();
     // What the last download of run() gave.
-    std::optional<scheduler::DownloadResult> downloaded;
+    std::optional<jobs::DownloadResult> downloaded;
     void serve(const std::vector<Json>& promocoes) { service.set_promotion_answer(resposta(promocoes)); }
 
     std::optional<StoredPromotion> promotion(int id);

@@ -15,9 +15,9 @@
 namespace quilmora::sales {
 namespace {
 
-using scheduler::DayRows;
-using scheduler::PendingRows;
-using scheduler::RefusedRows;
+using jobs::DayRows;
+using jobs::PendingRows;
+using jobs::RefusedRows;
 using testing::ElementsAre;
 using testing_support::AnswerRule;
 
@@ -157,7 +157,7 @@ TEST_F(PostingCycleTest, PendentesThreeRepostsTheRejectedOnly) {
     cancellation(4, 1, 3);
     cancellation(5, 1, 1);
     service.set_rules({testing_support::movement_answer("-4", 400)});
-    const scheduler::JobReport report = cycle.PostVendas(RefusedRows{});
+    const jobs::JobReport report = cycle.PostVendas(RefusedRows{});
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:4", "1:-4"));
     EXPECT_EQ(receipt_state(db, 1), 2);
     EXPECT_EQ(cancellation_state(db, 4), 3);
@@ -331,7 +331,7 @@ TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedMarkedRefusedAndThe
     insert_cancellation(db, bad);
     cancellation(4);
 
-    const scheduler::JobReport report = cycle.PostVendas(PendingRows{});
+    const jobs::JobReport report = cycle.PostVendas(PendingRows{});
     EXPECT_THAT(movements_posted(), ElementsAre("1:2", "1:4", "1:-4"));
     EXPECT_EQ(report.posted, 4);
     EXPECT_EQ(report.accepted, 2);

@@ -100,7 +100,7 @@ TEST_F(ResendRequestsTest, SalesRequestsRepostTheirDayAndRegisterInTheAnswersOrd
         flags_while_honoured.push_back(schedule.podeGetPromo || schedule.podePostVenda);
     });
 
-    const scheduler::JobReport report = resend.GetReenvio_Vendas();
+    const jobs::JobReport report = resend.GetReenvio_Vendas();
     // Register 2's sale of the 3rd and the cancellations of every register
     // that day, then register 1's sale of the 4th.
     EXPECT_THAT(movements_posted(), ElementsAre("2:2", "1:6", "1:-6", "1:3"));

@@ -17,6 +17,17 @@
 namespace quilmora::scheduler {
 namespace {
 
+using jobs::ClosingDays;
+using jobs::DayRows;
+using jobs::DownloadAnswer;
+using jobs::DownloadFailure;
+using jobs::DownloadResult;
+using jobs::JobProgress;
+using jobs::JobReport;
+using jobs::PendingRows;
+using jobs::PostingMode;
+using jobs::RefusedRows;
+using jobs::Schedule;
 using testing_support::at;
 using testing_support::ManualClock;
 using testing_support::TempFolder;
@@ -60,7 +71,7 @@ public:
     // "Trata_leitura_Json(answer)", or "Trata_leitura_Json(failure: text)".
     void Trata_leitura_Json(const DownloadResult& download) override {
         record(std::string("Trata_leitura_Json(") + (std::holds_alternative<DownloadFailure>(download) ? "failure: " : "") +
-               text_of(download) + ")");
+               jobs::text_of(download) + ")");
     }
     JobReport GetReenvio_Vendas() override {
         record("GetReenvio_Vendas");

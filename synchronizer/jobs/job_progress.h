@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "common/dates.h"
-#include "synchronizer/scheduler/diagnostics.h"
+#include "synchronizer/jobs/job_report.h"
 
-namespace quilmora::scheduler {
+namespace quilmora::jobs {
 
 class JobProgress {
 public:
@@ -50,4 +50,4 @@ private:
     TextsHook texts_hook_;
 };
 
-}  // namespace quilmora::scheduler
+}  // namespace quilmora::jobs
