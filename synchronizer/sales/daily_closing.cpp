@@ -45,10 +45,10 @@ jobs::JobReport DailyClosing::Envia_fechamento_dia_anterior(const jobs::ClosingD
         const std::map<common::Date, std::vector<ClosingTotals>> por_dia = totais(pendentes, caixa);
         for (common::Date day = pendentes.primeiro; day <= pendentes.ultimo; day = day.add_days(1)) {
             const auto do_dia = por_dia.find(day);
-            const Desfecho desfecho =
-                do_dia == por_dia.end() ? Desfecho{} : executaFechamento(session, do_dia->second, false);
-            if (desfecho.falha_passageira) return report_;
-            if (desfecho.algum_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
+            const DayOutcome outcome =
+                do_dia == por_dia.end() ? DayOutcome{} : executaFechamento(session, do_dia->second, false);
+            if (outcome.passing_failure) return report_;
+            if (outcome.any_accepted) salva_ult_fecha(context_, day, aviso_de_gravacao_);
             ultimo = day;
         }
         return report_;
@@ -144,23 +144,23 @@ std::map<common::Date, std::vector<ClosingTotals>> DailyClosing::totais(const Di
     return por_dia;
 }
 
-DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& session,
+DailyClosing::DayOutcome DailyClosing::executaFechamento(service::PostSession& session,
                                                        const std::vector<ClosingTotals>& do_dia,
                                                        bool salva_cada_aceito) {
-    Desfecho desfecho;
+    DayOutcome outcome;
     for (const ClosingTotals& totals : do_dia) {
         context_.progress("Enviando fechamento: " + common::short_date(totals.day) +
                           " / Cx: " + std::to_string(totals.nro_cx));
         switch (posta_fechamento(session, totals)) {
         case Resposta::Aceito:
-            desfecho.algum_aceito = true;
+            outcome.any_accepted = true;
             if (salva_cada_aceito) salva_ult_fecha(context_, totals.day, aviso_de_gravacao_);
             break;
-        case Resposta::Passageira: desfecho.falha_passageira = true; break;
+        case Resposta::Passageira: outcome.passing_failure = true; break;
         case Resposta::Recusado: break;
         }
     }
-    return desfecho;
+    return outcome;
 }
 
 DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& session, const ClosingTotals& totals) {

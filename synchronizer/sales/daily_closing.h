@@ -75,9 +75,9 @@ public:
 private:
     enum class Resposta { Aceito, Recusado, Passageira };
     // How the closings of one day went.
-    struct Desfecho {
-        bool algum_aceito = false;
-        bool falha_passageira = false;
+    struct DayOutcome {
+        bool any_accepted = false;
+        bool passing_failure = false;
     };
 
     // The last day over by both clocks, learning the service's time first
@@ -100,7 +100,7 @@ private:
     // Closes one day: the closing of each register of `do_dia` posted in
     // turn; `salva_cada_aceito` moves the last closing date at every
     // accepted closing, as a closing of one given day does.
-    Desfecho executaFechamento(service::PostSession& session, const std::vector<ClosingTotals>& do_dia,
+    DayOutcome executaFechamento(service::PostSession& session, const std::vector<ClosingTotals>& do_dia,
                                bool salva_cada_aceito);
     // Posts one register's closing and records the outcome.
     Resposta posta_fechamento(service::PostSession& session, const ClosingTotals& totals);

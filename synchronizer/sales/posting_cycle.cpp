@@ -138,7 +138,7 @@ std::vector<long long> PostingCycle::aguardando_por_caixa(const erp::Condition& 
 }
 
 bool PostingCycle::Envios::vez_de(long long caixa) const {
-    if (contaNro_de_Envios >= limite || sem_resposta.count(caixa) != 0) return false;
+    if (handled >= limite || sem_resposta.count(caixa) != 0) return false;
     const auto feitos = por_caixa.find(caixa);
     return feitos == por_caixa.end() || feitos->second < cota;
 }
@@ -153,7 +153,7 @@ void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const
                                   " sem número, caixa ou data; não são enviados");
 }
 
-std::string PostingCycle::movimientos_path(long long caixa) const {
+std::string PostingCycle::movements_path(long long caixa) const {
     const settings::Settings& settings = context_.settings;
     return service::movimientos_path(settings.idEmpresa, settings.idLocal, std::to_string(caixa));
 }
@@ -175,11 +175,11 @@ void PostingCycle::confirma(const RowKey& row, erp::SyncState codigoSinc) {
 
 template <typename Linha>
 void PostingCycle::posta_linhas(const Leitura<Linha>& leitura, const erp::Condition& condicao, Envios& envios,
-                                const std::function<Desfecho(Linha&)>& posta_linha,
+                                const std::function<WriteBack(Linha&)>& posta_linha,
                                 const std::function<void(const Linha&, erp::SyncState)>& grava) {
     const bool codEmp = context_.settings.chkCodEmpArdeva;
-    if (envios.contaNro_de_Envios >= envios.limite) return;
-    leitura.abre(context_.dtm, condicao, envios.cota, envios.limite - envios.contaNro_de_Envios);
+    if (envios.handled >= envios.limite) return;
+    leitura.abre(context_.dtm, condicao, envios.cota, envios.limite - envios.handled);
     std::size_t lidos = 0;
     int feitos = 0;
     for (std::vector<Linha> lote = leitura.le(context_.dtm, codEmp, kMostDocuments); !lote.empty();
@@ -190,10 +190,10 @@ void PostingCycle::posta_linhas(const Leitura<Linha>& leitura, const erp::Condit
             // then its cancellations) or found no answer waits for the next.
             if (!envios.vez_de(linha.key.nro_cx)) continue;
             progresso(leitura.progresso, ++feitos, lidos);
-            ++envios.contaNro_de_Envios;
+            ++envios.handled;
             ++envios.por_caixa[linha.key.nro_cx];
             ++envios.report.posted;
-            const Desfecho codigoSinc = posta_linha(linha);
+            const WriteBack codigoSinc = posta_linha(linha);
             if (codigoSinc == kNadaAGravar) {
                 ++envios.report.waiting;
                 continue;
@@ -205,14 +205,14 @@ void PostingCycle::posta_linhas(const Leitura<Linha>& leitura, const erp::Condit
     }
 }
 
-PostingCycle::Desfecho PostingCycle::julga_linha(const Textos& textos, const RowKey& row, bool aceito,
+PostingCycle::WriteBack PostingCycle::julga_linha(const Textos& textos, const RowKey& row, bool aceito,
                                                  const std::function<std::string()>& texto_da_linha, Envios& envios,
-                                                 const std::function<Desfecho()>& envia) {
+                                                 const std::function<WriteBack()>& envia) {
     try {
         return envia();
     } catch (const DocumentError& error) {
         registra_documento_invalido(textos, row, error, texto_da_linha());
-        return aceito ? kNadaAGravar : Desfecho(erp::SyncState::Refused);
+        return aceito ? kNadaAGravar : WriteBack(erp::SyncState::Refused);
     } catch (const service::TransportError& falha) {
         sem_resposta(envios, textos, row, falha);
         return kNadaAGravar;
@@ -227,7 +227,7 @@ void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condit
             return julga_linha(
                 kVenda, venda.key, venda.aceito, [&] { return texto_da_venda(venda.receipt, venda.items); }, envios,
                 [&] {
-                    return posta(session, movimientos_path(venda.key.nro_cx),
+                    return posta(session, movements_path(venda.key.nro_cx),
                                  gera_json_venda(venda.receipt, venda.items), kVenda, venda.key, envios);
                 });
         },
@@ -242,9 +242,9 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
     posta_linhas<PendingCancellation>(
         cancelamentos, condicao, envios,
         [&](PendingCancellation& c) {
-            const std::string path = movimientos_path(c.key.nro_cx);
+            const std::string path = movements_path(c.key.nro_cx);
             le_copia(context_.dtm, c);
-            const Desfecho codigoSinc = julga_linha(
+            const WriteBack codigoSinc = julga_linha(
                 kCancelamento1, c.key, c.aceito, [&] { return texto_do_cancelamento(c.record); }, envios,
                 [&] {
                     // The sale is posted first, then its cancellation; the
@@ -257,9 +257,9 @@ void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp:
                     // number and flag, so the second builds whenever the first
                     // did; each is built when its post comes, so a large copy
                     // is held as one document at a time.
-                    const Desfecho venda_aceita =
+                    const WriteBack venda_aceita =
                         posta(session, path, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key, envios);
-                    const Desfecho cancelamento =
+                    const WriteBack cancelamento =
                         posta(session, path, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key, envios);
                     return venda_aceita == kNadaAGravar ? kNadaAGravar : cancelamento;
                 });
@@ -293,25 +293,25 @@ void PostingCycle::fecha_se_devido(jobs::JobReport& report) {
     report.merge(closing_.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt));
 }
 
-PostingCycle::Desfecho PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
+PostingCycle::WriteBack PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
                                            const Textos& textos, const RowKey& row, Envios& envios) {
-    Desfecho codigoSinc = kNadaAGravar;
+    WriteBack codigoSinc = kNadaAGravar;
     const std::string body = document.take_text();  // the body posted is the request view's text
     show_texts(envios, jobs::ShownTexts{body, std::nullopt, std::nullopt});
     const std::string OqueFoi = rotulo(textos, row);
     const DocumentAnswer answer = post_document(context_, session, path, body);
     envios.respondido = true;
-    const Julgamento julgamento = retornoPost(OqueFoi, answer, body, envios);
+    const Verdict verdict = retornoPost(OqueFoi, answer, body, envios);
     if (answer.error_status) {
         if (answer.status == 400) codigoSinc = erp::SyncState::Refused;
         show_texts(envios, jobs::ShownTexts{std::nullopt, answer.status_line, std::nullopt});
         context_.activity.addList(textos.erro + onde(row), answer.status_line);
-    } else if (julgamento.aceito) {
+    } else if (verdict.accepted) {
         codigoSinc = erp::SyncState::Accepted;
-        context_.activity.addList(textos.aceito + onde(row), julgamento.errodaAPi);
+        context_.activity.addList(textos.aceito + onde(row), verdict.outcome);
     } else {
         if (answer.status == 400) codigoSinc = erp::SyncState::Refused;
-        context_.activity.addList(textos.recusado + onde(row), "erro API=" + julgamento.errodaAPi);
+        context_.activity.addList(textos.recusado + onde(row), "erro API=" + verdict.outcome);
     }
     return codigoSinc;
 }
@@ -321,19 +321,19 @@ void PostingCycle::show_texts(Envios& envios, const jobs::ShownTexts& texts) con
     context_.progress.show_texts(texts);
 }
 
-PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer,
+PostingCycle::Verdict PostingCycle::retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer,
                                                    const std::string& request, Envios& envios) {
     // The diagnostic text goes into the log file and the ping answer: of a
     // long answer it keeps the beginning only.
     std::string mmoErro = std::to_string(answer.status) + kEndOfLine + answer.status_line + kEndOfLine +
                           service::answer_excerpt(answer.body, answer.cut_short) + kEndOfLine;
     const auto [aceito, texto] = tabela_de_respostas(answer.status);
-    const Julgamento julgamento{aceito, std::to_string(answer.status) + texto};
+    const Verdict verdict{aceito, std::to_string(answer.status) + texto};
     if (!aceito) {
         mmoErro += request;
         show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, mmoErro});
         grava_log(OqueFoi, mmoErro);
-        return julgamento;
+        return verdict;
     }
     show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, mmoErro});
     // The daily closing starts from the day of the first accepted post rather
@@ -343,7 +343,7 @@ PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, c
         bool avisado = false;
         salva_ult_fecha(context_, context_.clock.now().date, avisado);
     }
-    return julgamento;
+    return verdict;
 }
 
 void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKey& row, const DocumentError& error,

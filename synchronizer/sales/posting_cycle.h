@@ -67,15 +67,15 @@ public:
     };
 
 private:
-    struct Julgamento {
-        bool aceito = false;
-        std::string errodaAPi;
+    struct Verdict {
+        bool accepted = false;
+        std::string outcome;  // the status and its text, as "200: Ok"
     };
     // How the cycle's posts went, register by register.
     struct Envios {
         int limite = 0;     // documents the cycle handles at most
         long long cota = 0;  // documents one register handles at most
-        int contaNro_de_Envios = 0;  // documents handled, sales and cancellations together
+        int handled = 0;  // documents handled, sales and cancellations together
         std::map<long long, long long> por_caixa;  // documents handled per register
         std::set<long long> sem_resposta;  // registers whose post found no answer
         std::optional<service::TransportError> primeira_falha;  // the first post that found none
@@ -90,10 +90,10 @@ private:
     // One activity entry with the rows the conditions select that lack them.
     void registra_linhas_sem_chave(const erp::Condition& vendas, const erp::Condition& cancelamentos);
     // The path of a register's movements.
-    std::string movimientos_path(long long caixa) const;
+    std::string movements_path(long long caixa) const;
     // The outcome of a row's post as written back: a state, or nothing to
     // write back (std::nullopt), which leaves the row as it was.
-    using Desfecho = std::optional<erp::SyncState>;
+    using WriteBack = std::optional<erp::SyncState>;
 
     // How one kind of row is read: the progress text, and the cursor's
     // opening and batches (receipt_reader.h).
@@ -110,7 +110,7 @@ private:
     // other outcome leaves the row as it was.
     template <typename Linha>
     void posta_linhas(const Leitura<Linha>& leitura, const erp::Condition& condicao, Envios& envios,
-                      const std::function<Desfecho(Linha&)>& posta_linha,
+                      const std::function<WriteBack(Linha&)>& posta_linha,
                       const std::function<void(const Linha&, erp::SyncState)>& grava);
     // The sales, and the cancellations (each posted as its sale and then its
     // cancellation), through posta_linhas.
@@ -120,9 +120,9 @@ private:
     // cannot be built is recorded (with `texto_da_linha`) and its row refused,
     // unless the service accepted it before (`aceito`), when it keeps its
     // state; a post that found no answer leaves the row as it was.
-    Desfecho julga_linha(const Textos& textos, const RowKey& row, bool aceito,
+    WriteBack julga_linha(const Textos& textos, const RowKey& row, bool aceito,
                          const std::function<std::string()>& texto_da_linha, Envios& envios,
-                         const std::function<Desfecho()>& envia);
+                         const std::function<WriteBack()>& envia);
     // A post of `row` that found no answer: its register waits for the next
     // cycle, unless no post of the cycle was answered and another register
     // waits already, which means the service is out of reach: then it throws
@@ -141,12 +141,12 @@ private:
     // accepted or refused as incorrect data (400), or nothing to write back;
     // an answer is noted in `envios`. Throws service::TransportError when none
     // came.
-    Desfecho posta(service::PostSession& session, const std::string& path, Document document, const Textos& textos,
+    WriteBack posta(service::PostSession& session, const std::string& path, Document document, const Textos& textos,
                    const RowKey& row, Envios& envios);
     // Judges the answer to `request`: the diagnostic text of the answer (with
     // the request after an answer not accepted) shown and, for an answer not
     // accepted, written to the log file `OqueFoi`.
-    Julgamento retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer, const std::string& request,
+    Verdict retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer, const std::string& request,
                            Envios& envios);
     // Gives `texts` to show: into the cycle's report and to JobProgress.
     void show_texts(Envios& envios, const jobs::ShownTexts& texts) const;
