@@ -325,17 +325,17 @@ PostingCycle::Verdict PostingCycle::retornoPost(const std::string& OqueFoi, cons
                                                    const std::string& request, Envios& envios) {
     // The diagnostic text goes into the log file and the ping answer: of a
     // long answer it keeps the beginning only.
-    std::string mmoErro = std::to_string(answer.status) + kEndOfLine + answer.status_line + kEndOfLine +
-                          service::answer_excerpt(answer.body, answer.cut_short) + kEndOfLine;
+    std::string diagnostic = std::to_string(answer.status) + kEndOfLine + answer.status_line + kEndOfLine +
+                             service::answer_excerpt(answer.body, answer.cut_short) + kEndOfLine;
     const auto [aceito, texto] = tabela_de_respostas(answer.status);
     const Verdict verdict{aceito, std::to_string(answer.status) + texto};
     if (!aceito) {
-        mmoErro += request;
-        show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, mmoErro});
-        grava_log(OqueFoi, mmoErro);
+        diagnostic += request;
+        show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, diagnostic});
+        grava_log(OqueFoi, diagnostic);
         return verdict;
     }
-    show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, mmoErro});
+    show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, diagnostic});
     // The daily closing starts from the day of the first accepted post rather
     // than from 2020. A settings file that cannot be written must not stop the
     // posting: it is recorded and the date moves in memory.
