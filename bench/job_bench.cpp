@@ -13,7 +13,7 @@
 #include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/rows.h"
 #include "synchronizer/sales/sale_document.h"
-#include "synchronizer/scheduler/version.h"
+#include "synchronizer/jobs/version.h"
 #include "synchronizer/service/post_client.h"
 #include "tests/support/erp_rows.h"
 
@@ -112,7 +112,7 @@ void JobBench::insert_receipts(const SeededReceipts& r) {
         db.execute("EXECUTE BLOCK AS DECLARE i INTEGER = " + std::to_string(from) +
                    "; DECLARE n INTEGER; DECLARE cx INTEGER; DECLARE d DATE; BEGIN WHILE (i < " + std::to_string(to) +
                    ") DO BEGIN n = " + std::to_string(r.first_number) + " + i; cx = MOD(i, " +
-                   std::to_string(r.registers) + ") + 1; d = DATE '" + sales::sql_date(r.newest) + "' - i / " +
+                   std::to_string(r.registers) + ") + 1; d = DATE '" + erp::sql_date(r.newest) + "' - i / " +
                    std::to_string(r.per_day) +
                    "; INSERT INTO cupom_fiscal (nro_cupom, nro_cx, data_cupom, hora, sub_tot, vlr_des, vlr_acr, "
                    "vlr_tro, forma_pag, sinc_quilmora, cod_emp, tip_ven) VALUES (:n, :cx, :d, '10:00:00', " +
@@ -138,12 +138,12 @@ void JobBench::post_all(const std::vector<FloorPost>& posts) {
                    "AND nro_cupom = ?");
     service::PostSession session;
     for (const FloorPost& post : posts) {
-        service::config_ftp_json(session, job_settings.usuario, job_settings.senha, scheduler::kVersion,
-                                 scheduler::kVersion)
+        service::config_ftp_json(session, job_settings.usuario, job_settings.senha, jobs::kVersion,
+                                 jobs::kVersion)
             .post(base_url.URL_BASE + post.path, post.body);
         if (!post.receipt) continue;
         const testing_support::ReceiptRow& r = *post.receipt;
-        update.execute_prepared({std::to_string(r.cod_emp), std::to_string(r.nro_cx), sales::sql_date(r.data_cupom),
+        update.execute_prepared({std::to_string(r.cod_emp), std::to_string(r.nro_cx), erp::sql_date(r.data_cupom),
                                  std::to_string(r.nro_cupom)});
         connection.commit_retaining();
     }

@@ -16,7 +16,7 @@
 #include "common/dates.h"
 #include "synchronizer/activity/activity_list.h"
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/jobs/job_context.h"
 #include "synchronizer/settings/settings.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/firebird_test_db.h"
@@ -80,9 +80,8 @@ class JobBench {
 public:
     explicit JobBench(common::DateTime now);
 
-    scheduler::JobContext context() {
-        return {dtm,      job_settings, settings,   schedule,      diagnostics, base_url,
-                activity, clock,        log_folder, service_clock, progress};
+    jobs::JobContext context() {
+        return {dtm, job_settings, settings, schedule, base_url, activity, clock, log_folder, service_clock, progress};
     }
 
     // The products of kSeededItems, once.
@@ -121,12 +120,11 @@ public:
     settings::SettingsStore settings;
     activity::ActivityList activity;
     settings::Settings job_settings;
-    scheduler::Schedule schedule;
-    scheduler::Diagnostics diagnostics;
+    jobs::Schedule schedule;
     service::BaseUrlInUse base_url;
     activity::LogFolder log_folder;
     service::ServiceClock service_clock{clock};
-    scheduler::JobProgress progress;
+    jobs::JobProgress progress;
     erp::TdtmApi dtm;
 
 private:

@@ -34,7 +34,7 @@
 #include "synchronizer/sales/posting_cycle.h"
 #include "synchronizer/sales/resend_requests.h"
 #include "synchronizer/sales/selection.h"
-#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/service/get_client.h"
 #include "synchronizer/service/request_paths.h"
 
@@ -55,7 +55,7 @@ const common::Date kResentDay = kToday.add_days(-260);
 constexpr long long kStaleNumber = 100000 + 120000;
 const common::Date kStaleDay = kToday.add_days(-151);
 
-std::string iso(const common::Date& day) { return sales::sql_date(day); }
+std::string iso(const common::Date& day) { return erp::sql_date(day); }
 
 class LongHistoryBench {
 public:
@@ -109,7 +109,7 @@ public:
                          {with_stale_row ? "1" : "2", std::to_string(kStaleNumber), iso(kStaleDay)});
         const bench::MemoryPeak memory;
         const auto start = std::chrono::steady_clock::now();
-        cycle_.PostVendas(scheduler::SendMode::Pendente1, std::nullopt, std::nullopt);
+        cycle_.PostVendas(jobs::PendingRows{});
         CycleRun run{std::chrono::steady_clock::now() - start, memory.grown_mb()};
         const long long posted =
             jobs_.count("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora = 2 AND data_cupom = ?",
@@ -125,8 +125,8 @@ public:
         jobs_.forget_entries();
         const auto start = std::chrono::steady_clock::now();
         {
-            const scheduler::ConnectionGuard connection(jobs_.dtm);
-            closing_.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+            const jobs::ConnectionGuard connection(jobs_.dtm);
+            closing_.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
         }
         const Seconds took = std::chrono::steady_clock::now() - start;
         const long long closed = jobs_.entries_starting("Fechamento: ");
@@ -205,7 +205,7 @@ void LongHistoryBench::print_plans() {
         {"closing totals of the pending days", erp::totais_sql(vendas, cancelamentos)},
         {"receipts of a day asked for",
          erp::cupons_sql(sales::com_chave(
-             sales::condicao(scheduler::SendMode::Data, kResentDay, sales::Tabela::Vendas, "1", jobs_.job_settings)))},
+             sales::condicao(jobs::DayRows{kResentDay, "1"}, sales::Tabela::Vendas, jobs_.job_settings)))},
         {"payment texts of a batch's days", erp::formas_pgto_sql()},
         {"items of a run of receipts", erp::itens_sql()},
     };

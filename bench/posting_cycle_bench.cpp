@@ -81,8 +81,7 @@ public:
     // cycle of the rows in state 1 prepares them.
     void print_plans() {
         const auto pending = [&](sales::Tabela tabela) {
-            return sales::com_chave(sales::condicao(scheduler::SendMode::Pendente1, std::nullopt, tabela, std::nullopt,
-                                                    jobs_.job_settings));
+            return sales::com_chave(sales::condicao(jobs::PendingRows{}, tabela, jobs_.job_settings));
         };
         const std::vector<std::pair<const char*, std::string>> statements{
             {"receipts", erp::cupons_sql(pending(sales::Tabela::Vendas))},
@@ -100,7 +99,7 @@ public:
     Seconds cycle() {
         reset_rows();
         const auto start = std::chrono::steady_clock::now();
-        cycle_.PostVendas(scheduler::SendMode::Pendente1, std::nullopt, std::nullopt);
+        cycle_.PostVendas(jobs::PendingRows{});
         const Seconds took = std::chrono::steady_clock::now() - start;
         expect_all_posted("the posting cycle");
         return took;

@@ -20,7 +20,7 @@
 #include "synchronizer/erp/statement_builders.h"
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/promotions/promotion_storage.h"
-#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/jobs/job_guards.h"
 
 namespace quilmora {
 namespace {

@@ -176,10 +176,4 @@ int NumeroMes(const DateTime& DataIn, std::string_view Oque) {
     return DataIn.date.day;
 }
 
-std::string TrocarPosicao(std::string_view Data) {
-    const auto date = parse_short_date(Data);
-    if (!date) throw ConversionError("'" + std::string(Data) + "' não é uma data válida");
-    return Formata_Data(DateTime{*date, {}}, "MM/DD/AAAA");
-}
-
 }  // namespace quilmora::common

@@ -71,8 +71,4 @@ std::string Formata_Data(const DateTime& DataIn, std::string_view Formato,
 // (letter case folded for a to z).
 int NumeroMes(const DateTime& DataIn, std::string_view Oque);
 
-// A day/month/year text rewritten as MM/DD/AAAA; throws ConversionError when
-// the text is not a valid date.
-std::string TrocarPosicao(std::string_view Data);
-
 }  // namespace quilmora::common

@@ -102,12 +102,6 @@ bool make_folder(const std::string& path) {
     return fs::create_directory(native(path), ec);
 }
 
-bool make_folders(const std::string& path) {
-    std::error_code ec;
-    fs::create_directories(native(path), ec);
-    return is_folder(path);
-}
-
 std::vector<FolderEntry> list_folder(const std::string& path) {
     std::vector<FolderEntry> entries;
     std::error_code ec;

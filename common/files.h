@@ -44,9 +44,6 @@ bool remove_file(const std::string& path);
 
 // Makes one folder level; false when it exists already or cannot be made.
 bool make_folder(const std::string& path);
-// Makes the folder and every missing level above it; true when it exists
-// afterwards.
-bool make_folders(const std::string& path);
 
 struct FolderEntry {
     std::string name;  // without the folder

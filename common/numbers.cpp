@@ -11,12 +11,6 @@
 
 namespace quilmora::common {
 
-std::string StrZero(long long Codigo, int Quantidade) {
-    if (Quantidade <= 0) return {};
-    const std::string padded = std::string(static_cast<std::size_t>(Quantidade), '0') + std::to_string(Codigo);
-    return padded.substr(padded.size() - static_cast<std::size_t>(Quantidade));
-}
-
 double RoundZEL(double ValorIn, int Decimais) {
     double value = ValorIn;
     for (int i = 0; i < Decimais; ++i) value *= 10;
@@ -26,17 +20,6 @@ double RoundZEL(double ValorIn, int Decimais) {
     if (std::fabs(value) < 9.2e18) value = static_cast<double>(static_cast<long long>(std::nearbyint(value)));
     for (int i = 0; i < Decimais; ++i) value /= 10;
     return value;
-}
-
-std::int32_t FloatToInt(double ValorIn) {
-    const double whole = std::trunc(ValorIn);
-    if (!(whole >= static_cast<double>(std::numeric_limits<std::int32_t>::min()) &&
-          whole <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", whole);
-        throw ConversionError("'" + std::string(buf) + "' não é um valor inteiro válido");
-    }
-    return static_cast<std::int32_t>(whole);
 }
 
 SignificantDigits significant_digits(double value) {

@@ -7,17 +7,9 @@
 
 namespace quilmora::common {
 
-// `Quantidade` zeros followed by the decimal text of `Codigo`, of which the
-// last `Quantidade` characters are kept; 0 or fewer places give an empty text.
-std::string StrZero(long long Codigo, int Quantidade);
-
 // Scales by ten `Decimais` times, rounds to the nearest whole number with ties
 // to the even one, and scales back, all in doubles.
 double RoundZEL(double ValorIn, int Decimais);
-
-// The whole part, truncated toward zero; throws ConversionError when it does
-// not fit a 32-bit signed integer (or is not a number).
-std::int32_t FloatToInt(double ValorIn);
 
 // The magnitude of a finite value to 15 significant digits, rounded to the
 // nearest: the digits without a point, and the power of ten of the first one

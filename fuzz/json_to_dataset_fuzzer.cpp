@@ -19,17 +19,17 @@
 #include "common/errors.h"
 #include "fuzz/fuzz_support.h"
 #include "synchronizer/promotions/json_tables.h"
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 
 using namespace quilmora;
 
 namespace {
 
 using fuzzing::require;
-using promotions::FieldKind;
-using promotions::JsonTable;
+using json::FieldKind;
+using json::JsonTable;
 
-void check_value(const JsonTable& table, const promotions::Field& field, const promotions::Value& value) {
+void check_value(const JsonTable& table, const json::Field& field, const json::Value& value) {
     const std::string where = table.name() + "." + field.name;
     if (std::holds_alternative<std::monostate>(value)) return;
     if (field.kind == FieldKind::Number) {
@@ -50,7 +50,7 @@ void read_every_cell(JsonTable& table) {
     std::size_t rows = 0;
     for (table.first(); !table.eof(); table.next()) {
         for (std::size_t column = 0; column < table.fields().size(); ++column) {
-            const promotions::Field& field = table.fields()[column];
+            const json::Field& field = table.fields()[column];
             const std::string text = table.text(field.name);
             require(table.display_text(table.current_row(), column) == text,
                     table.name() + "." + field.name + " shows other text than it reads", text);
@@ -69,11 +69,11 @@ void read_every_cell(JsonTable& table) {
 void fill(JsonTable& table, const std::string& text) {
     table.close();
     try {
-        promotions::JsonToDataset(table, text);
-    } catch (const promotions::JsonTypeError&) {
+        json::JsonToDataset(table, text);
+    } catch (const json::JsonTypeError&) {
         require(nlohmann::json::accept(text), "JSON of the wrong type refused for text that is not JSON", text);
         return;
-    } catch (const promotions::JsonDepthError&) {
+    } catch (const json::JsonDepthError&) {
         require(nlohmann::json::accept(text), "JSON nested too deep refused for text that is not JSON", text);
         return;
     } catch (const common::ConversionError&) {
@@ -89,7 +89,7 @@ void fill(JsonTable& table, const std::string& text) {
         require(value.is_array() && table.row_count() == value.size(), "not one row per element", text);
     } else {
         require(table.row_count() == 1, "text that is not JSON gives other than one row", text);
-        for (const promotions::Value& value : table.row(0)) {
+        for (const json::Value& value : table.row(0)) {
             require(std::holds_alternative<std::monostate>(value), "text that is not JSON gives a value", text);
         }
     }

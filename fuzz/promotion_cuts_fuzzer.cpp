@@ -18,7 +18,7 @@
 #include "common/errors.h"
 #include "fuzz/fuzz_support.h"
 #include "synchronizer/promotions/detalhe_item.h"
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 #include "synchronizer/promotions/promotion_text.h"
 
 using namespace quilmora;
@@ -40,7 +40,7 @@ struct Cuts {
 };
 
 void promotion(promotions::JsonTables& tables, const Cuts& cuts) {
-    const promotions::JsonTable& p = tables.tblJson1;
+    const json::JsonTable& p = tables.tblJson1;
     const std::size_t unlimited = static_cast<std::size_t>(-1);
     cuts.text(promotions::tipo_erp(p.text("tipo")), kTextoNoErp, "the type");
     cuts.text(common::utf8_left(p.text("titulo"), kTextoNoErp), kTextoNoErp, "the title");
@@ -55,7 +55,7 @@ void promotion(promotions::JsonTables& tables, const Cuts& cuts) {
     for (const char* lado : {"condiciones", "beneficios"}) {
         cuts.text(promotions::abre_grupos(tables, lado), unlimited, "the groups");
         cuts.text(promotions::abre_artigos(tables), unlimited, "the articles");
-        promotions::JsonTable& artigos = tables.tblJson4;
+        json::JsonTable& artigos = tables.tblJson4;
         if (!artigos.active()) continue;
         for (const char* number : {"precio", "descuento", "paga"}) tables.tblJson2.number(number);
         tables.tblJson3.number("cantidad");
@@ -81,14 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     promotions::JsonTables tables;
     tables.tblJson1.close();
     try {
-        promotions::JsonToDataset(tables.tblJson1, array);
+        json::JsonToDataset(tables.tblJson1, array);
         for (tables.tblJson1.first(); !tables.tblJson1.eof(); tables.tblJson1.next()) {
             // The storage ends the run at a promotion without id.
             if (tables.tblJson1.text("id").empty()) break;
             promotion(tables, cuts);
         }
-    } catch (const promotions::JsonTypeError&) {
-    } catch (const promotions::JsonDepthError&) {
+    } catch (const json::JsonTypeError&) {
+    } catch (const json::JsonDepthError&) {
     } catch (const common::ConversionError&) {
     }
     return 0;

@@ -15,7 +15,7 @@
 #include "common/encoding.h"
 #include "fuzz/fuzz_support.h"
 #include "synchronizer/promotions/json_tables.h"
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 #include "synchronizer/sales/resend_list_text.h"
 
 using namespace quilmora;
@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(mmoResult == between_braces(answer), "the cut is not the text between the braces", answer);
 
     promotions::JsonTables tables;
-    promotions::JsonTable& tblJson5 = tables.tblJson5;
+    json::JsonTable& tblJson5 = tables.tblJson5;
     tblJson5.close();
     try {
-        promotions::JsonToDataset(tblJson5, mmoResult);
-    } catch (const promotions::JsonTypeError&) {
+        json::JsonToDataset(tblJson5, mmoResult);
+    } catch (const json::JsonTypeError&) {
         return 0;
-    } catch (const promotions::JsonDepthError&) {
+    } catch (const json::JsonDepthError&) {
         return 0;
     }
     for (tblJson5.first(); !tblJson5.eof(); tblJson5.next()) {

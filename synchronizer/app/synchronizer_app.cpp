@@ -9,7 +9,7 @@ SynchronizerApp::SynchronizerApp(const std::string& programFolder, const common:
       log_folder_(programFolder, clock),
       scheduler_clock_(clock),
       service_clock_(clock),
-      jobs_(sales::JobContext{dtm_, job_settings_, settings_, schedule_, diagnostics_, base_url_, activity_, clock,
+      jobs_(sales::JobContext{dtm_, job_settings_, settings_, schedule_, base_url_, activity_, clock,
                               log_folder_, service_clock_, progress_},
             scheduler_clock_, get_client_, tables_),
       synchronizer_(settings_, activity_, job_settings_, schedule_, base_url_, diagnostics_, log_folder_,

@@ -32,7 +32,7 @@ public:
     activity::ActivityList& activity() { return activity_; }
     // The settings the jobs work with, as last loaded.
     const settings::Settings& job_settings() const { return job_settings_; }
-    const scheduler::Schedule& schedule() const { return schedule_; }
+    const jobs::Schedule& schedule() const { return schedule_; }
     scheduler::Diagnostics& diagnostics() { return diagnostics_; }
     settings::SettingsStore& settings() { return settings_; }
     const activity::LogFolder& log_folder() const { return log_folder_; }
@@ -43,12 +43,12 @@ private:
     settings::SettingsStore settings_;
     activity::ActivityList activity_;
     settings::Settings job_settings_;
-    scheduler::Schedule schedule_;
+    jobs::Schedule schedule_;
     service::BaseUrlInUse base_url_;
     scheduler::Diagnostics diagnostics_;
     activity::LogFolder log_folder_;
     activity::ActivityJournal journal_{log_folder_};
-    scheduler::JobProgress progress_;
+    jobs::JobProgress progress_;
     common::SchedulerClock scheduler_clock_;
     erp::TdtmApi dtm_;
     service::ServiceClock service_clock_;

@@ -21,14 +21,13 @@ public:
     SynchronizerJobs(sales::JobContext context, const common::SchedulerClock& schedulerClock,
                      service::GetClient& getClient, promotions::JsonTables& tables);
 
-    void PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
-                    const std::optional<std::string>& caixa) override;
-    void Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
-                                       const std::optional<std::string>& caixa) override;
-    std::optional<std::string> GetPromocoes() override { return download_.GetPromocoes(); }
-    void Trata_leitura_Json(const std::string& resposta) override { storage_.Trata_leitura_Json(resposta); }
-    void GetReenvio_Vendas() override { resend_.GetReenvio_Vendas(); }
-    void GetReenvio_Fecha() override { resend_.GetReenvio_Fecha(); }
+    jobs::JobReport PostVendas(const jobs::PostingMode& modo) override { return cycle_.PostVendas(modo); }
+    jobs::JobReport Envia_fechamento_dia_anterior(const jobs::ClosingDays& dias,
+                                                       const std::optional<std::string>& caixa) override;
+    std::optional<jobs::DownloadResult> GetPromocoes() override { return download_.GetPromocoes(); }
+    void Trata_leitura_Json(const jobs::DownloadResult& download) override;
+    jobs::JobReport GetReenvio_Vendas() override { return resend_.GetReenvio_Vendas(); }
+    jobs::JobReport GetReenvio_Fecha() override { return resend_.GetReenvio_Fecha(); }
 
 private:
     sales::JobContext context_;

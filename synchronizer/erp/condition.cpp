@@ -86,4 +86,6 @@ std::string where_clause(const Condition& condition) {
     return condition.empty() ? std::string() : " WHERE " + condition.sql();
 }
 
+std::string sql_date(const common::Date& day) { return common::Formata_Data(common::DateTime{day, {}}, "AAAA-MM-DD"); }
+
 }  // namespace quilmora::erp

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/dates.h"
+
 namespace quilmora::erp {
 
 enum class Comparison { Equal, NotEqual, Less, AtMost, AtLeast, IsNull, IsNotNull };
@@ -46,6 +48,10 @@ private:
 
     std::vector<ConditionTerm> terms_;
 };
+
+// A day as the statements' parameters and the conditions' values take it:
+// "AAAA-MM-DD".
+std::string sql_date(const common::Date& day);
 
 // " WHERE " followed by the condition's sql(), or nothing for an empty condition.
 std::string where_clause(const Condition& condition);

@@ -3,9 +3,11 @@
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/erp/connection.h"
 #include "synchronizer/erp/database_error.h"
+#include "synchronizer/erp/promotion_rows.h"
 #include "synchronizer/erp/query.h"
 #include "synchronizer/erp/receipt_statements.h"
 #include "synchronizer/erp/statement_builders.h"
+#include "synchronizer/erp/sync_state.h"
 
 #include <cstddef>
 #include <functional>
@@ -14,13 +16,11 @@
 #include <utility>
 #include <vector>
 
-namespace quilmora::erp {
+namespace quilmora::testing_support {
+class DataModuleStatements;
+}  // namespace quilmora::testing_support
 
-// What SelectFile does with its selection.
-enum class Selecao {
-    Abre,   // opens it on every column of the table under the condition
-    Fecha,  // closes it
-};
+namespace quilmora::erp {
 
 // Where the data module connects, read at every connect: the database name
 // ("host:path", "host/port:path" or a plain path, which the client library
@@ -72,30 +72,11 @@ public:
     void dtmConectArdeva(bool conect);
     bool connected() const { return dtbArdeva.connected(); }
 
-    // Selecao::Abre: selects every column of `nomeFile` under the condition;
-    // true when the selection stands on a first row. Selecao::Fecha closes
-    // the selection and returns false.
-    bool SelectFile(Selecao qualSel, const std::string& nomeFile, const Condition& StringCondicao);
-    // Visits the selection's rows from the one it stands on to the last, then
-    // closes it; a closed selection visits none.
-    void each_selected_row(const RowVisitor& visit);
-
-    // The number of rows of `from` (a table, perhaps with its alias) under the
-    // condition that also pass the SQL test `and_also`: the posting cycle
-    // counts with it the rows it leaves out for lack of a key.
-    long long count_rows(const std::string& from, const Condition& condition, const std::string& and_also);
-
-    // Inserts one row into `nomeFile` from the pairs of mDados, values bound
-    // exactly as given. INSERTFILE and UPDATEFILE keep their statement
-    // prepared, so the same statement run again with other values is
-    // prepared once.
-    void INSERTFILE(const std::string& nomeFile, const ColumnValues& mDados);
-
-    // Updates the rows of `nomeFile` under the condition from the pairs of
-    // mDados, values exactly as given (matriz_assignments()); executes nothing
-    // when no pair is left.
-    void UPDATEFILE_Matriz(const std::string& nomeFile, const Condition& StringCondicao, const ColumnValues& mDados);
-    void UPDATEFILE(const std::string& nomeFile, const Assignments& strValues, const Condition& StringCondicao);
+    // How many receipts, or cancellation records, under `condicao` (on the
+    // table as alias c) lack their number, register or day (sem_chave_sql):
+    // the rows the posting cycle leaves out.
+    long long count_receipts_without_key(const Condition& condicao);
+    long long count_cancellations_without_key(const Condition& condicao);
 
     // The posting cycle's reads (dtm_api_receipts.cpp). The receipts and the
     // cancellation records are each read through one cursor a cycle:
@@ -134,16 +115,22 @@ public:
     // receipt's through its whole primary key (grava_estado_cupom_sql), a
     // cancellation record's through its db key, its key columns as a guard
     // (grava_estado_cancelamento_sql); commits are the caller's.
-    void write_receipt_state(const ReceiptKey& row, int codigoSinc);
-    void write_cancellation_state(const ReceiptKey& row, const std::string& db_key, int codigoSinc);
+    void write_receipt_state(const ReceiptKey& row, SyncState codigoSinc);
+    void write_cancellation_state(const ReceiptKey& row, const std::string& db_key, SyncState codigoSinc);
 
     // The promotion storage's writes: a promotion's row of Quilmora_promo by
     // id_prom, and an article's row of Quilmora_item by id_prom, cod_bar_prom
-    // and tipo_item, inserted or updated from the pairs of MatIn
-    // (update_or_insert_sql). Each keeps its own statement prepared, so a run
-    // prepares each once.
-    void upsert_promotion(const ColumnValues& MatIn);
-    void upsert_promotion_article(const ColumnValues& MatIn);
+    // and tipo_item, inserted or updated (update_or_insert_sql). Each keeps
+    // its own statement prepared, so a run prepares each once.
+    void upsert_promotion(const PromotionRow& row);
+    void upsert_promotion_article(const PromotionArticleRow& row);
+    // Every promotion of Quilmora_promo that run `id_sinc` did not write made
+    // inactive.
+    void deactivate_promotions_of_other_runs(const std::string& id_sinc);
+    // The active promotions of Quilmora_promo with their windows.
+    std::vector<ActivePromotion> read_active_promotions();
+    // The promotion `id_prom` of Quilmora_promo made inactive.
+    void deactivate_promotion(long long id_prom);
 
     // Commits keeping the transaction open (commit-retaining). When the
     // commit fails, rolls back keeping it open and throws the server's
@@ -161,12 +148,15 @@ public:
     std::string texto_do_blob(const BlobId& id) const;
 
 private:
+    // The tests' own statements run in the module's transaction.
+    friend class testing_support::DataModuleStatements;
+
     void close_queries();
 
     ConnectionSettings settings_;
     Connection dtbArdeva;  // declared before the queries, which use it
-    Query qrySelect1;      // SelectFile's selection and count_rows
-    Query qryProcesso;     // INSERTFILE's, UPDATEFILE's and the write-backs' statement
+    Query qrySelect1;      // the counts without key and read_active_promotions
+    Query qryProcesso;     // the write-backs' and the promotions' deactivations
     Query qryCupom;        // open_receipts / read_receipts
     Query qryItensCupom;   // read_receipt_items
     Query qryCupomDelete;  // open_cancellations / read_cancellations

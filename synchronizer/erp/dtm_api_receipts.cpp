@@ -10,10 +10,6 @@ namespace quilmora::erp {
 namespace {
 
 // A day as the statements' date parameters take it.
-std::string day_parameter(const common::Date& day) {
-    return common::Formata_Data(common::DateTime{day, {}}, "AAAA-MM-DD");
-}
-
 Parameter company(const std::optional<long long>& cod_emp) {
     return cod_emp ? Parameter(std::to_string(*cod_emp)) : std::nullopt;
 }
@@ -83,8 +79,8 @@ void TdtmApi::read_payment_texts(const std::vector<common::Date>& days, long lon
         throw std::invalid_argument("payment texts asked for " + std::to_string(days.size()) + " days");
     }
     // The earliest and the latest day, then the days in order.
-    Parameters params{day_parameter(days.front()), day_parameter(days.back())};
-    for (const common::Date& day : days) params.emplace_back(day_parameter(day));
+    Parameters params{sql_date(days.front()), sql_date(days.back())};
+    for (const common::Date& day : days) params.emplace_back(sql_date(day));
     while (params.size() < 2 + kFormasPgtoDays) params.push_back(params.back());
     params.emplace_back(std::to_string(first_number));
     params.emplace_back(std::to_string(last_number));
@@ -94,7 +90,7 @@ void TdtmApi::read_payment_texts(const std::vector<common::Date>& days, long lon
 
 void TdtmApi::read_receipt_items(long long nro_cx, const common::Date& day, long long first_number,
                                  long long last_number, const RowVisitor& visit) {
-    qryItensCupom.open_reused(itens_sql(), {std::to_string(nro_cx), day_parameter(day), std::to_string(first_number),
+    qryItensCupom.open_reused(itens_sql(), {std::to_string(nro_cx), sql_date(day), std::to_string(first_number),
                                             std::to_string(last_number)});
     visit_all(qryItensCupom, visit);
 }
@@ -108,16 +104,16 @@ void TdtmApi::read_closing_totals(const Condition& vendas, const Condition& canc
     qryFecha.close();
 }
 
-void TdtmApi::write_receipt_state(const ReceiptKey& row, int codigoSinc) {
+void TdtmApi::write_receipt_state(const ReceiptKey& row, SyncState codigoSinc) {
     qryProcesso.execute_reused(grava_estado_cupom_sql,
-                               {std::to_string(codigoSinc), company(row.cod_emp), std::to_string(row.nro_cx),
-                                day_parameter(row.data_cupom), std::to_string(row.nro_cupom)});
+                               {state_text(codigoSinc), company(row.cod_emp), std::to_string(row.nro_cx),
+                                sql_date(row.data_cupom), std::to_string(row.nro_cupom)});
 }
 
-void TdtmApi::write_cancellation_state(const ReceiptKey& row, const std::string& db_key, int codigoSinc) {
+void TdtmApi::write_cancellation_state(const ReceiptKey& row, const std::string& db_key, SyncState codigoSinc) {
     qryProcesso.execute_reused(grava_estado_cancelamento_sql,
-                               {std::to_string(codigoSinc), db_key, std::to_string(row.nro_cupom),
-                                std::to_string(row.nro_cx), day_parameter(row.data_cupom), company(row.cod_emp)});
+                               {state_text(codigoSinc), db_key, std::to_string(row.nro_cupom),
+                                std::to_string(row.nro_cx), sql_date(row.data_cupom), company(row.cod_emp)});
 }
 
 }  // namespace quilmora::erp

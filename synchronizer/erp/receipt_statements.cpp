@@ -1,5 +1,7 @@
 #include "synchronizer/erp/receipt_statements.h"
 
+#include "synchronizer/erp/sync_state.h"
+
 namespace quilmora::erp {
 
 namespace {
@@ -25,6 +27,11 @@ std::string first_of_each_register(const std::string& columns, const char* table
            " c" + where_clause(condicao) + ") c WHERE c.LUGAR_NO_CAIXA <= ? ORDER BY c.nro_cx, c.nro_cupom ROWS ?";
 }
 
+std::string without_key(const char* table, const Condition& condicao) {
+    return std::string("SELECT COUNT(*) AS n FROM ") + table + " c" + where_clause(condicao) +
+           (condicao.empty() ? " WHERE " : " AND ") + sem_chave_sql;
+}
+
 std::string by_register(const char* table, const Condition& condicao) {
     return std::string("SELECT c.nro_cx, COUNT(*) AS N FROM ") + table + " c" + where_clause(condicao) +
            " GROUP BY c.nro_cx";
@@ -40,6 +47,12 @@ std::string cancelamentos_sql(const Condition& condicao) {
                                   "QUILMORA_DELETE", condicao);
 }
 
+const char* const sem_chave_sql = "(c.nro_cupom IS NULL OR c.nro_cx IS NULL OR c.data_cupom IS NULL)";
+
+std::string cupons_sem_chave_sql(const Condition& condicao) { return without_key("cupom_fiscal", condicao); }
+
+std::string cancelamentos_sem_chave_sql(const Condition& condicao) { return without_key("QUILMORA_DELETE", condicao); }
+
 std::string cupons_por_caixa_sql(const Condition& condicao) { return by_register("cupom_fiscal", condicao); }
 
 std::string cancelamentos_por_caixa_sql(const Condition& condicao) { return by_register("QUILMORA_DELETE", condicao); }
@@ -48,8 +61,9 @@ std::string formas_pgto_sql() {
     std::string days;
     for (std::size_t i = 0; i < kFormasPgtoDays; ++i) days += i == 0 ? "?" : ", ?";
     return "SELECT d.nro_cupom, d.nro_cx, d.data_cupom, d.cod_emp, " + memo_columns("d.memo_quil", "FORMASPGTO") +
-           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = 99 AND d.data_cupom >= ? AND d.data_cupom <= ?"
-           " AND d.data_cupom IN (" + days + ") AND d.nro_cupom >= ? AND d.nro_cupom <= ?";
+           " FROM QUILMORA_DELETE d WHERE d.sinc_quil = " + state_text(SyncState::PaymentTextCarrier) +
+           " AND d.data_cupom >= ? AND d.data_cupom <= ? AND d.data_cupom IN (" + days +
+           ") AND d.nro_cupom >= ? AND d.nro_cupom <= ?";
 }
 
 std::string itens_sql() {
@@ -79,8 +93,9 @@ const char* const grava_estado_cupom_sql =
     "UPDATE cupom_fiscal SET sinc_quilmora = ? WHERE cod_emp IS NOT DISTINCT FROM ? AND nro_cx = ?"
     " AND data_cupom = ? AND nro_cupom = ?";
 
-const char* const grava_estado_cancelamento_sql =
+const std::string grava_estado_cancelamento_sql =
     "UPDATE QUILMORA_DELETE SET sinc_quil = ? WHERE RDB$DB_KEY = ? AND nro_cupom = ? AND nro_cx = ?"
-    " AND data_cupom = ? AND cod_emp IS NOT DISTINCT FROM ? AND sinc_quil < 99";
+    " AND data_cupom = ? AND cod_emp IS NOT DISTINCT FROM ? AND sinc_quil < " +
+    state_text(SyncState::PaymentTextCarrier);
 
 }  // namespace quilmora::erp

@@ -24,6 +24,16 @@ std::string cupons_sql(const Condition& condicao);
 // the receipt copy as memo_columns "MEMO_QUIL".
 std::string cancelamentos_sql(const Condition& condicao);
 
+// The test that a row of cupom_fiscal or QUILMORA_DELETE, as alias c, lacks
+// its number, register or day: such a row can never be written back, so the
+// posting cycle leaves it out.
+extern const char* const sem_chave_sql;
+
+// TdtmApi::count_receipts_without_key / count_cancellations_without_key: the
+// rows under `condicao` that lack their key (sem_chave_sql): N.
+std::string cupons_sem_chave_sql(const Condition& condicao);
+std::string cancelamentos_sem_chave_sql(const Condition& condicao);
+
 // TdtmApi::count_receipts_by_register / count_cancellations_by_register: the
 // rows of each register under `condicao`: NRO_CX and N.
 std::string cupons_por_caixa_sql(const Condition& condicao);
@@ -68,8 +78,8 @@ std::string memo_columns(const std::string& expression, const std::string& name)
 extern const char* const grava_estado_cupom_sql;
 // The write-back of a cancellation record's state, by its db key, the row's
 // key columns repeated as a guard: values state, db key, nro_cupom, nro_cx,
-// data_cupom, cod_emp (NULL matched as NULL). The payment carrier (99) of the
-// same receipt is never touched.
-extern const char* const grava_estado_cancelamento_sql;
+// data_cupom, cod_emp (NULL matched as NULL). The payment carrier
+// (SyncState::PaymentTextCarrier) of the same receipt is never touched.
+extern const std::string grava_estado_cancelamento_sql;
 
 }  // namespace quilmora::erp

@@ -33,20 +33,6 @@ std::string columns_and_values(const Assignments& assignments) {
 
 }  // namespace
 
-Assignments column_value_pairs(const ColumnValues& mDados) {
-    Assignments pairs;
-    for (std::size_t i = 0; i + 1 < mDados.size(); i += 2) pairs.push_back({mDados[i], mDados[i + 1]});
-    return pairs;
-}
-
-Assignments matriz_assignments(const ColumnValues& mDados) {
-    Assignments assignments;
-    for (Assignment& pair : column_value_pairs(mDados)) {
-        if (!pair.value.empty() || !pair.column.empty()) assignments.push_back(std::move(pair));
-    }
-    return assignments;
-}
-
 std::vector<std::string> assigned_values(const Assignments& assignments) {
     std::vector<std::string> values;
     values.reserve(assignments.size());

@@ -1,5 +1,6 @@
 #pragma once
-// Statement texts of the generic select, insert and update operations. Table
+// Statement texts of the select, insert and update operations the named reads
+// and writes build on. Table
 // and column names are checked to be plain names; values never enter the
 // text: each becomes a "?" bound as a text parameter.
 
@@ -7,10 +8,6 @@
 #include <vector>
 
 namespace quilmora::erp {
-
-// mDados: column name at position 2k, its value at 2k+1; an odd last element
-// is ignored.
-using ColumnValues = std::vector<std::string>;
 
 struct Assignment {
     std::string column;
@@ -20,18 +17,8 @@ struct Assignment {
         return a.column == b.column && a.value == b.value;
     }
 };
-// strValues of UPDATEFILE: the columns to set and their values, in order.
+// The columns a statement sets and their values, in order.
 using Assignments = std::vector<Assignment>;
-
-// The complete pairs of a column/value list, as given.
-Assignments column_value_pairs(const ColumnValues& mDados);
-
-// The assignment list of UPDATEFILE_Matriz: every pair with a column name or
-// a value, the value exactly as given (an empty one assigns the empty text),
-// as INSERTFILE stores it; a pair with neither is skipped. Values are bound,
-// and numbers are written with a point already, so no character needs
-// replacing: an update stores the same text an insert of the row would.
-Assignments matriz_assignments(const ColumnValues& mDados);
 
 // The values of an assignment list, in order, as the statement's parameters.
 std::vector<std::string> assigned_values(const Assignments& assignments);

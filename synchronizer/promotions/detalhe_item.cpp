@@ -1,13 +1,13 @@
 #include "synchronizer/promotions/detalhe_item.h"
 
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 
 namespace quilmora::promotions {
 namespace {
 
-std::string fill(JsonTable& table, std::string text) {
+std::string fill(json::JsonTable& table, std::string text) {
     table.close();
-    JsonToDataset(table, text);
+    json::JsonToDataset(table, text);
     return text;
 }
 

@@ -14,8 +14,8 @@ namespace quilmora::promotions {
 
 // Each step takes the text from the current row of one table, cuts it as
 // texto_do_detalhe and texto_dos_grupos say (the articles unchanged), closes
-// the next table, fills it with JsonToDataset and returns the text it used
-// (the test pages show it). They throw what JsonToDataset throws.
+// the next table, fills it with json::JsonToDataset and returns the text it used
+// (the test pages show it). They throw what json::JsonToDataset throws.
 // tblJson1.detalles -> tblJson2
 std::string abre_detalhe(JsonTables& tables);
 // tblJson2.condiciones or tblJson2.beneficios (`lado`) -> tblJson3

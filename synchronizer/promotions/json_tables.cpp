@@ -3,22 +3,22 @@
 namespace quilmora::promotions {
 
 JsonTables::JsonTables()
-    : tblJson1("tblJson1", {{"id", FieldKind::Text, 10},
-                            {"titulo", FieldKind::Text, 100},
-                            {"descripcion", FieldKind::Text, 100},
-                            {"tipo", FieldKind::Text, 30},
-                            {"autor", FieldKind::Text, 30},
-                            {"detalles", FieldKind::Blob},
-                            {"vigenciaDesde", FieldKind::Text, 30},
-                            {"vigenciaHasta", FieldKind::Text, 30},
-                            {"limitePromocionesPorTicket", FieldKind::Text, 5}}),
-      tblJson2("tblJson2", {{"condiciones", FieldKind::Memo},
-                            {"beneficios", FieldKind::Memo},
-                            {"precio", FieldKind::Number},
-                            {"descuento", FieldKind::Number},
-                            {"paga", FieldKind::Number}}),
-      tblJson3("tblJson3", {{"articulos", FieldKind::Memo}, {"cantidad", FieldKind::Number}}),
-      tblJson4("tblJson4", {{"nombre", FieldKind::Text, 50}, {"codigoBarras", FieldKind::Text, 30}}),
-      tblJson5("tblJson5", {{"fecha", FieldKind::Text, 10}, {"codigoCaja", FieldKind::Text, 5}}) {}
+    : tblJson1("tblJson1", {{"id", json::FieldKind::Text, 10},
+                            {"titulo", json::FieldKind::Text, 100},
+                            {"descripcion", json::FieldKind::Text, 100},
+                            {"tipo", json::FieldKind::Text, 30},
+                            {"autor", json::FieldKind::Text, 30},
+                            {"detalles", json::FieldKind::Blob},
+                            {"vigenciaDesde", json::FieldKind::Text, 30},
+                            {"vigenciaHasta", json::FieldKind::Text, 30},
+                            {"limitePromocionesPorTicket", json::FieldKind::Text, 5}}),
+      tblJson2("tblJson2", {{"condiciones", json::FieldKind::Memo},
+                            {"beneficios", json::FieldKind::Memo},
+                            {"precio", json::FieldKind::Number},
+                            {"descuento", json::FieldKind::Number},
+                            {"paga", json::FieldKind::Number}}),
+      tblJson3("tblJson3", {{"articulos", json::FieldKind::Memo}, {"cantidad", json::FieldKind::Number}}),
+      tblJson4("tblJson4", {{"nombre", json::FieldKind::Text, 50}, {"codigoBarras", json::FieldKind::Text, 30}}),
+      tblJson5("tblJson5", {{"fecha", json::FieldKind::Text, 10}, {"codigoCaja", json::FieldKind::Text, 5}}) {}
 
 }  // namespace quilmora::promotions

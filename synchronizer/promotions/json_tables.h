@@ -5,18 +5,18 @@
 // the storage of the promotions and the resend requests fill them, and the
 // test pages show them.
 
-#include "synchronizer/promotions/json_table.h"
+#include "synchronizer/json/json_table.h"
 
 namespace quilmora::promotions {
 
 struct JsonTables {
     JsonTables();
 
-    JsonTable tblJson1;  // promotions
-    JsonTable tblJson2;  // one promotion's detail
-    JsonTable tblJson3;  // groups of one side (condition or benefit)
-    JsonTable tblJson4;  // articles of one group
-    JsonTable tblJson5;  // resend requests
+    json::JsonTable tblJson1;  // promotions
+    json::JsonTable tblJson2;  // one promotion's detail
+    json::JsonTable tblJson3;  // groups of one side (condition or benefit)
+    json::JsonTable tblJson4;  // articles of one group
+    json::JsonTable tblJson5;  // resend requests
 };
 
 }  // namespace quilmora::promotions

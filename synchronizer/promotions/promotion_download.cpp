@@ -1,7 +1,7 @@
 #include "synchronizer/promotions/promotion_download.h"
 
 #include "common/files.h"
-#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/request_paths.h"
@@ -26,23 +26,23 @@ std::string as_lines(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> PromotionDownload::GetPromocoes() {
+std::optional<jobs::DownloadResult> PromotionDownload::GetPromocoes() {
     const settings::Settings& settings = context_.settings;
     if (!context_.schedule.podeGetPromo) return std::nullopt;
-    const scheduler::BusyFlags busy(context_.schedule);
+    const jobs::BusyFlags busy(context_.schedule);
     const std::string query = service::promociones_path(settings.idEmpresa, settings.idLocal);
-    std::string resposta;
+    jobs::DownloadResult resultado;
     try {
-        client_.set_authorization(service::Autentica(settings.usuario, scheduler::senha_do_servico(settings)));
-        resposta = client_.get(context_.base_url.URL_BASE + query, service::kPromotionAnswerLimit).body;
+        client_.set_authorization(service::Autentica(settings.usuario, jobs::senha_do_servico(settings)));
+        resultado = jobs::DownloadAnswer{
+            client_.get(context_.base_url.URL_BASE + query, service::kPromotionAnswerLimit).body};
         context_.activity.addList("Leitura de promoções", "Ok");
     } catch (const std::exception& e) {
-        resposta = e.what();
+        resultado = jobs::DownloadFailure{e.what()};
         context_.activity.addList(activity::kErroNaOperacao, e.what());
     }
-    context_.diagnostics.mmoResult = resposta;  // the test page shows it
-    grava_ult_get_promo(resposta);
-    return resposta;
+    grava_ult_get_promo(jobs::text_of(resultado));
+    return resultado;
 }
 
 void PromotionDownload::grava_ult_get_promo(const std::string& resposta) {

@@ -11,14 +11,13 @@
 #include "common/machine.h"
 #include "common/numbers.h"
 #include "synchronizer/promotions/detalhe_item.h"
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 #include "synchronizer/promotions/promotion_text.h"
-#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/jobs/job_guards.h"
 
 namespace quilmora::promotions {
 namespace {
 
-constexpr const char* kPromo = "Quilmora_promo";
 constexpr std::size_t kTextoNoErp = 50;
 
 // The savepoint before each promotion's statements.
@@ -46,9 +45,9 @@ std::optional<std::string> falha_da_promocao(const std::exception_ptr& failure) 
         if (e.refuses_data()) return e.what();
     } catch (const common::ConversionError& e) {
         return e.what();
-    } catch (const JsonTypeError& e) {
+    } catch (const json::JsonTypeError& e) {
         return e.what();
-    } catch (const JsonDepthError& e) {
+    } catch (const json::JsonDepthError& e) {
         return e.what();
     } catch (...) {
     }
@@ -59,13 +58,13 @@ std::optional<std::string> falha_da_promocao(const std::exception_ptr& failure) 
 
 void PromotionStorage::Trata_leitura_Json(const std::string& resposta) {
     const std::string parteInTotal = total_informado(resposta);
-    JsonTable& promocoes = tables_.tblJson1;
+    json::JsonTable& promocoes = tables_.tblJson1;
     promocoes.close();
-    JsonToDataset(promocoes, texto_das_promocoes(resposta));
+    json::JsonToDataset(promocoes, texto_das_promocoes(resposta));
 
     const std::string strIdSinc = std::to_string(common::Seconds(context_.clock));
-    const scheduler::ConnectionGuard connection(context_.dtm);
-    scheduler::conecta_erp(context_);
+    const jobs::ConnectionGuard connection(context_.dtm);
+    jobs::conecta_erp(context_);
     int ctGrvaPromo = 0;
     for (promocoes.first(); !promocoes.eof(); promocoes.next()) {
         context_.progress("Gravando promoções: " + std::to_string(promocoes.current_row() + 1) + " de " +
@@ -82,7 +81,7 @@ void PromotionStorage::Trata_leitura_Json(const std::string& resposta) {
 }
 
 bool PromotionStorage::grava_promocao(const std::string& strIdSinc) {
-    const JsonTable& p = tables_.tblJson1;
+    const json::JsonTable& p = tables_.tblJson1;
     id_ = p.text("id");
     // An answer that is not an array of promotions (a failure text) yields a
     // single row without id.
@@ -109,17 +108,19 @@ bool PromotionStorage::escreve_promocao(const std::string& strIdSinc) {
     erp::TdtmApi& dtm = context_.dtm;
     dtm.savepoint(kSavepointDaPromocao);
     try {
-        const JsonTable& p = tables_.tblJson1;
-        Sinc_desconto({"id_prom",        id_,
-                       "tit_prom",       common::utf8_left(p.text("titulo"), kTextoNoErp),
-                       "desc_prom",      common::utf8_left(p.text("descripcion"), kTextoNoErp),
-                       "tipo_prom",      StrTipoPromocao_,
-                       "vig_in_dh",      data_hora_erp(p.text("vigenciaDesde")),
-                       "vig_out_dh",     data_hora_erp(p.text("vigenciaHasta")),
-                       "autor_prom",     autor_da_promocao(p.text("autor")),
-                       "Atv_prom",       "T",
-                       "id_sinc",        strIdSinc,
-                       "lim_por_ticket", "0" + p.text("limitePromocionesPorTicket")});
+        const json::JsonTable& p = tables_.tblJson1;
+        erp::PromotionRow row;
+        row.id_prom = id_;
+        row.tit_prom = common::utf8_left(p.text("titulo"), kTextoNoErp);
+        row.desc_prom = common::utf8_left(p.text("descripcion"), kTextoNoErp);
+        row.tipo_prom = StrTipoPromocao_;
+        row.vig_in_dh = data_hora_erp(p.text("vigenciaDesde"));
+        row.vig_out_dh = data_hora_erp(p.text("vigenciaHasta"));
+        row.autor_prom = autor_da_promocao(p.text("autor"));
+        row.atv_prom = "T";
+        row.id_sinc = strIdSinc;
+        row.lim_por_ticket = "0" + p.text("limitePromocionesPorTicket");
+        Sinc_desconto(row);
         abre_detalhe(tables_);
         Ler_condicao_beneficio("condiciones");
         grava_condicao_beneficio("condicao");
@@ -139,9 +140,9 @@ void PromotionStorage::nao_gravada(const std::string& motivo) {
     context_.activity.addList("Promoção não gravada: " + id_, motivo);
 }
 
-void PromotionStorage::Sinc_desconto(const erp::ColumnValues& MatIn) { context_.dtm.upsert_promotion(MatIn); }
+void PromotionStorage::Sinc_desconto(const erp::PromotionRow& row) { context_.dtm.upsert_promotion(row); }
 
-void PromotionStorage::Sinc_Itens(const erp::ColumnValues& MatIn) { context_.dtm.upsert_promotion_article(MatIn); }
+void PromotionStorage::Sinc_Itens(const erp::PromotionArticleRow& row) { context_.dtm.upsert_promotion_article(row); }
 
 void PromotionStorage::Ler_condicao_beneficio(const std::string& OqueLerin) {
     // Only the first group of a side is read; an empty or missing side leaves
@@ -151,9 +152,9 @@ void PromotionStorage::Ler_condicao_beneficio(const std::string& OqueLerin) {
 }
 
 void PromotionStorage::grava_condicao_beneficio(const std::string& OqueLerin) {
-    JsonTable& artigos = tables_.tblJson4;
+    json::JsonTable& artigos = tables_.tblJson4;
     if (!artigos.active()) return;
-    const JsonTable& detalhe = tables_.tblJson2;
+    const json::JsonTable& detalhe = tables_.tblJson2;
     const double precio = detalhe.number("precio");
     const double cantidad = tables_.tblJson3.number("cantidad");
     // A fixed price is for the group's quantity; the ERP keeps the unit price.
@@ -161,29 +162,28 @@ void PromotionStorage::grava_condicao_beneficio(const std::string& OqueLerin) {
     const double preco =
         StrTipoPromocao_ == "preco_fixo" && cantidad != 0 ? common::RoundZEL(precio / cantidad, 2) : precio;
     for (artigos.first(); !artigos.eof(); artigos.next()) {
-        const std::string codigoBarras = artigos.text("codigoBarras");
-        Sinc_Itens({"id_prom", id_, "tipo_item", OqueLerin, "preco_prom", valor(preco), "desc_prom",
-                    valor(detalhe.number("descuento")), "paga_prom", valor(detalhe.number("paga")), "qtd_prom",
-                    valor(cantidad), "nom_pro_prom", common::utf8_left(artigos.text("nombre"), kTextoNoErp),
-                    "cod_bar_prom", codigoBarras, "cod_red_prom", "0"});
+        erp::PromotionArticleRow row;
+        row.id_prom = id_;
+        row.tipo_item = OqueLerin;
+        row.preco_prom = valor(preco);
+        row.desc_prom = valor(detalhe.number("descuento"));
+        row.paga_prom = valor(detalhe.number("paga"));
+        row.qtd_prom = valor(cantidad);
+        row.nom_pro_prom = common::utf8_left(artigos.text("nombre"), kTextoNoErp);
+        row.cod_bar_prom = artigos.text("codigoBarras");
+        row.cod_red_prom = "0";
+        Sinc_Itens(row);
     }
 }
 
 void PromotionStorage::desativa_promocoes(const std::string& strIdSinc) {
     erp::TdtmApi& dtm = context_.dtm;
-    dtm.UPDATEFILE_Matriz(kPromo, erp::Condition().not_equal("id_sinc", strIdSinc), {"atv_prom", "F"});
+    dtm.deactivate_promotions_of_other_runs(strIdSinc);
 
     // Ends included: a promotion whose window holds now stays active.
     const long long agora = instante(context_.clock.now());
-    std::vector<std::string> fora_da_vigencia;
-    dtm.SelectFile(erp::Selecao::Abre, kPromo, erp::Condition().equal("atv_prom", "T"));
-    dtm.each_selected_row([&](const erp::Query& q) {
-        if (instante(q.timestamp("vig_in_dh")) > agora || instante(q.timestamp("vig_out_dh")) < agora) {
-            fora_da_vigencia.push_back(std::to_string(q.integer("id_prom")));
-        }
-    });
-    for (const std::string& id : fora_da_vigencia) {
-        dtm.UPDATEFILE_Matriz(kPromo, erp::Condition().equal("id_prom", id), {"atv_prom", "F"});
+    for (const erp::ActivePromotion& p : dtm.read_active_promotions()) {
+        if (instante(p.vig_in_dh) > agora || instante(p.vig_out_dh) < agora) dtm.deactivate_promotion(p.id_prom);
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "synchronizer/erp/statement_builders.h"
 #include "synchronizer/promotions/json_tables.h"
-#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/jobs/job_context.h"
 
 namespace quilmora::promotions {
 
@@ -18,7 +18,7 @@ class PromotionStorage {
 public:
     // `tables` are the program's in-memory tables; the run leaves in them what
     // it loaded last.
-    PromotionStorage(scheduler::JobContext context, JsonTables& tables) : context_(context), tables_(tables) {}
+    PromotionStorage(jobs::JobContext context, JsonTables& tables) : context_(context), tables_(tables) {}
 
     // Stores `resposta`, the download's answer, in one transaction: every promotion
     // inserted or updated (active, with this run's sync id) with the articles
@@ -48,8 +48,8 @@ private:
     void nao_gravada(const std::string& motivo);
     // Inserts the row of the promotion, or of an article of one side, or
     // updates it when it exists.
-    void Sinc_desconto(const erp::ColumnValues& MatIn);
-    void Sinc_Itens(const erp::ColumnValues& MatIn);
+    void Sinc_desconto(const erp::PromotionRow& row);
+    void Sinc_Itens(const erp::PromotionArticleRow& row);
     // "condiciones" or "beneficios": its groups into tblJson3, the first
     // group's articles into tblJson4.
     void Ler_condicao_beneficio(const std::string& OqueLerin);
@@ -58,7 +58,7 @@ private:
     void desativa_promocoes(const std::string& strIdSinc);
     void confirma();
 
-    scheduler::JobContext context_;
+    jobs::JobContext context_;
     JsonTables& tables_;
     std::string id_;               // the promotion being written
     std::string StrTipoPromocao_;  // its ERP type name

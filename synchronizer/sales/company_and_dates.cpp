@@ -16,8 +16,4 @@ void salva_ult_fecha(JobContext& context, const common::Date& day, bool& avisado
     }
 }
 
-std::string sql_date(const common::Date& date) {
-    return common::Formata_Data(common::DateTime{date, {}}, "AAAA-MM-DD");
-}
-
 }  // namespace quilmora::sales

@@ -1,15 +1,15 @@
 #pragma once
 // What the sales jobs work with: the job context every job shares, and the
-// company code and dates as the sales statements take them.
+// company code as the sales statements take it and the last closing date.
 
 #include <string>
 
-#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/jobs/job_context.h"
 
 namespace quilmora::sales {
 
-using scheduler::conecta_erp;
-using scheduler::JobContext;
+using jobs::conecta_erp;
+using jobs::JobContext;
 
 // The company code the selections use when the company-code option is on:
 // the setting's digits, an empty setting counting as 0.
@@ -19,8 +19,5 @@ std::string codigo_empresa(const settings::Settings& settings);
 // file that cannot be written does not stop the job: the date moves in memory
 // only, and the failure is recorded once for as long as `avisado` stays true.
 void salva_ult_fecha(JobContext& context, const common::Date& day, bool& avisado);
-
-// The date as the ERP's statements take it in a condition.
-std::string sql_date(const common::Date& date);
 
 }  // namespace quilmora::sales

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <variant>
 
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/closing_document.h"
 #include "synchronizer/sales/document_error.h"
-#include "synchronizer/scheduler/version.h"
-#include "synchronizer/service/base_url.h"
+#include "synchronizer/sales/document_post.h"
 #include "synchronizer/service/clock_probe.h"
-#include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
 
 namespace quilmora::sales {
@@ -24,34 +23,35 @@ std::optional<common::Date> hoje_nos_dois_relogios(const common::Date& deste_com
     return std::min(deste_computador, *do_servico);
 }
 
-void DailyClosing::Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias,
-                                                 const std::optional<std::string>& caixa) {
+jobs::JobReport DailyClosing::Envia_fechamento_dia_anterior(const jobs::ClosingDays& dias,
+                                                                 const std::optional<std::string>& caixa) {
+    report_ = {};
     conecta_erp(context_);
     aviso_de_gravacao_ = false;
     // The closings of the run share their connections.
     service::PostSession session(&context_.service_clock);
     const common::Date hoje = context_.clock.now().date;
-    if (std::holds_alternative<scheduler::PendingDays>(dias)) {
+    if (std::holds_alternative<jobs::PendingDays>(dias)) {
         // Every walked day moves the last closing date in memory; the file
         // moves only with an accepted closing, so a restart retries the days
         // after the last one. The service's clock can only shorten the days
         // this computer's calendar gives.
         common::Date& ultimo = context_.settings_file.controls().edtDataUltFecha;
-        if (dias_a_fechar(ultimo, hoje).vazio()) return;
+        if (dias_a_fechar(ultimo, hoje).vazio()) return report_;
         const std::optional<common::Date> encerrado = ultimo_dia_encerrado(session);
-        if (!encerrado) return;
+        if (!encerrado) return report_;
         const DiasAFechar pendentes = dias_a_fechar(ultimo, encerrado->add_days(1));
-        if (pendentes.vazio()) return;
+        if (pendentes.vazio()) return report_;
         const std::map<common::Date, std::vector<ClosingTotals>> por_dia = totais(pendentes, caixa);
         for (common::Date day = pendentes.primeiro; day <= pendentes.ultimo; day = day.add_days(1)) {
             const auto do_dia = por_dia.find(day);
-            const Desfecho desfecho =
-                do_dia == por_dia.end() ? Desfecho{} : executaFechamento(session, do_dia->second, false);
-            if (desfecho.falha_passageira) return;
-            if (desfecho.algum_aceito) salva_ult_fecha(context_, day, aviso_de_gravacao_);
+            const DayOutcome outcome =
+                do_dia == por_dia.end() ? DayOutcome{} : executaFechamento(session, do_dia->second, false);
+            if (outcome.passing_failure) return report_;
+            if (outcome.any_accepted) salva_ult_fecha(context_, day, aviso_de_gravacao_);
             ultimo = day;
         }
-        return;
+        return report_;
     }
     // A day not over yet would be closed with the sales so far, and the last
     // closing date would reach today: it waits, whoever asks.
@@ -59,9 +59,10 @@ void DailyClosing::Envia_fechamento_dia_anterior(const scheduler::ClosingDays& d
     const std::optional<common::Date> encerrado = day < hoje ? ultimo_dia_encerrado(session) : std::nullopt;
     if (!encerrado || *encerrado < day) {
         avisa_adiado(day, caixa, encerrado);
-        return;
+        return report_;
     }
     for (const auto& [dia, do_dia] : totais({day, day}, caixa)) executaFechamento(session, do_dia, true);
+    return report_;
 }
 
 std::optional<common::Date> DailyClosing::ultimo_dia_encerrado(service::PostSession& session) {
@@ -113,7 +114,7 @@ void DailyClosing::avisa_adiado(const common::Date& day, const std::optional<std
 
 erp::Condition DailyClosing::selecao(const DiasAFechar& dias, const std::optional<std::string>& caixa) const {
     erp::Condition condition;
-    condition.at_least("data_cupom", sql_date(dias.primeiro)).at_most("data_cupom", sql_date(dias.ultimo));
+    condition.at_least("data_cupom", erp::sql_date(dias.primeiro)).at_most("data_cupom", erp::sql_date(dias.ultimo));
     if (caixa) condition.equal("nro_cx", *caixa);
     if (context_.settings.chkCodEmpArdeva) condition.equal("cod_emp", codigo_empresa(context_.settings));
     return condition;
@@ -126,7 +127,8 @@ std::map<common::Date, std::vector<ClosingTotals>> DailyClosing::totais(const Di
     erp::Condition vendas = selecao(dias, caixa);
     vendas.not_null("nro_cx");
     erp::Condition cancelamentos = vendas;
-    cancelamentos.not_equal("sinc_quil", "99");  // the payment-text carriers are no cancellations
+    // the payment-text carriers are no cancellations
+    cancelamentos.not_equal("sinc_quil", erp::state_text(erp::SyncState::PaymentTextCarrier));
 
     std::map<common::Date, std::vector<ClosingTotals>> por_dia;
     context_.dtm.read_closing_totals(vendas, cancelamentos, [&](const erp::Query& q) {
@@ -142,23 +144,23 @@ std::map<common::Date, std::vector<ClosingTotals>> DailyClosing::totais(const Di
     return por_dia;
 }
 
-DailyClosing::Desfecho DailyClosing::executaFechamento(service::PostSession& session,
+DailyClosing::DayOutcome DailyClosing::executaFechamento(service::PostSession& session,
                                                        const std::vector<ClosingTotals>& do_dia,
                                                        bool salva_cada_aceito) {
-    Desfecho desfecho;
+    DayOutcome outcome;
     for (const ClosingTotals& totals : do_dia) {
         context_.progress("Enviando fechamento: " + common::short_date(totals.day) +
                           " / Cx: " + std::to_string(totals.nro_cx));
         switch (posta_fechamento(session, totals)) {
         case Resposta::Aceito:
-            desfecho.algum_aceito = true;
+            outcome.any_accepted = true;
             if (salva_cada_aceito) salva_ult_fecha(context_, totals.day, aviso_de_gravacao_);
             break;
-        case Resposta::Passageira: desfecho.falha_passageira = true; break;
+        case Resposta::Passageira: outcome.passing_failure = true; break;
         case Resposta::Recusado: break;
         }
     }
-    return desfecho;
+    return outcome;
 }
 
 DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& session, const ClosingTotals& totals) {
@@ -172,31 +174,33 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
         document = closing_document(totals);
     } catch (const DocumentError& error) {
         context_.activity.addList("Erro fechamento: " + onde, error.reason());
+        ++report_.refused;
         return Resposta::Recusado;
     }
-    context_.diagnostics.mmoErro = document.text();
+    // The diagnostic text of a closing is its document.
+    const jobs::ShownTexts texts{std::nullopt, std::nullopt, document.text()};
+    report_.texts.merge(texts);
+    context_.progress.show_texts(texts);
 
-    int status = 0;
-    Resposta resposta = Resposta::Recusado;
-    try {
-        service::PostClient client = service::config_ftp_json(
-            session, settings.usuario, scheduler::senha_do_servico(settings), scheduler::kVersion, scheduler::kVersion);
-        status = client.post(context_.base_url.URL_BASE + path, document.body()).status_code;
-        if (status == 200) {
-            context_.activity.addList(kFechamento + onde, "200: ok");
-            resposta = Resposta::Aceito;
-        } else {
-            context_.activity.addList("Erro fechamento: " + onde, "erro fecha");
-        }
-    } catch (const service::HttpError& answer) {
-        status = answer.status_code();
-        context_.activity.addList("Erro fechamento: " + onde, answer.what());
+    ++report_.posted;
+    const DocumentAnswer answer = post_document(context_, session, path, document.body());
+    if (answer.error_status) {
+        context_.activity.addList("Erro fechamento: " + onde, answer.status_line);
         // 400: the service refuses the data, and sending it again changes
         // nothing; any other error answer may pass.
-        if (status != 400) resposta = Resposta::Passageira;
+        if (answer.status != 400) {
+            ++report_.waiting;
+            return Resposta::Passageira;
+        }
+    } else if (answer.status == 200) {
+        context_.activity.addList(kFechamento + onde, "200: ok");
+        ++report_.accepted;
+        return Resposta::Aceito;
+    } else {
+        context_.activity.addList("Erro fechamento: " + onde, "erro fecha");
     }
-    context_.base_url.qualUrlColeta = service::trata_erro_url(context_.base_url.qualUrlColeta, status);
-    return resposta;
+    ++report_.refused;
+    return Resposta::Recusado;
 }
 
 }  // namespace quilmora::sales

@@ -11,7 +11,8 @@
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/sales/company_and_dates.h"
 #include "synchronizer/sales/rows.h"
-#include "synchronizer/scheduler/jobs.h"
+#include "synchronizer/jobs/job_inputs.h"
+#include "synchronizer/jobs/job_report.h"
 #include "synchronizer/service/post_session.h"
 
 namespace quilmora::sales {
@@ -63,15 +64,20 @@ public:
     // registers, and neither the last closing date nor the settings file
     // moves to that day: the next walk starts there again. A transport
     // failure or a database failure stops the run and is thrown to the caller
-    // (service::TransportError, erp::DatabaseError).
-    void Envia_fechamento_dia_anterior(const scheduler::ClosingDays& dias, const std::optional<std::string>& caixa);
+    // (service::TransportError, erp::DatabaseError). Returns the closings
+    // posted, accepted, refused (the service's refusal, or a document that
+    // cannot be built) and left for a later walk, and the last closing's
+    // document as the diagnostic text, also given to JobProgress::show_texts as
+    // each closing goes out.
+    jobs::JobReport Envia_fechamento_dia_anterior(const jobs::ClosingDays& dias,
+                                                       const std::optional<std::string>& caixa);
 
 private:
     enum class Resposta { Aceito, Recusado, Passageira };
     // How the closings of one day went.
-    struct Desfecho {
-        bool algum_aceito = false;
-        bool falha_passageira = false;
+    struct DayOutcome {
+        bool any_accepted = false;
+        bool passing_failure = false;
     };
 
     // The last day over by both clocks, learning the service's time first
@@ -94,12 +100,14 @@ private:
     // Closes one day: the closing of each register of `do_dia` posted in
     // turn; `salva_cada_aceito` moves the last closing date at every
     // accepted closing, as a closing of one given day does.
-    Desfecho executaFechamento(service::PostSession& session, const std::vector<ClosingTotals>& do_dia,
+    DayOutcome executaFechamento(service::PostSession& session, const std::vector<ClosingTotals>& do_dia,
                                bool salva_cada_aceito);
     // Posts one register's closing and records the outcome.
     Resposta posta_fechamento(service::PostSession& session, const ClosingTotals& totals);
 
     JobContext context_;
+    // What this run did.
+    jobs::JobReport report_;
     // Whether this run has recorded that the settings file cannot be written.
     bool aviso_de_gravacao_ = false;
     // The day the clocks' disagreement was last said; nothing while they agree.

@@ -1,23 +1,23 @@
 #include "synchronizer/sales/posting_cycle.h"
 
 #include <limits>
+#include <variant>
 #include <vector>
 
 #include "common/encoding.h"
 #include "common/files.h"
 #include "common/machine.h"
 #include "common/numbers.h"
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/sales/accepted_posts.h"
 #include "synchronizer/sales/batch_share.h"
 #include "synchronizer/sales/cancellation_document.h"
 #include "synchronizer/sales/document_error.h"
+#include "synchronizer/sales/document_post.h"
 #include "synchronizer/sales/sale_document.h"
 #include "synchronizer/sales/selection.h"
-#include "synchronizer/scheduler/job_guards.h"
-#include "synchronizer/scheduler/version.h"
+#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/service/answer_limits.h"
-#include "synchronizer/service/base_url.h"
-#include "synchronizer/service/post_client.h"
 #include "synchronizer/service/request_paths.h"
 
 namespace quilmora::sales {
@@ -38,9 +38,8 @@ constexpr const char* kEnviandoCancelamentos = "Enviando cancelamentos";
 // The documents a day posted whole may hold: no limit.
 constexpr int kDiaInteiro = std::numeric_limits<int>::max();
 
-// Outcomes of a post as written back: nothing, accepted, refused as incorrect data.
-constexpr int kNadaAGravar = 0;
-constexpr int kRecusado = 3;
+// A post's outcome that leaves its row as it was.
+constexpr std::nullopt_t kNadaAGravar = std::nullopt;
 
 // "register - receipt - date", as the activity entries name a row.
 std::string onde(const RowKey& row) {
@@ -87,16 +86,21 @@ std::string texto_do_cancelamento(const CancellationRecord& r) {
 PostingCycle::PostingCycle(JobContext context, const common::SchedulerClock& schedulerClock, DailyClosing& closing)
     : context_(context), scheduler_clock_(schedulerClock), closing_(closing) {}
 
-void PostingCycle::PostVendas(scheduler::SendMode modo, const std::optional<common::Date>& dia,
-                              const std::optional<std::string>& caixa) {
-    if (!context_.schedule.podePostVenda || !context_.settings.chkPostVenda) return;
-    const erp::Condition vendas = condicao(modo, dia, Tabela::Vendas, caixa, context_.settings);
-    const erp::Condition cancelamentos = condicao(modo, dia, Tabela::Cancelamentos, caixa, context_.settings);
+jobs::JobReport PostingCycle::PostVendas(const jobs::PostingMode& modo) {
+    if (!context_.schedule.podePostVenda || !context_.settings.chkPostVenda) return {};
+    // However the cycle ends, both flags are set again.
+    const jobs::BusyFlags busy(context_.schedule);
+    return run_holding_flags(modo);
+}
 
-    // However the cycle ends, both flags are set again and the ERP connection
-    // is closed, rolling back whatever was not committed.
-    const scheduler::BusyFlags busy(context_.schedule);
-    const scheduler::ConnectionGuard connection(context_.dtm);
+jobs::JobReport PostingCycle::run_holding_flags(const jobs::PostingMode& modo) {
+    if (!context_.settings.chkPostVenda) return {};
+    const erp::Condition vendas = condicao(modo, Tabela::Vendas, context_.settings);
+    const erp::Condition cancelamentos = condicao(modo, Tabela::Cancelamentos, context_.settings);
+
+    // However the cycle ends, the ERP connection is closed, rolling back
+    // whatever was not committed.
+    const jobs::ConnectionGuard connection(context_.dtm);
     // The front end's loop runs once as the cycle begins, as between two of
     // its documents.
     common::Clear_memory_pc([this] { context_.progress(kEnviandoVendas); });
@@ -112,14 +116,15 @@ void PostingCycle::PostVendas(scheduler::SendMode modo, const std::optional<comm
     Envios envios;
     envios.limite = kDiaInteiro;
     envios.cota = kDiaInteiro;
-    if (modo != scheduler::SendMode::Data) {
+    if (!std::holds_alternative<jobs::DayRows>(modo)) {
         envios.limite = kMostDocuments;
         envios.cota = cota_por_caixa(aguardando_por_caixa(vendas_com_chave, cancelamentos_com_chave), kMostDocuments);
     }
     posta_vendas(session, vendas_com_chave, envios);
     posta_cancelamentos(session, cancelamentos_com_chave, envios);
     if (envios.primeira_falha && !envios.respondido) throw *envios.primeira_falha;
-    fecha_se_devido();
+    fecha_se_devido(envios.report);
+    return envios.report;
 }
 
 std::vector<long long> PostingCycle::aguardando_por_caixa(const erp::Condition& vendas,
@@ -133,7 +138,7 @@ std::vector<long long> PostingCycle::aguardando_por_caixa(const erp::Condition& 
 }
 
 bool PostingCycle::Envios::vez_de(long long caixa) const {
-    if (contaNro_de_Envios >= limite || sem_resposta.count(caixa) != 0) return false;
+    if (handled >= limite || sem_resposta.count(caixa) != 0) return false;
     const auto feitos = por_caixa.find(caixa);
     return feitos == por_caixa.end() || feitos->second < cota;
 }
@@ -148,7 +153,7 @@ void PostingCycle::registra_linhas_sem_chave(const erp::Condition& vendas, const
                                   " sem número, caixa ou data; não são enviados");
 }
 
-std::string PostingCycle::movimientos_path(long long caixa) const {
+std::string PostingCycle::movements_path(long long caixa) const {
     const settings::Settings& settings = context_.settings;
     return service::movimientos_path(settings.idEmpresa, settings.idLocal, std::to_string(caixa));
 }
@@ -157,98 +162,113 @@ std::string PostingCycle::movimientos_path(long long caixa) const {
 // commit the database refused has been rolled back: the row keeps its state
 // and the cycle ends as on any database failure, so the row is posted again
 // by the next cycle rather than shown as done.
-void PostingCycle::confirma(const RowKey& row, int codigoSinc) {
+void PostingCycle::confirma(const RowKey& row, erp::SyncState codigoSinc) {
     try {
         context_.dtm.dtmApiCommit();
     } catch (const erp::DatabaseError& e) {
         // The row named before the server's reason.
-        throw erp::DatabaseError("estado " + std::to_string(codigoSinc) + " de " + onde(row) +
-                                     " não confirmado no banco: " + e.what(),
-                                 e.sqlstate());
+        throw erp::DatabaseError(
+            "estado " + erp::state_text(codigoSinc) + " de " + onde(row) + " não confirmado no banco: " + e.what(),
+            e.sqlstate());
+    }
+}
+
+template <typename Linha>
+void PostingCycle::posta_linhas(const Leitura<Linha>& leitura, const erp::Condition& condicao, Envios& envios,
+                                const std::function<WriteBack(Linha&)>& posta_linha,
+                                const std::function<void(const Linha&, erp::SyncState)>& grava) {
+    const bool codEmp = context_.settings.chkCodEmpArdeva;
+    if (envios.handled >= envios.limite) return;
+    leitura.abre(context_.dtm, condicao, envios.cota, envios.limite - envios.handled);
+    std::size_t lidos = 0;
+    int feitos = 0;
+    for (std::vector<Linha> lote = leitura.le(context_.dtm, codEmp, kMostDocuments); !lote.empty();
+         lote = leitura.le(context_.dtm, codEmp, kMostDocuments)) {
+        lidos += lote.size();
+        for (Linha& linha : lote) {
+            // A register that took its share of the cycle (its sales first,
+            // then its cancellations) or found no answer waits for the next.
+            if (!envios.vez_de(linha.key.nro_cx)) continue;
+            progresso(leitura.progresso, ++feitos, lidos);
+            ++envios.handled;
+            ++envios.por_caixa[linha.key.nro_cx];
+            ++envios.report.posted;
+            const WriteBack codigoSinc = posta_linha(linha);
+            if (codigoSinc == kNadaAGravar) {
+                ++envios.report.waiting;
+                continue;
+            }
+            ++(*codigoSinc == erp::SyncState::Accepted ? envios.report.accepted : envios.report.refused);
+            grava(linha, *codigoSinc);
+            confirma(linha.key, *codigoSinc);
+        }
+    }
+}
+
+PostingCycle::WriteBack PostingCycle::julga_linha(const Textos& textos, const RowKey& row, bool aceito,
+                                                 const std::function<std::string()>& texto_da_linha, Envios& envios,
+                                                 const std::function<WriteBack()>& envia) {
+    try {
+        return envia();
+    } catch (const DocumentError& error) {
+        registra_documento_invalido(textos, row, error, texto_da_linha());
+        return aceito ? kNadaAGravar : WriteBack(erp::SyncState::Refused);
+    } catch (const service::TransportError& falha) {
+        sem_resposta(envios, textos, row, falha);
+        return kNadaAGravar;
     }
 }
 
 void PostingCycle::posta_vendas(service::PostSession& session, const erp::Condition& condicao, Envios& envios) {
-    const bool codEmp = context_.settings.chkCodEmpArdeva;
-    if (envios.contaNro_de_Envios >= envios.limite) return;
-    abre_vendas(context_.dtm, condicao, envios.cota, envios.limite - envios.contaNro_de_Envios);
-    std::size_t lidos = 0;
-    int feitos = 0;
-    for (std::vector<PendingSale> lote = le_vendas(context_.dtm, codEmp, kMostDocuments); !lote.empty();
-         lote = le_vendas(context_.dtm, codEmp, kMostDocuments)) {
-        lidos += lote.size();
-        for (const PendingSale& venda : lote) {
-            if (!envios.vez_de(venda.key.nro_cx)) continue;
-            progresso(kEnviandoVendas, ++feitos, lidos);
-            ++envios.contaNro_de_Envios;
-            ++envios.por_caixa[venda.key.nro_cx];
-            int codigoSinc = kRecusado;
-            try {
-                codigoSinc = posta(session, movimientos_path(venda.key.nro_cx),
-                                   gera_json_venda(venda.receipt, venda.items), kVenda, venda.key, envios);
-            } catch (const DocumentError& error) {
-                registra_documento_invalido(kVenda, venda.key, error, texto_da_venda(venda.receipt, venda.items));
-                if (venda.aceito) codigoSinc = kNadaAGravar;
-            } catch (const service::TransportError& falha) {
-                sem_resposta(envios, kVenda, venda.key, falha);
-                codigoSinc = kNadaAGravar;
-            }
-            if (codigoSinc == kNadaAGravar) continue;
+    const Leitura<PendingSale> vendas{kEnviandoVendas, abre_vendas, le_vendas};
+    posta_linhas<PendingSale>(
+        vendas, condicao, envios,
+        [&](PendingSale& venda) {
+            return julga_linha(
+                kVenda, venda.key, venda.aceito, [&] { return texto_da_venda(venda.receipt, venda.items); }, envios,
+                [&] {
+                    return posta(session, movements_path(venda.key.nro_cx),
+                                 gera_json_venda(venda.receipt, venda.items), kVenda, venda.key, envios);
+                });
+        },
+        [this](const PendingSale& venda, erp::SyncState codigoSinc) {
             grava_estado_venda(context_.dtm, venda.key, codigoSinc);
-            confirma(venda.key, codigoSinc);
-        }
-    }
+        });
 }
 
 void PostingCycle::posta_cancelamentos(service::PostSession& session, const erp::Condition& condicao,
                                        Envios& envios) {
-    const bool codEmp = context_.settings.chkCodEmpArdeva;
-    if (envios.contaNro_de_Envios >= envios.limite) return;
-    abre_cancelamentos(context_.dtm, condicao, envios.cota, envios.limite - envios.contaNro_de_Envios);
-    std::size_t lidos = 0;
-    int feitos = 0;
-    for (std::vector<PendingCancellation> lote = le_cancelamentos(context_.dtm, codEmp, kMostDocuments);
-         !lote.empty(); lote = le_cancelamentos(context_.dtm, codEmp, kMostDocuments)) {
-        lidos += lote.size();
-        for (PendingCancellation& c : lote) {
-            // A register whose sales took its share of the cycle leaves its
-            // cancellations for the next.
-            if (!envios.vez_de(c.key.nro_cx)) continue;
-            progresso(kEnviandoCancelamentos, ++feitos, lidos);
-            ++envios.contaNro_de_Envios;
-            ++envios.por_caixa[c.key.nro_cx];
-            const std::string path = movimientos_path(c.key.nro_cx);
+    const Leitura<PendingCancellation> cancelamentos{kEnviandoCancelamentos, abre_cancelamentos, le_cancelamentos};
+    posta_linhas<PendingCancellation>(
+        cancelamentos, condicao, envios,
+        [&](PendingCancellation& c) {
+            const std::string path = movements_path(c.key.nro_cx);
             le_copia(context_.dtm, c);
-            int codigoSinc = kRecusado;
-            try {
-                // The sale is posted first, then its cancellation; the outcome
-                // of the cancellation is written back, never to the
-                // payment-text carrier of the same receipt. A sale the
-                // service did not take for a passing reason keeps the row as
-                // it was, so that both are posted again: a cancellation of a
-                // sale the service never received would otherwise be the last
-                // word. The two documents differ only in their number and
-                // flag, so the second builds whenever the first did; each is
-                // built when its post comes, so a large copy is held as one
-                // document at a time.
-                const int venda_aceita =
-                    posta(session, path, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key, envios);
-                codigoSinc =
-                    posta(session, path, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key, envios);
-                if (venda_aceita == kNadaAGravar) codigoSinc = kNadaAGravar;
-            } catch (const DocumentError& error) {
-                registra_documento_invalido(kCancelamento1, c.key, error, texto_do_cancelamento(c.record));
-                if (c.aceito) codigoSinc = kNadaAGravar;
-            } catch (const service::TransportError& falha) {
-                sem_resposta(envios, kCancelamento1, c.key, falha);
-                codigoSinc = kNadaAGravar;
-            }
+            const WriteBack codigoSinc = julga_linha(
+                kCancelamento1, c.key, c.aceito, [&] { return texto_do_cancelamento(c.record); }, envios,
+                [&] {
+                    // The sale is posted first, then its cancellation; the
+                    // outcome of the cancellation is written back, never to
+                    // the payment-text carrier of the same receipt. A sale the
+                    // service did not take for a passing reason keeps the row
+                    // as it was, so that both are posted again: a cancellation
+                    // of a sale the service never received would otherwise be
+                    // the last word. The two documents differ only in their
+                    // number and flag, so the second builds whenever the first
+                    // did; each is built when its post comes, so a large copy
+                    // is held as one document at a time.
+                    const WriteBack venda_aceita =
+                        posta(session, path, gera_json_venda_delete(c.record, ""), kCancelamento1, c.key, envios);
+                    const WriteBack cancelamento =
+                        posta(session, path, gera_json_venda_delete(c.record, "-"), kCancelamento2, c.key, envios);
+                    return venda_aceita == kNadaAGravar ? kNadaAGravar : cancelamento;
+                });
             std::string().swap(c.record.MEMO_QUIL);  // a large copy is not kept for the rest of the batch
-            if (codigoSinc == kNadaAGravar) continue;
+            return codigoSinc;
+        },
+        [this](const PendingCancellation& c, erp::SyncState codigoSinc) {
             grava_estado_cancelamento(context_.dtm, c, codigoSinc);
-            confirma(c.key, codigoSinc);
-        }
-    }
+        });
 }
 
 void PostingCycle::sem_resposta(Envios& envios, const Textos& textos, const RowKey& row,
@@ -266,68 +286,64 @@ void PostingCycle::progresso(const char* oque, int numero, std::size_t lidos) co
     context_.progress(std::string(oque) + ": " + std::to_string(numero) + " de " + std::to_string(lidos));
 }
 
-void PostingCycle::fecha_se_devido() {
+void PostingCycle::fecha_se_devido(jobs::JobReport& report) {
     const std::int64_t now = scheduler_clock_.now();
     if (now <= context_.schedule.uPostFecha) return;
     context_.schedule.uPostFecha = now + context_.settings_file.controls().timerFecha;
-    closing_.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    report.merge(closing_.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt));
 }
 
-int PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
-                        const Textos& textos, const RowKey& row, Envios& envios) {
-    scheduler::Diagnostics& diagnostics = context_.diagnostics;
-    int codigoSinc = 0;
-    diagnostics.mmoRequest = document.take_text();  // the body posted is the request view's text
+PostingCycle::WriteBack PostingCycle::posta(service::PostSession& session, const std::string& path, Document document,
+                                           const Textos& textos, const RowKey& row, Envios& envios) {
+    WriteBack codigoSinc = kNadaAGravar;
+    const std::string body = document.take_text();  // the body posted is the request view's text
+    show_texts(envios, jobs::ShownTexts{body, std::nullopt, std::nullopt});
     const std::string OqueFoi = rotulo(textos, row);
-    try {
-        service::PostClient client =
-            service::config_ftp_json(session, context_.settings.usuario, scheduler::senha_do_servico(context_.settings),
-                                     scheduler::kVersion, scheduler::kVersion);
-        const service::HttpAnswer answer = client.post(context_.base_url.URL_BASE + path, diagnostics.mmoRequest);
-        envios.respondido = true;
-        const Julgamento julgamento =
-            retornoPost(OqueFoi, answer.status_code, answer.status_line, answer.body, answer.cut_short);
-        if (julgamento.aceito) {
-            codigoSinc = 2;
-            context_.activity.addList(textos.aceito + onde(row), julgamento.errodaAPi);
-        } else {
-            if (answer.status_code == 400) codigoSinc = 3;
-            context_.activity.addList(textos.recusado + onde(row), "erro API=" + julgamento.errodaAPi);
-        }
-    } catch (const service::HttpError& answer) {
-        envios.respondido = true;
-        retornoPost(OqueFoi, answer.status_code(), answer.status_line(), "", "");
-        if (answer.status_code() == 400) codigoSinc = 3;
-        diagnostics.mmoResult = answer.what();
-        context_.activity.addList(textos.erro + onde(row), answer.what());
+    const DocumentAnswer answer = post_document(context_, session, path, body);
+    envios.respondido = true;
+    const Verdict verdict = retornoPost(OqueFoi, answer, body, envios);
+    if (answer.error_status) {
+        if (answer.status == 400) codigoSinc = erp::SyncState::Refused;
+        show_texts(envios, jobs::ShownTexts{std::nullopt, answer.status_line, std::nullopt});
+        context_.activity.addList(textos.erro + onde(row), answer.status_line);
+    } else if (verdict.accepted) {
+        codigoSinc = erp::SyncState::Accepted;
+        context_.activity.addList(textos.aceito + onde(row), verdict.outcome);
+    } else {
+        if (answer.status == 400) codigoSinc = erp::SyncState::Refused;
+        context_.activity.addList(textos.recusado + onde(row), "erro API=" + verdict.outcome);
     }
     return codigoSinc;
 }
 
-PostingCycle::Julgamento PostingCycle::retornoPost(const std::string& OqueFoi, int status,
-                                                   const std::string& statusLine, const std::string& body,
-                                                   const std::string& cut_short) {
-    scheduler::Diagnostics& diagnostics = context_.diagnostics;
+void PostingCycle::show_texts(Envios& envios, const jobs::ShownTexts& texts) const {
+    envios.report.texts.merge(texts);
+    context_.progress.show_texts(texts);
+}
+
+PostingCycle::Verdict PostingCycle::retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer,
+                                                   const std::string& request, Envios& envios) {
     // The diagnostic text goes into the log file and the ping answer: of a
     // long answer it keeps the beginning only.
-    diagnostics.mmoErro = std::to_string(status) + kEndOfLine + statusLine + kEndOfLine +
-                          service::answer_excerpt(body, cut_short) + kEndOfLine;
-    const auto [aceito, texto] = tabela_de_respostas(status);
-    const Julgamento julgamento{aceito, std::to_string(status) + texto};
-    context_.base_url.qualUrlColeta = service::trata_erro_url(context_.base_url.qualUrlColeta, status);
+    std::string diagnostic = std::to_string(answer.status) + kEndOfLine + answer.status_line + kEndOfLine +
+                             service::answer_excerpt(answer.body, answer.cut_short) + kEndOfLine;
+    const auto [aceito, texto] = tabela_de_respostas(answer.status);
+    const Verdict verdict{aceito, std::to_string(answer.status) + texto};
     if (!aceito) {
-        diagnostics.mmoErro += diagnostics.mmoRequest;
-        grava_log(OqueFoi, diagnostics.mmoErro);
-        return julgamento;
+        diagnostic += request;
+        show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, diagnostic});
+        grava_log(OqueFoi, diagnostic);
+        return verdict;
     }
+    show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, diagnostic});
     // The daily closing starts from the day of the first accepted post rather
     // than from 2020. A settings file that cannot be written must not stop the
     // posting: it is recorded and the date moves in memory.
-    if (context_.settings_file.controls().edtDataUltFecha == common::Date{2020, 1, 1}) {
+    if (context_.settings_file.controls().edtDataUltFecha == settings::kFirstPostSetsDataUltFecha) {
         bool avisado = false;
         salva_ult_fecha(context_, context_.clock.now().date, avisado);
     }
-    return julgamento;
+    return verdict;
 }
 
 void PostingCycle::registra_documento_invalido(const Textos& textos, const RowKey& row, const DocumentError& error,

@@ -13,7 +13,7 @@ namespace {
 
 // Whether the row's sync state says the service accepted it before.
 bool ja_aceito(const erp::Query& query, const char* coluna) {
-    return !query.is_null(coluna) && query.integer(coluna) == 2;
+    return !query.is_null(coluna) && query.integer(coluna) == erp::state_number(erp::SyncState::Accepted);
 }
 
 RowKey le_chave(const erp::Query& query) {
@@ -236,11 +236,11 @@ void le_copia(erp::TdtmApi& dtm, PendingCancellation& cancelamento) {
     cancelamento.copia_longa.reset();
 }
 
-void grava_estado_venda(erp::TdtmApi& dtm, const RowKey& row, int codigoSinc) {
+void grava_estado_venda(erp::TdtmApi& dtm, const RowKey& row, erp::SyncState codigoSinc) {
     dtm.write_receipt_state(row, codigoSinc);
 }
 
-void grava_estado_cancelamento(erp::TdtmApi& dtm, const PendingCancellation& row, int codigoSinc) {
+void grava_estado_cancelamento(erp::TdtmApi& dtm, const PendingCancellation& row, erp::SyncState codigoSinc) {
     dtm.write_cancellation_state(row.key, row.db_key, codigoSinc);
 }
 

@@ -59,7 +59,7 @@ void le_copia(erp::TdtmApi& dtm, PendingCancellation& cancelamento);
 
 // Writes `codigoSinc` into exactly the row read, through its primary key or
 // db key, with a statement prepared once per cycle; commits are the caller's.
-void grava_estado_venda(erp::TdtmApi& dtm, const RowKey& row, int codigoSinc);
-void grava_estado_cancelamento(erp::TdtmApi& dtm, const PendingCancellation& row, int codigoSinc);
+void grava_estado_venda(erp::TdtmApi& dtm, const RowKey& row, erp::SyncState codigoSinc);
+void grava_estado_cancelamento(erp::TdtmApi& dtm, const PendingCancellation& row, erp::SyncState codigoSinc);
 
 }  // namespace quilmora::sales

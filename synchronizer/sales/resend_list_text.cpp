@@ -6,11 +6,11 @@
 
 namespace quilmora::sales {
 
-void reduz_resposta(std::string& mmoResult) {
-    mmoResult = common::StringDelimitador(mmoResult, "{", "Resto");
-    mmoResult = common::InverteTexto(mmoResult);
-    mmoResult = common::StringDelimitador(mmoResult, "}", "Resto");
-    mmoResult = common::InverteTexto(mmoResult);
+void reduz_resposta(std::string& answer) {
+    answer = common::StringDelimitador(answer, "{", "Resto");
+    answer = common::InverteTexto(answer);
+    answer = common::StringDelimitador(answer, "}", "Resto");
+    answer = common::InverteTexto(answer);
 }
 
 std::optional<common::Date> dia_solicitado(const std::string& fecha) {

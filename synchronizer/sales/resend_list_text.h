@@ -10,9 +10,9 @@
 
 namespace quilmora::sales {
 
-// Cuts mmoResult, in place, down to the text strictly between its first "{"
+// Cuts `answer`, in place, down to the text strictly between its first "{"
 // and its last "}"; a missing brace cuts nothing at its end.
-void reduz_resposta(std::string& mmoResult);
+void reduz_resposta(std::string& answer);
 
 // The day of a request's "fecha", written AAAA-MM-DD; nothing when the text
 // is not a real day in that form. An answer that is not JSON at all gives one

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 #include "synchronizer/sales/resend_list_text.h"
-#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/jobs/job_guards.h"
 #include "synchronizer/service/answer_limits.h"
 #include "synchronizer/service/authorization.h"
 #include "synchronizer/service/request_paths.h"
@@ -20,37 +20,45 @@ std::optional<std::string> caixa(const std::string& codigoCaja) {
 
 }  // namespace
 
-void ResendRequests::GetReenvio_Vendas() {
+jobs::JobReport ResendRequests::GetReenvio_Vendas() {
     const settings::Settings& settings = context_.settings;
-    le_solicitacoes(service::solicitudes_movimientos_path(settings.idEmpresa, settings.idLocal), kLeituraReenvioVenda,
-                    [this](const common::Date& day, const std::string& codigoCaja) {
-                        // The poll holds the flags; the posting starts only while its own is set.
-                        context_.schedule.podePostVenda = true;
-                        cycle_.PostVendas(scheduler::SendMode::Data, day, caixa(codigoCaja));
-                    });
+    return le_solicitacoes(service::solicitudes_movimientos_path(settings.idEmpresa, settings.idLocal),
+                           kLeituraReenvioVenda, [this](const common::Date& day, const std::string& codigoCaja) {
+                               // The poll holds the busy flags for the postings it runs.
+                               return cycle_.run_holding_flags(jobs::DayRows{day, caixa(codigoCaja)});
+                           });
 }
 
-void ResendRequests::GetReenvio_Fecha() {
+jobs::JobReport ResendRequests::GetReenvio_Fecha() {
     const settings::Settings& settings = context_.settings;
-    le_solicitacoes(service::solicitudes_cierres_path(settings.idEmpresa, settings.idLocal), kLeituraReenvioFecha,
-                    [this](const common::Date& day, const std::string& codigoCaja) {
-                        const scheduler::ConnectionGuard connection(context_.dtm);
-                        closing_.Envia_fechamento_dia_anterior(day, caixa(codigoCaja));
-                    });
+    return le_solicitacoes(service::solicitudes_cierres_path(settings.idEmpresa, settings.idLocal),
+                           kLeituraReenvioFecha, [this](const common::Date& day, const std::string& codigoCaja) {
+                               const jobs::ConnectionGuard connection(context_.dtm);
+                               return closing_.Envia_fechamento_dia_anterior(day, caixa(codigoCaja));
+                           });
 }
 
-void ResendRequests::le_solicitacoes(const std::string& query, const char* operacao, const Acao& acao) {
-    std::string& mmoResult = context_.diagnostics.mmoResult;
-    if (!context_.schedule.podeGetPromo) return;  // another job is running
-    const scheduler::BusyFlags busy(context_.schedule);
+void ResendRequests::show_result(jobs::JobReport& report, const std::string& text) const {
+    const jobs::ShownTexts texts{std::nullopt, text, std::nullopt};
+    report.texts.merge(texts);
+    context_.progress.show_texts(texts);
+}
+
+jobs::JobReport ResendRequests::le_solicitacoes(const std::string& query, const char* operacao,
+                                                     const Acao& acao) {
+    jobs::JobReport report;
+    if (!context_.schedule.podeGetPromo) return report;  // another job is running
+    const jobs::BusyFlags busy(context_.schedule);
     try {
         client_.set_authorization(
-            service::Autentica(context_.settings.usuario, scheduler::senha_do_servico(context_.settings)));
-        mmoResult = client_.get(context_.base_url.URL_BASE + query, service::kResendListLimit).body;
+            service::Autentica(context_.settings.usuario, jobs::senha_do_servico(context_.settings)));
+        std::string lista = client_.get(context_.base_url.URL_BASE + query, service::kResendListLimit).body;
+        show_result(report, lista);
         context_.activity.addList(operacao, "Ok");
-        reduz_resposta(mmoResult);
+        reduz_resposta(lista);
+        show_result(report, lista);
         tblJson5_.close();
-        promotions::JsonToDataset(tblJson5_, mmoResult);
+        json::JsonToDataset(tblJson5_, lista);
         for (tblJson5_.first(); !tblJson5_.eof(); tblJson5_.next()) {
             context_.progress(std::string(operacao) + ": " + std::to_string(tblJson5_.current_row() + 1) + " de " +
                               std::to_string(tblJson5_.row_count()));
@@ -70,12 +78,13 @@ void ResendRequests::le_solicitacoes(const std::string& query, const char* opera
             }
             // The date edit shows the day of the request being honoured.
             context_.progress.dia(*day);
-            acao(*day, codigoCaja);
+            report.merge(acao(*day, codigoCaja));
         }
     } catch (const std::exception& e) {
-        mmoResult = e.what();
+        show_result(report, e.what());
         context_.activity.addList(activity::kErroNaOperacao, e.what());
     }
+    return report;
 }
 
 }  // namespace quilmora::sales

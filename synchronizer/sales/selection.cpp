@@ -1,7 +1,8 @@
 #include "synchronizer/sales/selection.h"
 
-#include <stdexcept>
+#include <variant>
 
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/sales/company_and_dates.h"
 
 namespace quilmora::sales {
@@ -15,37 +16,29 @@ erp::Condition da_empresa(const settings::Settings& settings) {
 
 // The payment-text carriers of QUILMORA_DELETE are never posted.
 erp::Condition& sem_portadores(erp::Condition& c, Tabela tabela) {
-    if (tabela == Tabela::Cancelamentos) c.not_equal(coluna_de_estado(tabela), "99");
+    if (tabela == Tabela::Cancelamentos)
+        c.not_equal(coluna_de_estado(tabela), erp::state_text(erp::SyncState::PaymentTextCarrier));
     return c;
 }
 
 }  // namespace
 
-const char* nome_da_tabela(Tabela tabela) { return tabela == Tabela::Vendas ? "cupom_fiscal" : "QUILMORA_DELETE"; }
-
 const char* coluna_de_estado(Tabela tabela) { return tabela == Tabela::Vendas ? "c.sinc_quilmora" : "c.sinc_quil"; }
 
-erp::Condition condicao(scheduler::SendMode modo, const std::optional<common::Date>& dia, Tabela tabela,
-                        const std::optional<std::string>& caixa, const settings::Settings& settings) {
-    if ((modo == scheduler::SendMode::Data) != dia.has_value()) {
-        throw std::invalid_argument(dia ? "modo de envio pendente com dia" : "modo de envio por data sem dia");
-    }
+erp::Condition condicao(const jobs::PostingMode& modo, Tabela tabela, const settings::Settings& settings) {
     const char* estado = coluna_de_estado(tabela);
     erp::Condition c;
-    switch (modo) {
-        case scheduler::SendMode::Pendente1:
-            c.equal(estado, "1");
-            break;
-        case scheduler::SendMode::Pendente3:
-            c.equal(estado, "3");
-            break;
-        case scheduler::SendMode::Data:
-            sem_portadores(c, tabela).equal("c.data_cupom", sql_date(*dia));
-            break;
+    if (std::holds_alternative<jobs::PendingRows>(modo)) {
+        c.equal(estado, erp::state_text(erp::SyncState::Pending));
+    } else if (std::holds_alternative<jobs::RefusedRows>(modo)) {
+        c.equal(estado, erp::state_text(erp::SyncState::Refused));
+    } else {
+        const jobs::DayRows& dia = std::get<jobs::DayRows>(modo);
+        sem_portadores(c, tabela).equal("c.data_cupom", erp::sql_date(dia.dia));
+        // The register filter applies to the sales only: with a register
+        // given, the cancellations of every register of the day are posted.
+        if (tabela == Tabela::Vendas && dia.caixa) c.equal("c.nro_cx", *dia.caixa);
     }
-    // The register filter applies to the sales only: with a register given,
-    // the cancellations of every register of the selection are posted.
-    if (tabela == Tabela::Vendas && caixa) c.equal("c.nro_cx", *caixa);
     return c.append(da_empresa(settings));
 }
 
@@ -58,10 +51,9 @@ erp::Condition com_chave(erp::Condition condicao) {
     return condicao.not_null("c.nro_cupom").not_null("c.nro_cx").not_null("c.data_cupom");
 }
 
-const char* const kSemChaveSql = "(c.nro_cupom IS NULL OR c.nro_cx IS NULL OR c.data_cupom IS NULL)";
-
 long long conta_sem_chave(erp::TdtmApi& dtm, Tabela tabela, const erp::Condition& condicao) {
-    return dtm.count_rows(std::string(nome_da_tabela(tabela)) + " c", condicao, kSemChaveSql);
+    return tabela == Tabela::Vendas ? dtm.count_receipts_without_key(condicao)
+                                    : dtm.count_cancellations_without_key(condicao);
 }
 
 }  // namespace quilmora::sales

@@ -9,7 +9,7 @@
 
 #include "synchronizer/erp/condition.h"
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/scheduler/jobs.h"
+#include "synchronizer/jobs/job_inputs.h"
 #include "synchronizer/settings/settings.h"
 
 namespace quilmora::sales {
@@ -17,23 +17,20 @@ namespace quilmora::sales {
 // The receipts (cupom_fiscal) or the cancellation records (QUILMORA_DELETE).
 enum class Tabela { Vendas, Cancelamentos };
 
-const char* nome_da_tabela(Tabela tabela);
 // The sync state column, on the table as alias c.
 const char* coluna_de_estado(Tabela tabela);
 
 // The rows a cycle in mode `modo` selects from `tabela` as alias c, before
-// the rows without key are left out (com_chave): those in state 1
-// (Pendente1) or 3 (Pendente3), or every row of the day `dia` (Data). `caixa`
-// limits the sales to one register, never the cancellations. Throws
-// std::invalid_argument for the day mode without a day or a pending mode
-// with one.
-erp::Condition condicao(scheduler::SendMode modo, const std::optional<common::Date>& dia, Tabela tabela,
-                        const std::optional<std::string>& caixa, const settings::Settings& settings);
+// the rows without key are left out (com_chave): those pending or refused,
+// or every row of the day; the day's register limits the sales to it, never
+// the cancellations.
+erp::Condition condicao(const jobs::PostingMode& modo, Tabela tabela, const settings::Settings& settings);
 
 // Every row of `tabela` some mode of the cycle may take, on any day and in
 // any state: the company's, when the company-code option is on, and of the
-// cancellation records not the payment-text carriers (state 99; a NULL state
-// fails that test too, so no mode takes such a record).
+// cancellation records not the payment-text carriers
+// (erp::SyncState::PaymentTextCarrier; a NULL state fails that test too, so
+// no mode takes such a record).
 erp::Condition condicao_de_todos(Tabela tabela, const settings::Settings& settings);
 
 // The condition restricted to rows that have their number, register and day.
@@ -41,12 +38,8 @@ erp::Condition condicao_de_todos(Tabela tabela, const settings::Settings& settin
 // at every cycle: the cycle leaves such rows out.
 erp::Condition com_chave(erp::Condition condicao);
 
-// The same rule as an SQL test, on the table as alias c: true for a row that
-// lacks its number, register or day.
-extern const char* const kSemChaveSql;
-
 // How many rows of `tabela` under `condicao` lack their number, register or
-// day.
+// day (the same rule as an SQL test, erp::sem_chave_sql).
 long long conta_sem_chave(erp::TdtmApi& dtm, Tabela tabela, const erp::Condition& condicao);
 
 }  // namespace quilmora::sales

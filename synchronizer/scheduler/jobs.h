@@ -4,39 +4,30 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 
-#include "common/dates.h"
+#include "synchronizer/jobs/job_inputs.h"
+#include "synchronizer/jobs/job_report.h"
 
 namespace quilmora::scheduler {
 
 // The mode of the two send buttons, chosen by the main window's radio buttons:
-// the receipts waiting (state 1), those refused (state 3), or one day's.
+// the receipts waiting to be posted, those the service refused, or one day's.
 enum class SendMode { Pendente1, Pendente3, Data };
-
-// The closing of every day still to close, from the day after the last
-// closing date up to yesterday.
-struct PendingDays {};
-
-// The days a closing run closes: the pending ones, or one given day.
-using ClosingDays = std::variant<PendingDays, common::Date>;
 
 class Jobs {
 public:
     virtual ~Jobs() = default;
-    // `modo` Pendente1 or Pendente3 with no day, or Data with the day to post;
-    // `caixa`, digits, limits the sales to one register.
-    virtual void PostVendas(SendMode modo, const std::optional<common::Date>& dia,
-                            const std::optional<std::string>& caixa) = 0;
+    virtual jobs::JobReport PostVendas(const jobs::PostingMode& modo) = 0;
     // `caixa`, digits, limits the closing to one register.
-    virtual void Envia_fechamento_dia_anterior(const ClosingDays& dias, const std::optional<std::string>& caixa) = 0;
-    // The downloaded answer, or the failure text of a download that failed;
-    // nothing when the download did not run (another job held the flags).
-    virtual std::optional<std::string> GetPromocoes() = 0;
-    // Stores `resposta`, a download's answer.
-    virtual void Trata_leitura_Json(const std::string& resposta) = 0;
-    virtual void GetReenvio_Vendas() = 0;
-    virtual void GetReenvio_Fecha() = 0;
+    virtual jobs::JobReport Envia_fechamento_dia_anterior(const jobs::ClosingDays& dias,
+                                                          const std::optional<std::string>& caixa) = 0;
+    // The answer, or the failure of a download that failed; nothing when the
+    // download did not run (another job held the flags).
+    virtual std::optional<jobs::DownloadResult> GetPromocoes() = 0;
+    // Stores the promotions of `download`, which the download just gave.
+    virtual void Trata_leitura_Json(const jobs::DownloadResult& download) = 0;
+    virtual jobs::JobReport GetReenvio_Vendas() = 0;
+    virtual jobs::JobReport GetReenvio_Fecha() = 0;
 };
 
 // The scheduler tick timer and the ping answer timer of the main loop.

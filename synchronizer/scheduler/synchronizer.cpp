@@ -8,13 +8,24 @@
 #include "common/files.h"
 #include "common/ping_files.h"
 #include "common/platform/platform.h"
-#include "synchronizer/scheduler/version.h"
+#include "synchronizer/jobs/version.h"
 
 namespace quilmora::scheduler {
 namespace {
 
-const std::string kCaption = std::string("API de comunicação - Quilmora - Versão ") + kVersion;
+const std::string kCaption = std::string("API de comunicação - Quilmora - Versão ") + jobs::kVersion;
 constexpr const char* kChaveDasSenhas = "Chave das senhas";
+
+// The posting the radio buttons choose; the day mode posts the day of the
+// date edit, of every register.
+jobs::PostingMode modo_de_envio(const MainWindowState& window) {
+    switch (window.modoEnvio) {
+    case SendMode::Pendente1: return jobs::PendingRows{};
+    case SendMode::Pendente3: return jobs::RefusedRows{};
+    case SendMode::Data: break;
+    }
+    return jobs::DayRows{window.edtData, std::nullopt};
+}
 
 }  // namespace
 
@@ -25,10 +36,10 @@ service::BaseUrlSettings urls_base(const settings::Settings& s) {
 }
 
 Synchronizer::Synchronizer(settings::SettingsStore& settings, activity::ActivityList& activity,
-                           settings::Settings& jobSettings, Schedule& schedule, service::BaseUrlInUse& baseUrl,
-                           const Diagnostics& diagnostics, const activity::LogFolder& logFolder,
+                           settings::Settings& jobSettings, jobs::Schedule& schedule, service::BaseUrlInUse& baseUrl,
+                           Diagnostics& diagnostics, const activity::LogFolder& logFolder,
                            const common::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
-                           std::string programFolder, JobProgress& progress, std::function<void()> processPendingEvents)
+                           std::string programFolder, jobs::JobProgress& progress, std::function<void()> processPendingEvents)
     : settings_(settings),
       activity_(activity),
       job_settings_(jobSettings),
@@ -44,7 +55,10 @@ Synchronizer::Synchronizer(settings::SettingsStore& settings, activity::Activity
       process_pending_events_(std::move(processPendingEvents)) {
     progress.set_hook([this](const std::string& texto) { progresso(texto); });
     progress.set_day_hook([this](const common::Date& dia) { window_.edtData = dia; });
+    progress.set_texts_hook([this](const jobs::ShownTexts& texts) { apply(diagnostics_, texts); });
 }
+
+void Synchronizer::show_report(const jobs::JobReport& report) { apply(diagnostics_, report.texts); }
 
 void Synchronizer::start(const std::string& computerName) {
     timers_.set_tick_interval(kFirstTickMilliseconds);
@@ -167,7 +181,7 @@ bool Synchronizer::timerGeralTimer() {
         if (schedule_.uPostVenda < now) {
             schedule_.uPostVenda = now + settings_.controls().timerVenda;
             activity_.addList("Abriu post-vendas", "");
-            recorded([this] { jobs_.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt); });
+            recorded([this] { show_report(jobs_.PostVendas(jobs::PendingRows{})); });
         }
         if (schedule_.uGetPromo < now) {
             schedule_.uGetPromo = now + settings_.controls().timerProm;
@@ -180,16 +194,19 @@ bool Synchronizer::timerGeralTimer() {
     });
 }
 
-// The storage follows the download it stores and takes its answer; a
-// download that failed leaves it nothing.
+// The result view shows what the download gave, its answer or its failure;
+// the storage follows the download that ran and is given what it gave.
 void Synchronizer::promocoes() {
-    if (const std::optional<std::string> resposta = jobs_.GetPromocoes()) jobs_.Trata_leitura_Json(*resposta);
+    const std::optional<jobs::DownloadResult> download = jobs_.GetPromocoes();
+    if (!download) return;
+    diagnostics_.mmoResult = jobs::text_of(*download);
+    jobs_.Trata_leitura_Json(*download);
 }
 
 // The closing requests are read also when reading the sales requests failed.
 void Synchronizer::reenvios() {
-    recorded([this] { jobs_.GetReenvio_Vendas(); });
-    recorded([this] { jobs_.GetReenvio_Fecha(); });
+    recorded([this] { show_report(jobs_.GetReenvio_Vendas()); });
+    recorded([this] { show_report(jobs_.GetReenvio_Fecha()); });
 }
 
 bool Synchronizer::btnCopiaClick() {
@@ -203,19 +220,14 @@ bool Synchronizer::btnGetReenvioClick() {
 }
 
 bool Synchronizer::btnEnviaClick() {
-    return between_timer_switches([this] {
-        // The day mode posts the day of the date edit.
-        const SendMode modo = window_.modoEnvio;
-        jobs_.PostVendas(modo, modo == SendMode::Data ? std::optional<common::Date>(window_.edtData) : std::nullopt,
-                         std::nullopt);
-    });
+    return between_timer_switches([this] { show_report(jobs_.PostVendas(modo_de_envio(window_))); });
 }
 
 bool Synchronizer::btnEnviaFechaClick() {
     return between_timer_switches([this] {
-        const ClosingDays dias =
-            window_.modoEnvio == SendMode::Data ? ClosingDays(window_.edtData) : ClosingDays(PendingDays{});
-        jobs_.Envia_fechamento_dia_anterior(dias, std::nullopt);
+        const jobs::ClosingDays dias =
+            window_.modoEnvio == SendMode::Data ? jobs::ClosingDays(window_.edtData) : jobs::ClosingDays(jobs::PendingDays{});
+        show_report(jobs_.Envia_fechamento_dia_anterior(dias, std::nullopt));
     });
 }
 

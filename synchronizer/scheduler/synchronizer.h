@@ -13,9 +13,9 @@
 #include "synchronizer/activity/activity_list.h"
 #include "synchronizer/activity/log_folder.h"
 #include "synchronizer/scheduler/diagnostics.h"
-#include "synchronizer/scheduler/job_progress.h"
+#include "synchronizer/jobs/job_progress.h"
 #include "synchronizer/scheduler/jobs.h"
-#include "synchronizer/scheduler/schedule.h"
+#include "synchronizer/jobs/schedule.h"
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/settings/settings.h"
 
@@ -47,18 +47,20 @@ public:
     // settings file, so that a job keeps the settings it began with while the
     // settings form changes them; `schedule`, the due times and busy flags;
     // `baseUrl`, the base URL in use, which a job moves on after a server
-    // error; `diagnostics`, the jobs' texts, of which the ping answer is one.
+    // error; `diagnostics`, the texts the jobs report, of which the ping
+    // answer is one: the synchronizer writes them, as a job gives them
+    // (jobs::JobProgress::show_texts) and from what it reports when it ends.
     // `progress` is where the jobs report between two units of work; the
     // synchronizer answers there and runs `processPendingEvents`, the front
     // end's loop once.
     Synchronizer(settings::SettingsStore& settings, activity::ActivityList& activity, settings::Settings& jobSettings,
-                 Schedule& schedule, service::BaseUrlInUse& baseUrl, const Diagnostics& diagnostics,
+                 jobs::Schedule& schedule, service::BaseUrlInUse& baseUrl, Diagnostics& diagnostics,
                  const activity::LogFolder& logFolder, const common::SchedulerClock& schedulerClock,
-                 TimerControl& timers, Jobs& jobs, std::string programFolder, JobProgress& progress,
+                 TimerControl& timers, Jobs& jobs, std::string programFolder, jobs::JobProgress& progress,
                  std::function<void()> processPendingEvents);
 
     MainWindowState& window() { return window_; }
-    const Schedule& schedule() const { return schedule_; }
+    const jobs::Schedule& schedule() const { return schedule_; }
     // The job in progress and how far it has come; empty while none runs.
     const std::string& progresso_atual() const { return progresso_; }
 
@@ -116,7 +118,7 @@ public:
     // written is recorded as "Erro na operação" and gives false.
     bool timerPingTimer();
 
-    // A job's report between two units of work (JobProgress): the progress
+    // A job's report between two units of work (jobs::JobProgress): the progress
     // text is set and shown, a pending ping answered and the front end's loop
     // run once.
     void progresso(const std::string& texto);
@@ -137,14 +139,16 @@ private:
     void recorded(const std::function<void()>& job);
     void promocoes();
     void reenvios();
+    // Shows the texts of what a job reported.
+    void show_report(const jobs::JobReport& report);
     bool take_job_lock(platform::FileLock& lock);
 
     settings::SettingsStore& settings_;
     activity::ActivityList& activity_;
     settings::Settings& job_settings_;
-    Schedule& schedule_;
+    jobs::Schedule& schedule_;
     service::BaseUrlInUse& base_url_;
-    const Diagnostics& diagnostics_;
+    Diagnostics& diagnostics_;
     MainWindowState window_;
     std::string progresso_;
     const activity::LogFolder& log_folder_;

@@ -20,7 +20,12 @@ inline constexpr int kDefaultTimerProm = 300;
 inline constexpr int kDefaultTimerReenvio = 600;
 inline constexpr int kDefaultTimerFecha = 660;
 inline constexpr int kDefaultTimerVenda = 90;
+// The last closing date of a settings file that holds none.
 inline constexpr common::Date kDefaultDataUltFecha{2020, 11, 1};
+// The last closing date that stands for "no closing sent yet": the first post
+// the service accepts moves it to that post's day, so the daily closings start
+// from there.
+inline constexpr common::Date kFirstPostSetsDataUltFecha{2020, 1, 1};
 
 struct Settings {
     std::string pathBDArdva;

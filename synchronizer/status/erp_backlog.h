@@ -13,11 +13,11 @@
 
 namespace quilmora::status {
 
-// Rows by sync state: 1 waiting, 2 accepted, 3 rejected, and any other state
-// a cycle takes only by day (for receipts a NULL state too). Rows no mode of
-// the cycle takes are not counted: another company's while the company-code
-// option is on, and the payment-text carriers (99) among the cancellation
-// records.
+// Rows by sync state (erp::SyncState): pending, accepted, refused, and any
+// other state a cycle takes only by day (for receipts a NULL state too). Rows
+// no mode of the cycle takes are not counted: another company's while the
+// company-code option is on, and the payment-text carriers among the
+// cancellation records.
 struct Contagem {
     long long aguardando = 0;
     long long aceitos = 0;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/status/sync_status.h"
 
 namespace quilmora::status {
@@ -126,8 +127,11 @@ std::string texto_do_status(const SyncStatus& s) {
         const Pendencias& p = *s.pendencias;
         static const char* const kVendas[4] = {"Aguardando", "Aceitas", "Rejeitadas", "Outras"};
         static const char* const kCancelamentos[4] = {"Aguardando", "Aceitos", "Rejeitados", "Outros"};
-        tabela(out, "Vendas por caixa (estado 1 aguardando, 2 aceita, 3 rejeitada):", kVendas, p, &PorCaixa::vendas,
-               p.vendas);
+        // The heading names the states by the numbers the ERP stores.
+        const std::string titulo = "Vendas por caixa (estado " + erp::state_text(erp::SyncState::Pending) +
+                                   " aguardando, " + erp::state_text(erp::SyncState::Accepted) + " aceita, " +
+                                   erp::state_text(erp::SyncState::Refused) + " rejeitada):";
+        tabela(out, titulo.c_str(), kVendas, p, &PorCaixa::vendas, p.vendas);
         tabela(out, "Cancelamentos por caixa:", kCancelamentos, p, &PorCaixa::cancelamentos, p.cancelamentos);
         if (p.vendas_sem_chave + p.cancelamentos_sem_chave > 0) {
             out << "Aguardando sem número, caixa ou data (não são enviados): vendas " << p.vendas_sem_chave

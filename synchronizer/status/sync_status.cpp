@@ -4,7 +4,7 @@
 #include "common/platform/platform.h"
 #include "synchronizer/activity/log_folder.h"
 #include "synchronizer/erp/database_error.h"
-#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/jobs/job_context.h"
 #include "synchronizer/scheduler/synchronizer.h"
 #include "synchronizer/settings/settings.h"
 
@@ -56,9 +56,9 @@ SyncStatus le_status(const std::string& programFolder, const common::Clock& cloc
     s.registros = le_ultimos_registros(log_root(programFolder, s.agora.date), s.agora.date);
 
     try {
-        scheduler::exige_banco_configurado(config.pathBDArdva, settings.file_path());
+        jobs::exige_banco_configurado(config.pathBDArdva, settings.file_path());
         erp::Connection connection;
-        connection.connect(config.pathBDArdva, config.usuarioBD, scheduler::senha_do_banco(config),
+        connection.connect(config.pathBDArdva, config.usuarioBD, jobs::senha_do_banco(config),
                            erp::Connection::Access::ReadOnly);
         s.pendencias = le_pendencias(connection, config);
     } catch (const erp::DatabaseError& e) {

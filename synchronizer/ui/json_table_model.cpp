@@ -2,10 +2,10 @@
 
 namespace quilmora::ui {
 
-JsonTableModel::JsonTableModel(promotions::JsonTable& table, QObject* parent)
+JsonTableModel::JsonTableModel(json::JsonTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
-    table_.set_listener([this](promotions::TableChange change) {
-        if (change == promotions::TableChange::Reset) {
+    table_.set_listener([this](json::TableChange change) {
+        if (change == json::TableChange::Reset) {
             beginResetModel();
             endResetModel();
         }

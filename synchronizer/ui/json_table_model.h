@@ -5,7 +5,7 @@
 
 #include <QAbstractTableModel>
 
-#include "synchronizer/promotions/json_table.h"
+#include "synchronizer/json/json_table.h"
 
 namespace quilmora::ui {
 
@@ -14,10 +14,10 @@ class JsonTableModel final : public QAbstractTableModel {
 
 public:
     // Listens to `table` while the model lives; the table must outlive it.
-    explicit JsonTableModel(promotions::JsonTable& table, QObject* parent = nullptr);
+    explicit JsonTableModel(json::JsonTable& table, QObject* parent = nullptr);
     ~JsonTableModel() override;
 
-    promotions::JsonTable& table() { return table_; }
+    json::JsonTable& table() { return table_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,7 +31,7 @@ signals:
 private:
     int current_row() const;
 
-    promotions::JsonTable& table_;
+    json::JsonTable& table_;
 };
 
 }  // namespace quilmora::ui

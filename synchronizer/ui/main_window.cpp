@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "common/widgets/tray_window.h"
+#include "synchronizer/erp/sync_state.h"
 #include "synchronizer/ui/activity_model.h"
 #include "synchronizer/ui/form_helpers.h"
 #include "synchronizer/ui/settings_form.h"
@@ -66,8 +67,12 @@ void TfrmPrincipal::create_controls() {
     auto* btnCopia = make_speed_button(this, "btnCopia", QString::fromUtf8("Leitura de promoções"),
                                        QStyle::SP_ArrowDown, {14, 92, 163, 30});
 
-    rdPendente1_ = radio(this, "rdPendente1", "Vendas / fecha pendente - 1", 144);
-    rdPendente3_ = radio(this, "rdPendente3", "Vendas / fecha pendente - 3", 168);
+    // The pending modes are captioned with the sync state they post.
+    const auto pendente = [](erp::SyncState state) {
+        return QString::fromStdString("Vendas / fecha pendente - " + erp::state_text(state));
+    };
+    rdPendente1_ = radio(this, "rdPendente1", pendente(erp::SyncState::Pending), 144);
+    rdPendente3_ = radio(this, "rdPendente3", pendente(erp::SyncState::Refused), 168);
     rdData_ = radio(this, "rdData", "Vendas / fechamento por data:", 192);
     rdPendente1_->setChecked(true);
     edtData_ = new QDateEdit(this);

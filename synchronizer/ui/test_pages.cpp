@@ -123,7 +123,7 @@ QWidget* TestPages::grades() {
     return page;
 }
 
-QTableView* TestPages::grid(QWidget* page, const char* name, promotions::JsonTable& table, const QRect& place) {
+QTableView* TestPages::grid(QWidget* page, const char* name, json::JsonTable& table, const QRect& place) {
     auto* view = new QTableView(page);
     view->setObjectName(name);
     view->setGeometry(place);

@@ -48,7 +48,7 @@ signals:
 private:
     QWidget* guia_de_testes();
     QWidget* grades();
-    QTableView* grid(QWidget* page, const char* name, promotions::JsonTable& table, const QRect& place);
+    QTableView* grid(QWidget* page, const char* name, json::JsonTable& table, const QRect& place);
     void detalhe_item(const std::function<std::string()>& step);
 
     promotions::JsonTables& tables_;

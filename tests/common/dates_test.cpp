@@ -59,14 +59,6 @@ TEST(NumeroMes, ModeWordsInAnyCase) {
     EXPECT_EQ(NumeroMes(kSample, ""), 5);
 }
 
-TEST(TrocarPosicao, SwapsDayAndMonthOrFails) {
-    EXPECT_EQ(TrocarPosicao("14/11/2020"), "11/14/2020");
-    EXPECT_EQ(TrocarPosicao("1/2/2021"), "02/01/2021");
-    for (const char* bad : {"", "31/02/2021", "2021-11-14", "14/11", "aa/bb/cccc", "14/11/2020/1"}) {
-        EXPECT_THROW(TrocarPosicao(bad), ConversionError) << bad;
-    }
-}
-
 TEST(Date, ArithmeticAcrossMonthsYearsAndLeapDays) {
     EXPECT_EQ((Date{2020, 2, 28}.add_days(1)), (Date{2020, 2, 29}));
     EXPECT_EQ((Date{2021, 2, 28}.add_days(1)), (Date{2021, 3, 1}));

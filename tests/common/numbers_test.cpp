@@ -22,27 +22,6 @@ TEST(RoundZEL, BinaryTiesGoToTheEvenNeighbour) {
     }
 }
 
-TEST(StrZero, PadsAndKeepsTheLastDigits) {
-    EXPECT_EQ(StrZero(7, 2), "07");
-    EXPECT_EQ(StrZero(2021, 4), "2021");
-    EXPECT_EQ(StrZero(12345, 3), "345");
-    EXPECT_EQ(StrZero(123, 2), "23");
-    EXPECT_EQ(StrZero(-5, 3), "0-5");
-    EXPECT_EQ(StrZero(5, 0), "");
-    EXPECT_EQ(StrZero(5, -1), "");
-}
-
-TEST(FloatToInt, TruncatesTowardZeroWithinInt32) {
-    EXPECT_EQ(FloatToInt(2.9), 2);
-    EXPECT_EQ(FloatToInt(-2.9), -2);
-    EXPECT_EQ(FloatToInt(-0.5), 0);
-    EXPECT_EQ(FloatToInt(2147483647.9), 2147483647);
-    EXPECT_EQ(FloatToInt(-2147483648.0), -2147483647 - 1);
-    EXPECT_THROW(FloatToInt(3000000000.0), ConversionError);
-    EXPECT_THROW(FloatToInt(-2147483649.0), ConversionError);
-    EXPECT_THROW(FloatToInt(0.0 / 0.0), ConversionError);
-}
-
 TEST(FormataValorParaSql, ShortestTextWithAPoint) {
     const struct {
         double value;

@@ -14,6 +14,7 @@ JobTest::JobTest(common::DateTime now) : clock(now) {
     job_settings.senha = "senha";
     base_url.URL_BASE = service.base_url();
     schedule.podePostVenda = schedule.podeGetPromo = true;
+    progress.set_texts_hook([this](const jobs::ShownTexts& texts) { scheduler::apply(diagnostics, texts); });
     // The service's answers tell the time the test's clock keeps.
     clock.keep_in_step([this](std::int64_t utc) { service.set_clock(utc); });
 }

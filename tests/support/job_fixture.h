@@ -1,7 +1,8 @@
 #pragma once
 // A job's surroundings for a test: a fresh ERP database on the test server,
 // the local test service, a program folder with its settings file, and what
-// the scheduler shares with the jobs, set as the synchronizer sets it.
+// the scheduler shares with the jobs, set as the synchronizer sets it, and the
+// texts the jobs give to show (JobProgress::show_texts) kept as it keeps them.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@
 #include "synchronizer/activity/activity_list.h"
 #include "synchronizer/activity/log_folder.h"
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/jobs/job_context.h"
+#include "synchronizer/scheduler/diagnostics.h"
 #include "synchronizer/settings/settings.h"
 #include "tests/support/erp_rows.h"
 #include "tests/support/manual_clock.h"
@@ -34,9 +36,8 @@ protected:
     // A file of the current month's log folder.
     std::filesystem::path log_file(const std::string& name) const;
 
-    scheduler::JobContext context() {
-        return {dtm,      job_settings, settings,   schedule,      diagnostics, base_url,
-                activity, clock,        log_folder, service_clock, progress};
+    jobs::JobContext context() {
+        return {dtm, job_settings, settings, schedule, base_url, activity, clock, log_folder, service_clock, progress};
     }
 
     FirebirdTestDb db;
@@ -46,10 +47,11 @@ protected:
     settings::SettingsStore settings{folder.with_separator()};
     activity::LogFolder log_folder{folder.with_separator(), clock};
     service::ServiceClock service_clock{clock};
-    scheduler::JobProgress progress;
+    jobs::JobProgress progress;
     activity::ActivityList activity{clock};
     settings::Settings job_settings;
-    scheduler::Schedule schedule;
+    jobs::Schedule schedule;
+    // The texts the jobs gave to show, kept as the synchronizer keeps them.
     scheduler::Diagnostics diagnostics;
     service::BaseUrlInUse base_url;
     erp::TdtmApi dtm;

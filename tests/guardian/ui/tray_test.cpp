@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -34,6 +35,14 @@ bool on_the_icon(const std::string& xdotool) {
                                          "X=$((X + WIDTH / 2)); Y=$((Y + HEIGHT / 2)); " +
                                          xdotool)
         .has_value();
+}
+
+// The icon's own window, which the notification area embeds (Qt's X11 icon);
+// nothing before Qt made it.
+QWidget* icon_window() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("QSystemTrayIconSys")) return w;
+    return nullptr;
 }
 
 class TrayTest : public GuardianWindowTest {
@@ -69,6 +78,14 @@ TEST_F(TrayTest, TheWindowStaysHiddenUntilTheIconOpensItAndTheCloseBoxHidesItAga
     start(*w);
     EXPECT_TRUE(w->trayIcon().isVisible());
     EXPECT_TRUE(w->isHidden());
+
+    // trayer embeds the icon a while after it is shown, later on a busy
+    // machine; a click before would fall on the empty notification area. The
+    // clicks wait until the pointer in its middle is on the icon.
+    ASSERT_TRUE(within(std::chrono::seconds(10), [] {
+        QWidget* icon = icon_window();
+        return icon && on_the_icon("xdotool mousemove $X $Y") && icon->underMouse();
+    })) << "the notification area did not take the icon";
 
     // A right click opens the menu at the icon; a click elsewhere closes it.
     QMenu* menu = w->trayIcon().contextMenu();

@@ -113,8 +113,8 @@ TEST_F(WriteBackTest, AReceiptsStateGoesToItsOwnCompanysRowOnly) {
             " VALUES (7, 1, '2023-03-10', ?, 1)",
             {company});
     }
-    dtm.write_receipt_state(ReceiptKey{7, 1, kDay, 6}, 2);
-    dtm.write_receipt_state(ReceiptKey{7, 2, kDay, 5}, 3);  // no such register: nothing
+    dtm.write_receipt_state(ReceiptKey{7, 1, kDay, 6}, SyncState::Accepted);
+    dtm.write_receipt_state(ReceiptKey{7, 2, kDay, 5}, SyncState::Refused);  // no such register: nothing
     ASSERT_NO_THROW(dtm.dtmApiCommit());
     EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE cod_emp = 5", "SINC_QUILMORA"), 1);
     EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE cod_emp = 6", "SINC_QUILMORA"), 2);
@@ -144,7 +144,7 @@ TEST_F(WriteBackTest, ACancellationsStateGoesToTheRowItsDbKeyNamesWhileItsKeyCol
         dtm.read_cancellations(10, [&](const Query& row) { db_keys.push_back(row.db_key("DB_KEY")); });
         ASSERT_EQ(db_keys.size(), 2u) << c.name;
 
-        dtm.write_cancellation_state(c.key, db_keys.front(), 2);
+        dtm.write_cancellation_state(c.key, db_keys.front(), SyncState::Accepted);
         ASSERT_NO_THROW(dtm.dtmApiCommit());
         EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM QUILMORA_DELETE WHERE sinc_quil = 2", "N"), c.changed)
             << c.name;

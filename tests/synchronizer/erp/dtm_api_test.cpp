@@ -4,12 +4,20 @@
 #include <vector>
 
 #include "synchronizer/erp/connection.h"
+#include "tests/support/data_module_statements.h"
 #include "tests/support/loopback_ports.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/synchronizer/erp/erp_database_test.h"
 
 namespace quilmora::erp {
 namespace {
+
+using testing_support::ColumnValues;
+using testing_support::each_selected_row;
+using testing_support::insert_row;
+using testing_support::select_file;
+using testing_support::update_matriz;
+using testing_support::update_rows;
 
 using ConnectTest = ErpDatabaseTest;
 using SelectFileTest = ErpDatabaseTest;
@@ -20,32 +28,21 @@ TEST_F(SelectFileTest, StandsOnTheFirstMatchingRow) {
     insert_receipt(7, 1, "12.50");
     insert_receipt(8, 2);
 
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cx", "1").equal("nro_cupom", "7")));
+    ASSERT_TRUE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cx", "1").equal("nro_cupom", "7")));
     const auto number_and_total = [](const Query& row) {
         return std::make_pair(row.integer("NRO_CUPOM"), row.decimal("sub_tot"));
     };
     EXPECT_EQ(selected(number_and_total), (std::vector<std::pair<long long, double>>{{7, 12.5}}));
 
-    EXPECT_FALSE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "9")));
+    EXPECT_FALSE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "9")));
     EXPECT_TRUE(selected(number_and_total).empty());
-}
-
-TEST_F(SelectFileTest, CloseClosesTheSelection) {
-    insert_receipt(7);
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()));
-    const auto number = [](const Query& row) { return row.integer("NRO_CUPOM"); };
-    EXPECT_FALSE(dtm.SelectFile(Selecao::Fecha, "cupom_fiscal", Condition()));
-    EXPECT_TRUE(selected(number).empty());
-    // Closing a closed selection is harmless.
-    EXPECT_FALSE(dtm.SelectFile(Selecao::Fecha, "cupom_fiscal", Condition()));
-    EXPECT_TRUE(selected(number).empty());
 }
 
 TEST_F(WriteTest, UpdateMatrizStoresValuesAsGivenAndUsesOnlyCompletePairs) {
     insert_receipt(7);
     const Condition receipt = Condition().equal("nro_cupom", "7");
 
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", receipt, {"vlr_des", "1.5", "forma_pag", "D'Avila \"X\", 2", "cpf_cli"});
+    update_matriz(dtm, "cupom_fiscal", receipt, {"vlr_des", "1.5", "forma_pag", "D'Avila \"X\", 2", "cpf_cli"});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     auto row = db.select("SELECT vlr_des, forma_pag, cpf_cli FROM cupom_fiscal WHERE nro_cupom = 7");
@@ -58,9 +55,9 @@ TEST_F(WriteTest, UpdateMatrizWithoutAnyPairExecutesNothing) {
     insert_receipt(7);
     // The ERP's update trigger counts every UPDATE that reaches the row.
     for (const ColumnValues& mDados : {ColumnValues{}, ColumnValues{"", ""}, ColumnValues{"", "", ""}}) {
-        dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), mDados);
+        update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), mDados);
     }
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"tip_ven", ""});
+    update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"tip_ven", ""});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     auto row = db.select("SELECT nro_alteracoes, tip_ven FROM cupom_fiscal WHERE nro_cupom = 7");
@@ -70,14 +67,14 @@ TEST_F(WriteTest, UpdateMatrizWithoutAnyPairExecutesNothing) {
 }
 
 TEST_F(WriteTest, InsertStoresValuesExactlyAsGiven) {
-    dtm.INSERTFILE("Quilmora_promo",
-                   {"id_prom", "15", "tit_prom", "Leve 3, pague 2 'já'", "vig_in_dh", "06/10/2020 15:12:00",
-                    "lim_por_ticket", "03", "Atv_prom", "T"});
+    insert_row(dtm, "Quilmora_promo",
+               {"id_prom", "15", "tit_prom", "Leve 3, pague 2 'já'", "vig_in_dh", "06/10/2020 15:12:00",
+                "lim_por_ticket", "03", "Atv_prom", "T"});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "Quilmora_promo", Condition().equal("id_prom", "15")));
+    ASSERT_TRUE(select_file(dtm, "Quilmora_promo", Condition().equal("id_prom", "15")));
     int rows = 0;
-    dtm.each_selected_row([&](const Query& row) {
+    each_selected_row(dtm, [&](const Query& row) {
         ++rows;
         EXPECT_EQ(row.text("TIT_PROM"), "Leve 3, pague 2 'já'");
         const common::DateTime start = row.timestamp("VIG_IN_DH");  // month first
@@ -90,19 +87,19 @@ TEST_F(WriteTest, InsertStoresValuesExactlyAsGiven) {
 }
 
 TEST_F(WriteTest, TextRoundTripsBetweenWindows1252AndUtf8) {
-    dtm.INSERTFILE("mercadorias", {"cod_red", "1", "nom_mer", "Padaria São João"});
-    dtm.INSERTFILE("QUILMORA_DELETE", {"nro_cupom", "7", "memo_quil", "Crédito^10,00\r\nDébito^5.00\r\n"});
-    dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-03-10"});
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"forma_pag", "Crédito"});
+    insert_row(dtm, "mercadorias", {"cod_red", "1", "nom_mer", "Padaria São João"});
+    insert_row(dtm, "QUILMORA_DELETE", {"nro_cupom", "7", "memo_quil", "Crédito^10,00\r\nDébito^5.00\r\n"});
+    insert_row(dtm, "cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-03-10"});
+    update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"forma_pag", "Crédito"});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition().equal("nom_mer", "Padaria São João")));
+    ASSERT_TRUE(select_file(dtm, "mercadorias", Condition().equal("nom_mer", "Padaria São João")));
     EXPECT_EQ(selected([](const Query& row) { return row.text("NOM_MER"); }),
               std::vector<std::string>{"Padaria São João"});
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "QUILMORA_DELETE", Condition().equal("nro_cupom", "7")));
+    ASSERT_TRUE(select_file(dtm, "QUILMORA_DELETE", Condition().equal("nro_cupom", "7")));
     EXPECT_EQ(selected([](const Query& row) { return row.text("MEMO_QUIL"); }),
               std::vector<std::string>{"Crédito^10,00\r\nDébito^5.00\r\n"});
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("forma_pag", "Crédito")));
+    ASSERT_TRUE(select_file(dtm, "cupom_fiscal", Condition().equal("forma_pag", "Crédito")));
 
     // Stored as WIN1252, one byte per character (UTF-8 would take 18), as the ERP's programs read it.
     EXPECT_EQ(integer_of("SELECT OCTET_LENGTH(nom_mer) AS n FROM mercadorias", "N"), 16);
@@ -110,32 +107,32 @@ TEST_F(WriteTest, TextRoundTripsBetweenWindows1252AndUtf8) {
 
 TEST_F(WriteTest, ValuesNeverBecomeSql) {
     const std::string hostile = "x' or '1'='1";
-    dtm.INSERTFILE("mercadorias", {"cod_red", "1", "nom_mer", "Pão"});
-    dtm.INSERTFILE("mercadorias", {"cod_red", "2", "nom_mer", hostile});
-    dtm.UPDATEFILE("mercadorias", {{"cod_bar", hostile}}, Condition().equal("nom_mer", "' or '1'='1"));
+    insert_row(dtm, "mercadorias", {"cod_red", "1", "nom_mer", "Pão"});
+    insert_row(dtm, "mercadorias", {"cod_red", "2", "nom_mer", hostile});
+    update_rows(dtm, "mercadorias", {{"cod_bar", hostile}}, Condition().equal("nom_mer", "' or '1'='1"));
     ASSERT_NO_THROW(dtm.dtmApiCommit());
 
     EXPECT_EQ(text_of("SELECT nom_mer FROM mercadorias WHERE cod_red = 2", "NOM_MER"), hostile);
     EXPECT_EQ(integer_of("SELECT COUNT(cod_bar) AS n FROM mercadorias", "N"), 0);
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition().equal("nom_mer", hostile)));
+    ASSERT_TRUE(select_file(dtm, "mercadorias", Condition().equal("nom_mer", hostile)));
     EXPECT_EQ(selected([](const Query& row) { return row.integer("COD_RED"); }), std::vector<long long>{2});
 }
 
 TEST_F(WriteTest, NamesThatAreNotPlainIdentifiersAreRefusedBeforeAnythingRuns) {
     insert_receipt(7);
-    EXPECT_THROW(dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"),
-                                       {"sinc_quilmora = 2, vlr_des", "5"}),
-                 DatabaseError);
-    EXPECT_THROW(dtm.SelectFile(Selecao::Abre, "cupom_fiscal; DELETE FROM cupom_fiscal", Condition()), DatabaseError);
-    EXPECT_THROW(dtm.INSERTFILE("mercadorias", {"cod_red) VALUES (9); --", "1"}), DatabaseError);
-    EXPECT_THROW(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("1=1 OR nro_cupom", "7")), DatabaseError);
+    EXPECT_THROW(
+        update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora = 2, vlr_des", "5"}),
+        DatabaseError);
+    EXPECT_THROW(select_file(dtm, "cupom_fiscal; DELETE FROM cupom_fiscal", Condition()), DatabaseError);
+    EXPECT_THROW(insert_row(dtm, "mercadorias", {"cod_red) VALUES (9); --", "1"}), DatabaseError);
+    EXPECT_THROW(select_file(dtm, "cupom_fiscal", Condition().equal("1=1 OR nro_cupom", "7")), DatabaseError);
     ASSERT_NO_THROW(dtm.dtmApiCommit());
     EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal", "SINC_QUILMORA"), 1);
 }
 
 TEST_F(WriteTest, ARefusedValueRaisesTheServersMessageAndTheModuleGoesOn) {
     try {
-        dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-02-30"});
+        insert_row(dtm, "cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-02-30"});
         FAIL() << "an impossible date was accepted";
     } catch (const DatabaseError& error) {
         EXPECT_EQ(error.sqlstate(), "22018");
@@ -145,13 +142,13 @@ TEST_F(WriteTest, ARefusedValueRaisesTheServersMessageAndTheModuleGoesOn) {
     }
     try {
         insert_receipt(7);
-        dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-03-10"});
+        insert_row(dtm, "cupom_fiscal", {"nro_cupom", "7", "nro_cx", "1", "data_cupom", "2023-03-10"});
         FAIL() << "a duplicate key was accepted";
     } catch (const DatabaseError& error) {
         EXPECT_EQ(error.sqlstate(), "23000");
         EXPECT_TRUE(error.refuses_data());
     }
-    dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", "8", "nro_cx", "1", "data_cupom", "2023-03-10"});
+    insert_row(dtm, "cupom_fiscal", {"nro_cupom", "8", "nro_cx", "1", "data_cupom", "2023-03-10"});
     EXPECT_NO_THROW(dtm.dtmApiCommit());
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM cupom_fiscal", "N"), 2);
 }
@@ -169,12 +166,12 @@ TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndC
         nro_cx = row.integer("NRO_CX");
     }) == 1) {
         walked.push_back(nro);
-        dtm.UPDATEFILE_Matriz("cupom_fiscal",
-                              Condition()
-                                  .equal("nro_cupom", std::to_string(nro))
-                                  .equal("nro_cx", std::to_string(nro_cx))
-                                  .equal("data_cupom", "2023-03-10"),
-                              {"sinc_quilmora", "2"});
+        update_matriz(dtm, "cupom_fiscal",
+                      Condition()
+                          .equal("nro_cupom", std::to_string(nro))
+                          .equal("nro_cx", std::to_string(nro_cx))
+                          .equal("data_cupom", "2023-03-10"),
+                      {"sinc_quilmora", "2"});
         ASSERT_NO_THROW(dtm.dtmApiCommit());
         // Committed at once: another connection sees each row as it is written back.
         EXPECT_EQ(integer_of("SELECT sinc_quilmora FROM cupom_fiscal WHERE nro_cupom = " + std::to_string(nro),
@@ -187,7 +184,7 @@ TEST_F(TransactionTest, AReceiptCursorKeepsFetchingWhileEachRowIsWrittenBackAndC
 
 TEST_F(TransactionTest, ASavepointUndoesItsOwnWorkAloneAndTheTransactionGoesOn) {
     const auto receipt = [&](int nro, const char* day) {
-        dtm.INSERTFILE("cupom_fiscal", {"nro_cupom", std::to_string(nro), "nro_cx", "1", "data_cupom", day});
+        insert_row(dtm, "cupom_fiscal", {"nro_cupom", std::to_string(nro), "nro_cx", "1", "data_cupom", day});
     };
     receipt(1, "2023-03-10");
     dtm.savepoint("unidade");
@@ -212,13 +209,13 @@ TEST_F(TransactionTest, ASavepointUndoesItsOwnWorkAloneAndTheTransactionGoesOn) 
 }
 
 TEST_F(TransactionTest, AJobSeesWhatAnotherConnectionCommittedMeanwhile) {
-    EXPECT_FALSE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    EXPECT_FALSE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
     insert_receipt(7);
-    EXPECT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    EXPECT_TRUE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
 
     // And it may update a row the ERP changed after the job began.
     db.execute("UPDATE cupom_fiscal SET cod_operador = 3 WHERE nro_cupom = 7");
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
+    update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
     EXPECT_NO_THROW(dtm.dtmApiCommit());
 }
 
@@ -232,12 +229,12 @@ TEST_F(TransactionTest, ARowTheErpHoldsLockedIsReadableAndItsUpdateGivesUpAfterT
     erp_program.connect(db.path(), db.user(), db.password());
     Query(erp_program).execute("UPDATE cupom_fiscal SET cod_operador = 9 WHERE nro_cupom = 7");  // not committed
 
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
+    ASSERT_TRUE(select_file(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7")));
     // The last committed version.
     EXPECT_EQ(selected([](const Query& row) { return row.is_null("COD_OPERADOR"); }), std::vector<bool>{true});
     const auto start = std::chrono::steady_clock::now();
     try {
-        dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
+        update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "7"), {"sinc_quilmora", "2"});
         FAIL() << "updated a row another transaction holds";
     } catch (const DatabaseError& error) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << "not the wait set";
@@ -283,7 +280,7 @@ TEST_F(TransactionTest, AReadOnlyConnectionSeesTheDatabaseAsAtConnectWaitsForNoL
 
     // A job writes back and commits while the looker stays open: nothing
     // holds it up, and the looker keeps the view it began with.
-    dtm.UPDATEFILE_Matriz("cupom_fiscal", Condition().equal("nro_cupom", "8"), {"sinc_quilmora", "2"});
+    update_matriz(dtm, "cupom_fiscal", Condition().equal("nro_cupom", "8"), {"sinc_quilmora", "2"});
     EXPECT_NO_THROW(dtm.dtmApiCommit());
     erp_program.commit_retaining();
     EXPECT_EQ(states(), (std::vector<long long>{1, 1}));
@@ -298,11 +295,11 @@ TEST_F(TransactionTest, AReadOnlyConnectionSeesTheDatabaseAsAtConnectWaitsForNoL
 }
 
 TEST_F(TransactionTest, ReconnectingCommitsOpenWorkAndDisconnectingRollsItBack) {
-    dtm.INSERTFILE("mercadorias", {"cod_red", "1"});
+    insert_row(dtm, "mercadorias", {"cod_red", "1"});
     dtm.dtmConectArdeva(true);
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias WHERE cod_red = 1", "N"), 1);
 
-    dtm.INSERTFILE("mercadorias", {"cod_red", "2"});
+    insert_row(dtm, "mercadorias", {"cod_red", "2"});
     dtm.dtmConectArdeva(false);
     EXPECT_FALSE(dtm.connected());
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias WHERE cod_red = 2", "N"), 0);
@@ -311,28 +308,28 @@ TEST_F(TransactionTest, ReconnectingCommitsOpenWorkAndDisconnectingRollsItBack) 
 TEST_F(TransactionTest, ConnectingClosesTheOpenQueries) {
     insert_receipt(7);
     const auto number = [](const Query& row) { return row.integer("NRO_CUPOM"); };
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()));
+    ASSERT_TRUE(select_file(dtm, "cupom_fiscal", Condition()));
     dtm.open_receipts(Condition(), 10, 10);
     dtm.dtmConectArdeva(true);
     EXPECT_TRUE(selected(number).empty());
     EXPECT_EQ(dtm.read_receipts(10, [](const Query&) {}), 0u);
     dtm.dtmConectArdeva(false);
-    EXPECT_THROW(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition()), DatabaseError);
+    EXPECT_THROW(select_file(dtm, "cupom_fiscal", Condition()), DatabaseError);
 }
 
 TEST_F(TransactionTest, ACommitOnALostConnectionThrowsAndTheNextJobConnectsAgain) {
     insert_receipt(7);
     dtm.open_receipts(Condition(), 10, 10);  // left open on the lost connection
-    dtm.INSERTFILE("mercadorias", {"cod_red", "1"});
+    insert_row(dtm, "mercadorias", {"cod_red", "1"});
     // The server ends the module's attachment, as when the server restarts under it.
     db.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
 
     EXPECT_THROW(dtm.dtmApiCommit(), DatabaseError);
-    EXPECT_THROW(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition()), DatabaseError);
+    EXPECT_THROW(select_file(dtm, "mercadorias", Condition()), DatabaseError);
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias", "N"), 0);
 
     dtm.dtmConectArdeva(true);
-    dtm.INSERTFILE("mercadorias", {"cod_red", "2"});
+    insert_row(dtm, "mercadorias", {"cod_red", "2"});
     EXPECT_NO_THROW(dtm.dtmApiCommit());
     EXPECT_EQ(integer_of("SELECT COUNT(*) AS n FROM mercadorias", "N"), 1);
 }
@@ -390,7 +387,7 @@ TEST_F(ConnectTest, FailuresCarryFirebirdsMessageAndTheModuleConnectsAgainAfterw
 
         dtm.set_connection_settings({db.path(), db.user(), db.password()});
         dtm.dtmConectArdeva(true);
-        EXPECT_FALSE(dtm.SelectFile(Selecao::Abre, "cupom_fiscal", Condition())) << bad.name;
+        EXPECT_FALSE(select_file(dtm, "cupom_fiscal", Condition())) << bad.name;
     }
 }
 
@@ -406,11 +403,11 @@ TEST(EmbeddedEngine, APlainPathIsOpenedWithoutAServer) {
     TdtmApi dtm;
     dtm.set_connection_settings({path, "SYSDBA", "any"});  // the embedded engine does not check the password
     dtm.dtmConectArdeva(true);
-    dtm.INSERTFILE("mercadorias", {"cod_red", "1", "nom_mer", "Pão de queijo"});
+    insert_row(dtm, "mercadorias", {"cod_red", "1", "nom_mer", "Pão de queijo"});
     ASSERT_NO_THROW(dtm.dtmApiCommit());
-    ASSERT_TRUE(dtm.SelectFile(Selecao::Abre, "mercadorias", Condition()));
+    ASSERT_TRUE(select_file(dtm, "mercadorias", Condition()));
     int rows = 0;
-    dtm.each_selected_row([&](const Query& row) {
+    each_selected_row(dtm, [&](const Query& row) {
         ++rows;
         EXPECT_EQ(row.text("NOM_MER"), "Pão de queijo");
     });

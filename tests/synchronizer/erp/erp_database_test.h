@@ -2,6 +2,7 @@
 // A fresh ERP database per test and a data module connected to it.
 
 #include "synchronizer/erp/dtm_api.h"
+#include "tests/support/data_module_statements.h"
 #include "tests/support/firebird_test_db.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,12 @@ protected:
         return db.select(sql)->integer(column);
     }
 
-    // The rows of SelectFile's selection from the one it stands on, each read
+    // The rows of select_file's selection from the one it stands on, each read
     // by `read`; the selection is closed afterwards.
     template <typename Read>
     auto selected(Read&& read) {
         std::vector<decltype(read(std::declval<const Query&>()))> rows;
-        dtm.each_selected_row([&](const Query& row) { rows.push_back(read(row)); });
+        testing_support::each_selected_row(dtm, [&](const Query& row) { rows.push_back(read(row)); });
         return rows;
     }
 

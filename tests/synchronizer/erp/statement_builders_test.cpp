@@ -2,6 +2,7 @@
 #include "synchronizer/erp/database_error.h"
 #include "synchronizer/erp/identifier.h"
 #include "synchronizer/erp/statement_builders.h"
+#include "tests/support/data_module_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(Condition, TermsJoinedByAndWithEveryValueAsAParameter) {
 
 struct MatrizCase {
     const char* name;
-    ColumnValues mDados;
+    testing_support::ColumnValues mDados;
     Assignments expected;
 };
 
@@ -58,8 +59,8 @@ TEST(UpdateMatriz, AssignmentList) {
         {"all pairs empty", {"", "", "", ""}, {}},
         {"odd element ignored", {"sinc_quilmora", "2", "vlr_des"}, {{"sinc_quilmora", "2"}}},
     };
-    for (const MatrizCase& c : cases) EXPECT_EQ(matriz_assignments(c.mDados), c.expected) << c.name;
-    EXPECT_EQ(column_value_pairs({"tit_prom", "a,'b'", "x"}), (Assignments{{"tit_prom", "a,'b'"}}));
+    for (const MatrizCase& c : cases) EXPECT_EQ(testing_support::matriz_assignments(c.mDados), c.expected) << c.name;
+    EXPECT_EQ(testing_support::column_value_pairs({"tit_prom", "a,'b'", "x"}), (Assignments{{"tit_prom", "a,'b'"}}));
 }
 
 TEST(Statements, NamesAreCheckedAndValuesBecomeMarks) {

@@ -1,7 +1,7 @@
-// JsonToDataset, the in-memory tables and the cuts that open a promotion level
-// by level, without a database.
+// JsonToDataset on the promotions' in-memory tables, whose fields are of every
+// kind, and the cuts that open a promotion level by level, without a database.
 
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,13 @@
 
 namespace quilmora::promotions {
 namespace {
+
+using json::JsonDepthError;
+using json::JsonTable;
+using json::JsonToDataset;
+using json::JsonTypeError;
+using json::kMaxJsonDepth;
+using json::TableChange;
 
 // One promotion as the service sends it: two condition groups, one benefit group.
 const std::string kPromocao = R"({"id":"31","titulo":"Leve 3, pague 2","tipo":"Lleva_paga",)"

@@ -20,10 +20,8 @@ using PromotionDownloadTest = PromotionJobTest;
 
 TEST_F(PromotionDownloadTest, WhileTheFlagIsOffNothingIsSentOrKept) {
     schedule.podeGetPromo = false;
-    diagnostics.mmoResult = "anterior";
     EXPECT_FALSE(download.GetPromocoes());
     EXPECT_TRUE(service.journal().empty());
-    EXPECT_EQ(diagnostics.mmoResult, "anterior");
     EXPECT_TRUE(activity.entries().empty());
     EXPECT_FALSE(std::filesystem::exists(log_file("ult_get_promo.txt")));
     EXPECT_TRUE(schedule.podePostVenda);
@@ -32,7 +30,8 @@ TEST_F(PromotionDownloadTest, WhileTheFlagIsOffNothingIsSentOrKept) {
 TEST_F(PromotionDownloadTest, EachDownloadAsksForTheStoresPromotionsWithTheCurrentUser) {
     // A body with a line break, kept as the lines of a text area are saved.
     service.set_promotion_answer("{\"cantidad\":0,\n\"promociones\":[]}");
-    EXPECT_EQ(download.GetPromocoes(), "{\"cantidad\":0,\n\"promociones\":[]}");
+    EXPECT_EQ(download.GetPromocoes(), std::optional<jobs::DownloadResult>(
+                                           jobs::DownloadAnswer{"{\"cantidad\":0,\n\"promociones\":[]}"}));
     job_settings.usuario = "gerente";
     download.GetPromocoes();
 
@@ -44,7 +43,6 @@ TEST_F(PromotionDownloadTest, EachDownloadAsksForTheStoresPromotionsWithTheCurre
     }
     EXPECT_EQ(journal[0].header_values("Authorization"), Values{service::Autentica("loja", "senha")});
     EXPECT_EQ(journal[1].header_values("Authorization"), Values{service::Autentica("gerente", "senha")});
-    EXPECT_EQ(diagnostics.mmoResult, "{\"cantidad\":0,\n\"promociones\":[]}");
     EXPECT_EQ(read_file(log_file("ult_get_promo.txt")), "{\"cantidad\":0,\r\n\"promociones\":[]}\r\n");
     EXPECT_THAT(entries(), ElementsAre("Leitura de promoções | Ok", "Leitura de promoções | Ok"));
     EXPECT_TRUE(schedule.podeGetPromo && schedule.podePostVenda);

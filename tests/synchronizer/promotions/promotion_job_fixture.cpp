@@ -32,10 +32,12 @@ std::string resposta(const std::vector<Json>& promocoes) {
 PromotionJobTest::PromotionJobTest() : JobTest(at(2024, 7, 1, 12, 0, 0)) { job_settings.chkGetPromo = true; }
 
 std::string PromotionJobTest::run() {
-    const std::optional<std::string> answer = download.GetPromocoes();
-    if (!answer) return "o download não foi feito";
+    downloaded = download.GetPromocoes();
+    if (!downloaded) return "o download não foi feito";
     try {
-        storage.Trata_leitura_Json(*answer);
+        // What the program's jobs give the storage: the text of the answer,
+        // or of the failure.
+        storage.Trata_leitura_Json(jobs::text_of(*downloaded));
     } catch (const std::exception& e) {
         return e.what();
     }

@@ -10,6 +10,7 @@
 
 #include "synchronizer/promotions/json_tables.h"
 #include "synchronizer/promotions/promotion_download.h"
+#include "synchronizer/jobs/job_report.h"
 #include "synchronizer/promotions/promotion_storage.h"
 #include "synchronizer/service/get_client.h"
 #include "tests/support/job_fixture.h"
@@ -56,6 +57,8 @@ protected:
     // The download, then the storage of its answer, as the promotion job runs
     // them; the storage's failure text, empty when it ran to its end.
     std::string run();
+    // What the last download of run() gave.
+    std::optional<jobs::DownloadResult> downloaded;
     void serve(const std::vector<Json>& promocoes) { service.set_promotion_answer(resposta(promocoes)); }
 
     std::optional<StoredPromotion> promotion(int id);

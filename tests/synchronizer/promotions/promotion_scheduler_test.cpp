@@ -57,7 +57,7 @@ TEST_F(PromotionSchedulerTest, TheTickDownloadsAndStoresThePromotions) {
                                        "Promoções processada sistema ZEL | Json= 1 / Gravadas: 1",
                                        "Leitura de reenvio-venda | Ok", "Leitura de reenvio-fecha | Ok"));
     EXPECT_EQ(stored(), 1);
-    const promotions::JsonTable& shown = app.json_tables().tblJson1;
+    const json::JsonTable& shown = app.json_tables().tblJson1;
     EXPECT_EQ(shown.display_text(0, shown.field_index("titulo")), "Café");
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(app.log_folder().patLogErro() + "ult_get_promo.txt")));
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/jobs/job_context.h"
 #include "tests/synchronizer/promotions/promotion_job_fixture.h"
 
 namespace quilmora::testing_support {
@@ -210,7 +210,8 @@ TEST_F(PromotionStorageTest, AnErrorAnswerIsKeptAndTheStorageAfterItWritesNothin
     clock.advance(60);
     EXPECT_EQ(run(), "Resposta de promoções sem o formato esperado: promoção sem id");
 
-    EXPECT_EQ(diagnostics.mmoResult, "HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(downloaded, std::optional<jobs::DownloadResult>(
+                              jobs::DownloadFailure{"HTTP/1.1 500 Internal Server Error"}));
     EXPECT_EQ(read_file(log_file("ult_get_promo.txt")), "HTTP/1.1 500 Internal Server Error\r\n");
     EXPECT_EQ(entries().back(), "Erro na operação | HTTP/1.1 500 Internal Server Error");  // no storage entry
     const auto stored = promotion(1);
@@ -237,8 +238,8 @@ TEST_F(PromotionStorageTest, ARunWhoseWriteFailsLeavesThePromotionTablesAsTheyWe
     EXPECT_FALSE(dtm.connected());
 
     // Not even the next job's connect commits what the failed run wrote.
-    scheduler::JobContext next_job = context();
-    scheduler::conecta_erp(next_job);
+    jobs::JobContext next_job = context();
+    jobs::conecta_erp(next_job);
     dtm.dtmConectArdeva(false);
     EXPECT_EQ(promotion(1)->tit_prom, "Antes");
     EXPECT_EQ(promotion(1)->id_sinc, 12 * 3600);
@@ -346,14 +347,12 @@ TEST_F(PromotionStorageTest, TheServicesAnswerOfAStoreIsStoredWhole) {
     EXPECT_EQ(tables.tblJson1.row_count(), 6u);  // what the test pages show
 }
 
-TEST_F(PromotionStorageTest, TheStorageStoresTheAnswerItIsGivenWhateverTheResultViewHolds) {
-    diagnostics.mmoResult = resposta({promocao(1)});
+TEST_F(PromotionStorageTest, TheStorageStoresTheAnswerItIsGiven) {
     storage.Trata_leitura_Json(resposta({promocao(2), promocao(3)}));
     EXPECT_FALSE(promotion(1));
     EXPECT_EQ(promotion(2)->atv_prom, "T");
     EXPECT_EQ(promotion(3)->atv_prom, "T");
     EXPECT_EQ(entries().back(), "Promoções processada sistema ZEL | Json= 2 / Gravadas: 2");
-    EXPECT_EQ(diagnostics.mmoResult, resposta({promocao(1)}));
 }
 
 }  // namespace

@@ -54,16 +54,16 @@ protected:
 TEST_F(DailyClosingTest, PendingWalkClosesEveryDayUpToYesterdayOldestFirst) {
     a_receipt_a_day_on_two_registers();
     set_last_closing(kToday.add_days(-1));
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     EXPECT_TRUE(closings_posted().empty());
 
     set_last_closing(kToday.add_days(-2));
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-09/1", "2020-11-09/2"));
     EXPECT_EQ(file_last_closing(), "09/11/2020");
 
     set_last_closing(kToday.add_days(-5));
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     const auto posted = closings_posted();
     EXPECT_THAT(std::vector<std::string>(posted.begin() + 2, posted.end()),
                 ElementsAre("2020-11-06/1", "2020-11-06/2", "2020-11-07/1", "2020-11-07/2", "2020-11-08/1",
@@ -96,7 +96,7 @@ TEST_F(DailyClosingTest, TheWalkTotalsEachDayAndRegisterApartAndAPassingFailureE
     service.set_rules({passing});
     set_last_closing(kToday.add_days(-5));
 
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     // That day's other registers are still closed; the day after it is not.
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-06/1", "2020-11-06/2", "2020-11-06/3", "2020-11-07/1",
                                                "2020-11-07/2", "2020-11-07/3", "2020-11-08/1", "2020-11-08/2",
@@ -133,7 +133,7 @@ TEST_F(DailyClosingTest, ARejectedDayIsPassedAndNotRetriedOnceALaterDayIsAccepte
     service.set_rules({third});
     set_last_closing(kToday.add_days(-5));
 
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-06/1", "2020-11-07/1", "2020-11-08/1", "2020-11-09/1"));
     EXPECT_THAT(entries(), testing::Contains("Erro fechamento: 08/11/2020 / Cx: 1 | HTTP/1.1 400 Bad Request"));
     EXPECT_EQ(file_last_closing(), "09/11/2020");
@@ -153,7 +153,7 @@ TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
     testing_support::insert_payment_text(db, 8, 4, day, "Dinheiro^10.00");  // a carrier alone makes no register
     db.execute("UPDATE QUILMORA_DELETE SET sub_tot = 999 WHERE sinc_quil = 99");
 
-    closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 3}, std::nullopt);
+    const jobs::JobReport report = closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 3}, std::nullopt);
     const auto posts = posts_to("/cierresDiarios");
     ASSERT_EQ(posts.size(), 3u);
     std::map<std::string, std::string> by_path;
@@ -170,7 +170,10 @@ TEST_F(DailyClosingTest, EachRegisterOfTheDayGetsItsOwnTotals) {
               "\"cantidadCancelaciones\":1,\r\n\"fechaVentas\":\"2020-11-03\"\r\n}\r\n");
     // An accepted closing of a given day becomes the last closing date.
     EXPECT_EQ(file_last_closing(), "03/11/2020");
-    EXPECT_EQ(diagnostics.mmoErro, by_path[posts.back().path]);
+    // The diagnostic text shown is the last closing's document.
+    EXPECT_EQ(report.texts.mmoErro, by_path[posts.back().path]);
+    EXPECT_EQ(report.posted, 3);
+    EXPECT_EQ(report.accepted, 3);
 }
 
 TEST_F(DailyClosingTest, OneRegisterOfAGivenDayLimitsTheListAndBothTotals) {
@@ -240,13 +243,13 @@ TEST_F(DailyClosingTest, TheServiceGoingDownStopsTheWalkAndKeepsTheDaysAccepted)
     service.set_rules({down});
     set_last_closing(kToday.add_days(-5));
 
-    EXPECT_THROW(closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt),
+    EXPECT_THROW(closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt),
                  service::TransportError);
     EXPECT_EQ(requests_to("/cierresDiarios").size(), 3u);
     EXPECT_EQ(file_last_closing(), "07/11/2020");
     // The next walk starts again after the last accepted day.
     settings.LoadConfig();
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     EXPECT_EQ(file_last_closing(), "09/11/2020");
 }
 
@@ -273,7 +276,7 @@ TEST_F(DailyClosingTest, ADayIsClosedOnlyOnceBothClocksSayItIsOver) {
 
     // This computer's yesterday, 09/11, is the service's today.
     service_a_day_behind();
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     EXPECT_EQ(service.journal().front().method, "HEAD") << "the service's time is asked for first";
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-08/1", "2020-11-08/2"));
     EXPECT_EQ(settings.controls().edtDataUltFecha, (common::Date{2020, 11, 8}));
@@ -303,7 +306,7 @@ TEST_F(DailyClosingTest, ADayIsClosedOnlyOnceBothClocksSayItIsOver) {
     // again on the new day.
     clock.advance(86400);
     service_a_day_behind();
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-08/1", "2020-11-08/2", "2020-11-09/1", "2020-11-09/2"));
     EXPECT_EQ(times_said(), 2);
 
@@ -311,7 +314,7 @@ TEST_F(DailyClosingTest, ADayIsClosedOnlyOnceBothClocksSayItIsOver) {
     // minutes old: the walk closes up to this computer's yesterday.
     service.set_rules({});
     clock.advance(service::ServiceClock::kFreshSeconds + 1);
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     const auto posted = closings_posted();
     EXPECT_THAT(std::vector<std::string>(posted.begin() + 4, posted.end()),
                 ElementsAre("2020-11-10/1", "2020-11-10/2"));
@@ -342,7 +345,7 @@ TEST_F(DailyClosingTest, AWrongTimeZoneDelaysAClosingByItsErrorAtMost) {
         AnswerRule wrong_zone;
         wrong_zone.headers = {{"Date", testing_support::http_date(clock.utc_seconds() - c.zone_error)}};
         service.set_rules({wrong_zone});
-        closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+        closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
         EXPECT_EQ(closings_posted(), c.closed);
     }
     EXPECT_EQ(file_last_closing(), "10/11/2020");
@@ -356,8 +359,8 @@ TEST_F(DailyClosingTest, WithoutTheServicesTimeNoClosingGoesOut) {
     AnswerRule no_date;
     no_date.headers = {{"Date", ""}};
     service.set_rules({no_date});
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     closing.Envia_fechamento_dia_anterior(common::Date{2020, 11, 8}, std::nullopt);
     EXPECT_TRUE(closings_posted().empty());
     EXPECT_THAT(entries(), ElementsAre("Fechamento adiado: sem a hora do serviço | As respostas do serviço não dizem "
@@ -367,7 +370,7 @@ TEST_F(DailyClosingTest, WithoutTheServicesTimeNoClosingGoesOut) {
     EXPECT_EQ(file_last_closing(), "08/11/2020");
 
     service.set_rules({});
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     EXPECT_THAT(closings_posted(), ElementsAre("2020-11-09/1", "2020-11-09/2"));
 }
 

@@ -15,7 +15,9 @@
 namespace quilmora::sales {
 namespace {
 
-using scheduler::SendMode;
+using jobs::DayRows;
+using jobs::PendingRows;
+using jobs::RefusedRows;
 using testing::ElementsAre;
 using testing_support::AnswerRule;
 
@@ -55,11 +57,11 @@ TEST_F(PostingCycleTest, DataModeRepostsTheWholeDayAndARegisterLimitsOnlyTheSale
     cancellation(6, 2, 1);
     testing_support::insert_payment_text(db, 1, 1, kDay, "Dinheiro^10.00");
 
-    cycle.PostVendas(SendMode::Data, kDay, std::nullopt);
+    cycle.PostVendas(DayRows{kDay, std::nullopt});
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:2", "2:3", "1:5", "1:-5", "2:6", "2:-6"));
 
     const auto before = movements_posted().size();
-    cycle.PostVendas(SendMode::Data, kDay, "2");
+    cycle.PostVendas(DayRows{kDay, "2"});
     const auto all = movements_posted();
     EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
                 ElementsAre("2:3", "1:5", "1:-5", "2:6", "2:-6"));
@@ -97,7 +99,7 @@ TEST_F(PostingCycleTest, EveryDocumentOfABatchCarriesItsOwnItemsAndPaymentTextHo
         add(101 + 2 * day, 3, kDay.add_days(-day), 2);
     }
 
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
     const auto posts = posts_to("/movimientos");
     ASSERT_EQ(posts.size(), waiting.size());
     for (const auto& post : posts) {
@@ -125,7 +127,7 @@ TEST_F(PostingCycleTest, ADayIsPostedWholeBatchAfterBatchAndThePendingModesKeepT
     service.set_rules({testing_support::movement_answer("7", 409), testing_support::movement_answer("455", 500),
                        testing_support::movement_answer("-902", 409)});
 
-    cycle.PostVendas(SendMode::Data, kDay, std::nullopt);
+    cycle.PostVendas(DayRows{kDay, std::nullopt});
     std::vector<std::string> expected;
     for (long long nro = 1; nro <= 850; ++nro) expected.push_back("1:" + std::to_string(nro));
     expected.push_back("2:1");
@@ -142,7 +144,7 @@ TEST_F(PostingCycleTest, ADayIsPostedWholeBatchAfterBatchAndThePendingModesKeepT
     // The regular cycle still takes 400 documents a tick.
     db.execute("UPDATE cupom_fiscal SET sinc_quilmora = 1");
     const auto before = movements_posted().size();
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
     EXPECT_EQ(movements_posted().size() - before, 400u);
     // Of 852 receipts, 400 posted and 7 answered 409 again.
     EXPECT_EQ(db.select("SELECT COUNT(*) AS n FROM cupom_fiscal WHERE sinc_quilmora = 1")->integer("N"), 453);
@@ -155,11 +157,22 @@ TEST_F(PostingCycleTest, PendentesThreeRepostsTheRejectedOnly) {
     cancellation(4, 1, 3);
     cancellation(5, 1, 1);
     service.set_rules({testing_support::movement_answer("-4", 400)});
-    cycle.PostVendas(SendMode::Pendente3, std::nullopt, std::nullopt);
+    const jobs::JobReport report = cycle.PostVendas(RefusedRows{});
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:4", "1:-4"));
     EXPECT_EQ(receipt_state(db, 1), 2);
     EXPECT_EQ(cancellation_state(db, 4), 3);
     EXPECT_EQ(receipt_state(db, 2), 1);
+    // Two rows handled: one accepted, one refused. The texts to show are the
+    // last post's: its body, and its refusal followed by that body.
+    EXPECT_EQ(report.posted, 2);
+    EXPECT_EQ(report.accepted, 1);
+    EXPECT_EQ(report.refused, 1);
+    EXPECT_EQ(report.waiting, 0);
+    const std::string last_body = posts_to("/movimientos").back().body;
+    EXPECT_EQ(report.texts.mmoRequest, last_body);
+    EXPECT_EQ(report.texts.mmoErro, "400\r\nHTTP/1.1 400 Bad Request\r\n\r\n" + last_body);
+    EXPECT_EQ(report.texts.mmoResult, "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(diagnostics.mmoErro, report.texts.mmoErro) << "given to show as the post was judged";
 }
 
 TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndWrittenBackOnlyOnceItsSaleWasTaken) {
@@ -168,7 +181,7 @@ TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndWrittenBackOnlyOnceItsSale
     AnswerRule sale_fails_once = testing_support::movement_answer("2935", 500);
     sale_fails_once.calls = {1};
     service.set_rules({sale_fails_once});
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
 
     const auto posts = posts_to("/movimientos");
     ASSERT_EQ(posts.size(), 2u);
@@ -192,7 +205,7 @@ TEST_F(PostingCycleTest, ACancellationIsPostedTwiceAndWrittenBackOnlyOnceItsSale
     const auto carrier = db.select("SELECT sinc_quil FROM QUILMORA_DELETE WHERE memo_quil LIKE 'Dinheiro%'");
     EXPECT_EQ(carrier->integer("SINC_QUIL"), 99);
 
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
     EXPECT_THAT(movements_posted(), ElementsAre("1:2935", "1:-2935", "1:2935", "1:-2935"));
     EXPECT_EQ(cancellation_state(db, 2935), 2);
     EXPECT_EQ(db.select("SELECT sinc_quil FROM QUILMORA_DELETE WHERE memo_quil LIKE 'Dinheiro%'")->integer("SINC_QUIL"),
@@ -203,10 +216,10 @@ TEST_F(PostingCycleTest, NothingRunsWhileTheFlagOrTheSettingIsOff) {
     receipt(1);
     job_settings.pathBDArdva = testing_support::unreachable_server_path();  // any database access would fail
     schedule.podePostVenda = false;
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
     schedule.podePostVenda = true;
     job_settings.chkPostVenda = false;
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
     EXPECT_TRUE(service.journal().empty());
     EXPECT_TRUE(entries().empty());
 }
@@ -216,7 +229,7 @@ TEST_F(PostingCycleTest, TheFirstAcceptedPostMovesALastClosingOfJanuary2020ToTod
     receipt(2);
     service.set_rules({testing_support::movement_answer("1", 400)});
     set_last_closing({2020, 1, 1});
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
     EXPECT_NE(settings_file_text().find("DataUltFecha=10/11/2020"), std::string::npos);
 }
 
@@ -225,14 +238,14 @@ TEST_F(PostingCycleTest, TheClosingRunsAtTheEndWhenDueAndMovesItsDueTime) {
     set_last_closing(kDay.add_days(-1));
     schedule.uPostFecha = 0;
     settings.controls().timerFecha = 660;
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);  // nothing pending, the closing still runs
+    cycle.PostVendas(PendingRows{});  // nothing pending, the closing still runs
     EXPECT_EQ(posts_to("/cierresDiarios").size(), 1u);
     EXPECT_EQ(schedule.uPostFecha, 12 * 3600 + 660);
     EXPECT_TRUE(schedule.podePostVenda);
     EXPECT_FALSE(dtm.connected());
 
     set_last_closing(kDay.add_days(-1));
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);  // not due again yet
+    cycle.PostVendas(PendingRows{});  // not due again yet
     EXPECT_EQ(posts_to("/cierresDiarios").size(), 1u);
 }
 
@@ -249,7 +262,7 @@ TEST_F(PostingCycleTest, APostWithoutAnswerHoldsUpOnlyItsRegister) {
     lost.drop = true;
     service.set_rules({lost});
     schedule.uPostFecha = 0;
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
 
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:2", "2:11", "2:12", "2:13", "2:-13"));
     EXPECT_EQ(receipt_state(db, 1), 2);
@@ -273,7 +286,7 @@ TEST_F(PostingCycleTest, WhenNoPostIsAnsweredTheServiceIsOutOfReachAndTheCycleEn
     for (int cx : {1, 2, 3}) receipt(cx, cx);
     service.set_drop(true);
     schedule.uPostFecha = 0;
-    EXPECT_THROW(cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt), service::TransportError);
+    EXPECT_THROW(cycle.PostVendas(PendingRows{}), service::TransportError);
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "2:2"));
     for (int cx : {1, 2, 3}) EXPECT_EQ(receipt_state(db, cx, cx), 1);
     EXPECT_EQ(schedule.uPostFecha, 0);
@@ -295,7 +308,7 @@ TEST_F(PostingCycleTest, TheCycleIsSharedBetweenTheRegisters) {
     not_known.path = "*/cajas/9/movimientos";
     not_known.status = 404;
     service.set_rules({not_known});
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
 
     std::map<std::string, int> per_register;
     for (const std::string& posted : movements_posted()) ++per_register[posted.substr(0, posted.find(':'))];
@@ -318,8 +331,12 @@ TEST_F(PostingCycleTest, ADocumentThatCannotBeBuiltIsRecordedMarkedRefusedAndThe
     insert_cancellation(db, bad);
     cancellation(4);
 
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    const jobs::JobReport report = cycle.PostVendas(PendingRows{});
     EXPECT_THAT(movements_posted(), ElementsAre("1:2", "1:4", "1:-4"));
+    EXPECT_EQ(report.posted, 4);
+    EXPECT_EQ(report.accepted, 2);
+    EXPECT_EQ(report.refused, 2);
+    EXPECT_EQ(report.waiting, 0);
     // Marked as data the service will not take, so they hold up no later cycle.
     EXPECT_EQ(receipt_state(db, 1), 3);
     EXPECT_EQ(cancellation_state(db, 3), 3);
@@ -341,7 +358,7 @@ TEST_F(PostingCycleTest, APaymentTextComesFromTheCarrierOfTheReceiptsCompanyWhen
     insert_payment_text(db, 1, 1, kDay.add_days(1), "Credito^10.00", 5);  // another day's receipt 1
     job_settings.chkCodEmpArdeva = true;
     job_settings.edtcodempardeva = "5";
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
     ASSERT_EQ(posts_to("/movimientos").size(), 1u);
     const auto pagos = nlohmann::json::parse(posts_to("/movimientos")[0].body).at("pagos");
     ASSERT_EQ(pagos.size(), 1u);
@@ -352,7 +369,7 @@ TEST_F(PostingCycleTest, APaymentTextComesFromTheCarrierOfTheReceiptsCompanyWhen
                {testing_support::sql_date_text(kDay)});
     db.execute("UPDATE cupom_fiscal SET sinc_quilmora = 1");
     job_settings.chkCodEmpArdeva = false;
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
     const auto again = nlohmann::json::parse(posts_to("/movimientos").back().body).at("pagos");
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].at("codigoTipoPago"), 11);
@@ -365,7 +382,7 @@ TEST_F(PostingCycleTest, TheCyclesPostsShareOneConnectionAndEachIsARequestOfItsO
     cookie.calls = {1};
     cookie.headers = {{"Set-Cookie", "sessao=abc; Path=/"}};
     service.set_rules({cookie});
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
 
     const auto posts = posts_to("/movimientos");
     ASSERT_EQ(posts.size(), 50u);
@@ -386,7 +403,7 @@ TEST_F(PostingCycleTest, AServiceClosingItsConnectionsLosesAndDoublesNothing) {
     for (long long call = 3; call <= 30; call += 3) every_third.calls.push_back(call);
     every_third.headers = {{"Connection", "close"}};
     service.set_rules({every_third});
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
 
     std::vector<std::string> expected;
     for (long long nro = 1; nro <= 30; ++nro) expected.push_back("1:" + std::to_string(nro));
@@ -404,7 +421,7 @@ TEST_F(PostingCycleTest, AConnectionThatDiesWithAPostInFlightNeverSendsItTwice) 
     dies.calls = {3};  // over the connection the first two posts used
     dies.drop = true;
     service.set_rules({dies});
-    cycle.PostVendas(SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(PendingRows{});
     EXPECT_THAT(movements_posted(), ElementsAre("1:1", "1:2", "1:3"));
     EXPECT_EQ(receipt_state(db, 2), 2);
     EXPECT_EQ(receipt_state(db, 3), 1);

@@ -92,13 +92,24 @@ TEST_F(ResendRequestsTest, SalesRequestsRepostTheirDayAndRegisterInTheAnswersOrd
     const std::string list =
         R"([{"fecha":"2020-11-03","codigoCaja":"2"},{"fecha":"2020-11-04","codigoCaja":"1"}])";
     service.set_resend_answer(ResendList::Sales, "solicitudes: {" + list + "} fim");
+    // The poll holds the busy flags while it honours its requests, also
+    // between two of them.
+    std::vector<bool> flags_while_honoured;
+    progress.set_day_hook([&](const common::Date& day) {
+        shown_day = day;
+        flags_while_honoured.push_back(schedule.podeGetPromo || schedule.podePostVenda);
+    });
 
-    resend.GetReenvio_Vendas();
+    const jobs::JobReport report = resend.GetReenvio_Vendas();
     // Register 2's sale of the 3rd and the cancellations of every register
     // that day, then register 1's sale of the 4th.
     EXPECT_THAT(movements_posted(), ElementsAre("2:2", "1:6", "1:-6", "1:3"));
     EXPECT_EQ(shown_day, kDay.add_days(1));
+    EXPECT_THAT(flags_while_honoured, ElementsAre(false, false));
+    EXPECT_EQ(report.texts.mmoResult, list);
     EXPECT_EQ(diagnostics.mmoResult, list);
+    EXPECT_EQ(report.posted, 3);
+    EXPECT_EQ(report.accepted, 3);
     EXPECT_EQ(entries().front(), "Leitura de reenvio-venda | Ok");
     EXPECT_THAT(entries(), testing::Contains("Gravação venda: 1 - 3 - 04/11/2020 | 200: Ok"));
     EXPECT_EQ(testing_support::receipt_state(db, 4, 2), 1);

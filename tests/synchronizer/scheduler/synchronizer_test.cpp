@@ -17,6 +17,17 @@
 namespace quilmora::scheduler {
 namespace {
 
+using jobs::ClosingDays;
+using jobs::DayRows;
+using jobs::DownloadAnswer;
+using jobs::DownloadFailure;
+using jobs::DownloadResult;
+using jobs::JobProgress;
+using jobs::JobReport;
+using jobs::PendingRows;
+using jobs::PostingMode;
+using jobs::RefusedRows;
+using jobs::Schedule;
 using testing_support::at;
 using testing_support::ManualClock;
 using testing_support::TempFolder;
@@ -32,30 +43,44 @@ public:
     // Runs inside every job, after the call is recorded.
     std::function<void()> during;
 
-    // What the download answers; nothing: it did not run.
-    std::optional<std::string> promotion_answer = "resposta";
+    // What the download gives; nothing: it did not run.
+    std::optional<DownloadResult> promotion_answer = DownloadAnswer{"resposta"};
+    // What each posting job reports.
+    JobReport report;
 
     // Each call as its mode, day and register: "PostVendas(Data 03/11/2020,2)".
-    void PostVendas(SendMode modo, const std::optional<common::Date>& dia,
-                    const std::optional<std::string>& caixa) override {
-        const char* nome = modo == SendMode::Pendente1   ? "Pendentes-1"
-                           : modo == SendMode::Pendente3 ? "Pendentes-3"
-                                                         : "Data";
-        record(std::string("PostVendas(") + nome + (dia ? " " + common::short_date(*dia) : "") + "," +
-               caixa.value_or("") + ")");
+    JobReport PostVendas(const PostingMode& modo) override {
+        const DayRows* dia = std::get_if<DayRows>(&modo);
+        const char* nome = std::holds_alternative<PendingRows>(modo)   ? "Pendentes-1"
+                           : std::holds_alternative<RefusedRows>(modo) ? "Pendentes-3"
+                                                                       : "Data";
+        record(std::string("PostVendas(") + nome + (dia ? " " + common::short_date(dia->dia) : "") + "," +
+               (dia ? dia->caixa.value_or("") : "") + ")");
+        return report;
     }
-    void Envia_fechamento_dia_anterior(const ClosingDays& dias, const std::optional<std::string>& caixa) override {
+    JobReport Envia_fechamento_dia_anterior(const ClosingDays& dias, const std::optional<std::string>& caixa) override {
         const common::Date* dia = std::get_if<common::Date>(&dias);
         record("Envia_fechamento_dia_anterior(" + (dia ? common::short_date(*dia) : "Pendente") + "," +
                caixa.value_or("") + ")");
+        return report;
     }
-    std::optional<std::string> GetPromocoes() override {
+    std::optional<DownloadResult> GetPromocoes() override {
         record("GetPromocoes");
         return promotion_answer;
     }
-    void Trata_leitura_Json(const std::string& resposta) override { record("Trata_leitura_Json(" + resposta + ")"); }
-    void GetReenvio_Vendas() override { record("GetReenvio_Vendas"); }
-    void GetReenvio_Fecha() override { record("GetReenvio_Fecha"); }
+    // "Trata_leitura_Json(answer)", or "Trata_leitura_Json(failure: text)".
+    void Trata_leitura_Json(const DownloadResult& download) override {
+        record(std::string("Trata_leitura_Json(") + (std::holds_alternative<DownloadFailure>(download) ? "failure: " : "") +
+               jobs::text_of(download) + ")");
+    }
+    JobReport GetReenvio_Vendas() override {
+        record("GetReenvio_Vendas");
+        return report;
+    }
+    JobReport GetReenvio_Fecha() override {
+        record("GetReenvio_Fecha");
+        return report;
+    }
 
 private:
     void record(const std::string& call) {
@@ -270,23 +295,47 @@ TEST_F(SynchronizerTest, PromotionsSwitchedOffStillAdvanceTheirDueTime) {
     EXPECT_EQ(timers.switches, (std::vector<std::string>{"off", "on"}));
 }
 
-// The storage stores the very answer the download returned, and nothing when
-// the download did not run.
-TEST_F(SynchronizerTest, TheStorageTakesTheDownloadsAnswer) {
+// The storage is given what the download gave, its answer or its failure,
+// which the result view shows; nothing runs after a download that did not
+// run, and the result view keeps what it showed.
+TEST_F(SynchronizerTest, TheStorageTakesWhatTheDownloadGaveAndTheResultViewShowsIt) {
     start();
     const struct {
-        std::optional<std::string> answer;
+        std::optional<DownloadResult> download;
         std::vector<std::string> calls;
+        std::string mmoResult;
     } cases[] = {
-        {"[{\"id\":7}]", {"GetPromocoes", "Trata_leitura_Json([{\"id\":7}])"}},
-        {"", {"GetPromocoes", "Trata_leitura_Json()"}},
-        {std::nullopt, {"GetPromocoes"}},
+        {DownloadAnswer{"[{\"id\":7}]"}, {"GetPromocoes", "Trata_leitura_Json([{\"id\":7}])"}, "[{\"id\":7}]"},
+        {DownloadAnswer{""}, {"GetPromocoes", "Trata_leitura_Json()"}, ""},
+        {DownloadFailure{"HTTP/1.1 500 Internal Server Error"},
+         {"GetPromocoes", "Trata_leitura_Json(failure: HTTP/1.1 500 Internal Server Error)"},
+         "HTTP/1.1 500 Internal Server Error"},
+        {std::nullopt, {"GetPromocoes"}, "HTTP/1.1 500 Internal Server Error"},
     };
     for (const auto& c : cases) {
-        jobs.promotion_answer = c.answer;
+        jobs.promotion_answer = c.download;
         EXPECT_TRUE(sync.btnCopiaClick());
         EXPECT_EQ(take_calls(), c.calls);
+        EXPECT_EQ(diagnostics.mmoResult, c.mmoResult);
     }
+}
+
+// The texts a job gives to show reach the test pages and the ping answer
+// while it runs, and the texts of its report when it ends; a text it leaves
+// unset keeps the one before.
+TEST_F(SynchronizerTest, TheDiagnosticTextsAreWhatTheJobsGaveThemLastOrReported) {
+    start();
+    diagnostics.mmoResult = "resultado anterior";
+    jobs.during = [this] {
+        progress.show_texts({std::string("{\"numero\":\"1\"}"), std::nullopt, std::string("200\r\nHTTP/1.1 200 OK\r\n\r\n")});
+        EXPECT_EQ(diagnostics.mmoRequest, "{\"numero\":\"1\"}");
+        EXPECT_EQ(diagnostics.mmoErro, "200\r\nHTTP/1.1 200 OK\r\n\r\n");
+    };
+    jobs.report.texts.mmoErro = "400\r\nHTTP/1.1 400 Bad Request\r\n\r\n{\"numero\":\"2\"}";
+    EXPECT_TRUE(sync.btnEnviaClick());
+    EXPECT_EQ(diagnostics.mmoRequest, "{\"numero\":\"1\"}");
+    EXPECT_EQ(diagnostics.mmoResult, "resultado anterior");
+    EXPECT_EQ(diagnostics.mmoErro, "400\r\nHTTP/1.1 400 Bad Request\r\n\r\n{\"numero\":\"2\"}");
 }
 
 // A job that ends on an error of its own is recorded and the tick goes on

@@ -131,7 +131,7 @@ TEST_F(StatusTest, CountsAreWhatThePostingCycleSelectsAndTheWaitingAreWhatItPost
     sales::DailyClosing closing{context()};
     sales::PostingCycle cycle{context(), scheduler, closing};
     schedule.uPostFecha = 1'000'000;  // no closing
-    cycle.PostVendas(scheduler::SendMode::Pendente1, std::nullopt, std::nullopt);
+    cycle.PostVendas(jobs::PendingRows{});
     EXPECT_THAT(testing_support::movements_in(service.journal()), ElementsAre("1:1", "2:4", "1:20", "1:-20"));
     EXPECT_THAT(entries(), testing::Contains("Registros sem chave no ERP | vendas: 0, cancelamentos: 1 sem número, "
                                              "caixa ou data; não são enviados"));
@@ -238,7 +238,7 @@ TEST_F(StatusTest, TheDaysToCloseAreTheDaysTheClosingsWalkTakes) {
                                           "09/11/2020)\n"));
 
     sales::DailyClosing closing{context()};
-    closing.Envia_fechamento_dia_anterior(scheduler::PendingDays{}, std::nullopt);
+    closing.Envia_fechamento_dia_anterior(jobs::PendingDays{}, std::nullopt);
     EXPECT_THAT(testing_support::closings_in(service.journal()), ElementsAre("2020-11-08/1", "2020-11-09/1"));
 
     const json after = run_json(24, kSemAtraso);

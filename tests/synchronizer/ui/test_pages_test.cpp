@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 #include "tests/support/widget_test_support.h"
 
 namespace quilmora::ui {
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(TestPagesTest, DetalheItemOpensTheLevelsOfTheRowsTheUserSelected) {
-    promotions::JsonToDataset(tables.tblJson1, kTwoPromotions);
+    json::JsonToDataset(tables.tblJson1, kTwoPromotions);
     ASSERT_EQ(rows("grid1"), 2);
     EXPECT_EQ(grid("grid1").currentIndex().row(), 0);  // the grid stands where the table stands
 
@@ -86,7 +86,7 @@ TEST_F(TestPagesTest, DetalheItemOpensTheLevelsOfTheRowsTheUserSelected) {
 }
 
 TEST_F(TestPagesTest, AnEmptyPromotionTableOpensAnEmptyDetail) {
-    promotions::JsonToDataset(tables.tblJson1, "[]");
+    json::JsonToDataset(tables.tblJson1, "[]");
     click("Button2");
     EXPECT_TRUE(tables.tblJson2.active());
     EXPECT_EQ(rows("grid2"), 0);
@@ -94,7 +94,7 @@ TEST_F(TestPagesTest, AnEmptyPromotionTableOpensAnEmptyDetail) {
 
 TEST_F(TestPagesTest, AFailingStepIsShownInAMessageBox) {
     // A condition side whose group "array" is an object.
-    promotions::JsonToDataset(tables.tblJson1,
+    json::JsonToDataset(tables.tblJson1,
                               R"([{"id":1,"detalles":{"condiciones":{"grupos":{"cantidad":1}},"beneficios":{}}}])");
     click("Button2");
     QString shown;

@@ -1,4 +1,4 @@
-#include "synchronizer/promotions/json_to_dataset.h"
+#include "synchronizer/json/json_to_dataset.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -8,7 +8,7 @@
 #include "common/errors.h"
 #include "common/numbers.h"
 
-namespace quilmora::promotions {
+namespace quilmora::json {
 namespace {
 
 // Keeps the members of an object in the order received, so that a nested
@@ -92,4 +92,4 @@ void JsonToDataset(JsonTable& table, const std::string& text) {
     table.open(std::move(rows));
 }
 
-}  // namespace quilmora::promotions
+}  // namespace quilmora::json

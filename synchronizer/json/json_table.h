@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace quilmora::promotions {
+namespace quilmora::json {
 
 enum class FieldKind {
     Text,    // single-byte text of the system code page, at most `length` characters
@@ -89,4 +89,4 @@ private:
     Listener listener_;
 };
 
-}  // namespace quilmora::promotions
+}  // namespace quilmora::json

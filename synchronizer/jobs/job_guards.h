@@ -3,21 +3,21 @@
 // handle: the busy flags and the ERP connection.
 
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/scheduler/schedule.h"
+#include "synchronizer/jobs/schedule.h"
 
-namespace quilmora::scheduler {
+namespace quilmora::jobs {
 
 // Clears both busy flags for the life of the object, so no other job starts
 // inside this one, and sets both again when it goes.
 class BusyFlags {
 public:
-    explicit BusyFlags(scheduler::Schedule& schedule);
+    explicit BusyFlags(Schedule& schedule);
     ~BusyFlags();
     BusyFlags(const BusyFlags&) = delete;
     BusyFlags& operator=(const BusyFlags&) = delete;
 
 private:
-    scheduler::Schedule& schedule_;
+    Schedule& schedule_;
 };
 
 // Closes the data module's connection when the object goes: what the job
@@ -34,4 +34,4 @@ private:
     erp::TdtmApi& dtm_;
 };
 
-}  // namespace quilmora::scheduler
+}  // namespace quilmora::jobs

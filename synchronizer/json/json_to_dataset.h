@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "synchronizer/promotions/json_table.h"
+#include "synchronizer/json/json_table.h"
 
-namespace quilmora::promotions {
+namespace quilmora::json {
 
 // The text is JSON, but of another type than an array (an object, a number).
 class JsonTypeError : public std::runtime_error {
@@ -45,4 +45,4 @@ public:
 // as it was.
 void JsonToDataset(JsonTable& table, const std::string& text);
 
-}  // namespace quilmora::promotions
+}  // namespace quilmora::json

@@ -1,10 +1,10 @@
-#include "synchronizer/promotions/json_table.h"
+#include "synchronizer/json/json_table.h"
 
 #include <stdexcept>
 
 #include "common/numbers.h"
 
-namespace quilmora::promotions {
+namespace quilmora::json {
 namespace {
 
 std::string as_text(const Value& value) {
@@ -78,4 +78,4 @@ void JsonTable::notify(TableChange change) const {
     if (listener_) listener_(change);
 }
 
-}  // namespace quilmora::promotions
+}  // namespace quilmora::json

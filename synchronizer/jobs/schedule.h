@@ -1,11 +1,11 @@
 #pragma once
 // When each job runs next and whether a job may start. The scheduler sets the
 // due times and both busy flags; a running job clears the flags for its life
-// (scheduler::BusyFlags), so that no other job starts inside it.
+// (BusyFlags), so that no other job starts inside it.
 
 #include <cstdint>
 
-namespace quilmora::scheduler {
+namespace quilmora::jobs {
 
 struct Schedule {
     // A job starts only while its flag is set.
@@ -19,4 +19,4 @@ struct Schedule {
     std::int64_t uGetReenvio = 0;
 };
 
-}  // namespace quilmora::scheduler
+}  // namespace quilmora::jobs

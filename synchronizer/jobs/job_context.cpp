@@ -1,9 +1,9 @@
-#include "synchronizer/scheduler/job_context.h"
+#include "synchronizer/jobs/job_context.h"
 
 #include "common/files.h"
 #include "synchronizer/service/http_answer.h"
 
-namespace quilmora::scheduler {
+namespace quilmora::jobs {
 
 void exige_banco_configurado(const std::string& pathBancoArdeva, const std::string& settingsFile) {
     if (!pathBancoArdeva.empty()) return;
@@ -46,4 +46,4 @@ void conecta_erp(JobContext& context) {
     context.dtm.dtmConectArdeva(true);
 }
 
-}  // namespace quilmora::scheduler
+}  // namespace quilmora::jobs

@@ -1,8 +1,8 @@
-#include "synchronizer/scheduler/job_guards.h"
+#include "synchronizer/jobs/job_guards.h"
 
-namespace quilmora::scheduler {
+namespace quilmora::jobs {
 
-BusyFlags::BusyFlags(scheduler::Schedule& schedule) : schedule_(schedule) {
+BusyFlags::BusyFlags(Schedule& schedule) : schedule_(schedule) {
     schedule_.podeGetPromo = false;
     schedule_.podePostVenda = false;
 }
@@ -20,4 +20,4 @@ ConnectionGuard::~ConnectionGuard() {
     }
 }
 
-}  // namespace quilmora::scheduler
+}  // namespace quilmora::jobs

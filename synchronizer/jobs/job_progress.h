@@ -11,16 +11,19 @@
 #include <utility>
 
 #include "common/dates.h"
+#include "synchronizer/jobs/job_report.h"
 
-namespace quilmora::scheduler {
+namespace quilmora::jobs {
 
 class JobProgress {
 public:
     using Hook = std::function<void(const std::string& texto)>;
     using DayHook = std::function<void(const common::Date& dia)>;
+    using TextsHook = std::function<void(const ShownTexts& texts)>;
 
     void set_hook(Hook hook) { hook_ = std::move(hook); }
     void set_day_hook(DayHook hook) { day_hook_ = std::move(hook); }
+    void set_texts_hook(TextsHook hook) { texts_hook_ = std::move(hook); }
 
     // `texto` says which job runs and how far it is ("Enviando vendas: 12 de
     // 400").
@@ -34,9 +37,17 @@ public:
         if (day_hook_) day_hook_(dia);
     }
 
+    // The texts to show as a unit of work gives them (a post's body, its
+    // judged answer): the scheduler shows them at once, so that a ping
+    // answered before the next unit answers with the last judged answer.
+    void show_texts(const ShownTexts& texts) const {
+        if (texts_hook_) texts_hook_(texts);
+    }
+
 private:
     Hook hook_;
     DayHook day_hook_;
+    TextsHook texts_hook_;
 };
 
-}  // namespace quilmora::scheduler
+}  // namespace quilmora::jobs

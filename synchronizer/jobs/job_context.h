@@ -8,14 +8,13 @@
 #include "synchronizer/activity/activity_list.h"
 #include "synchronizer/activity/log_folder.h"
 #include "synchronizer/erp/dtm_api.h"
-#include "synchronizer/scheduler/diagnostics.h"
-#include "synchronizer/scheduler/job_progress.h"
-#include "synchronizer/scheduler/schedule.h"
+#include "synchronizer/jobs/job_progress.h"
+#include "synchronizer/jobs/schedule.h"
 #include "synchronizer/service/base_url.h"
 #include "synchronizer/service/service_clock.h"
 #include "synchronizer/settings/settings.h"
 
-namespace quilmora::scheduler {
+namespace quilmora::jobs {
 
 struct JobContext {
     erp::TdtmApi& dtm;
@@ -24,14 +23,13 @@ struct JobContext {
     const settings::Settings& settings;
     // The settings file, where the closings move the last closing date.
     settings::SettingsStore& settings_file;
-    scheduler::Schedule& schedule;
-    scheduler::Diagnostics& diagnostics;
+    Schedule& schedule;
     service::BaseUrlInUse& base_url;
     activity::ActivityList& activity;
     const common::Clock& clock;
     const activity::LogFolder& log_folder;
     service::ServiceClock& service_clock;
-    const scheduler::JobProgress& progress;
+    const JobProgress& progress;
 };
 
 // Refuses an empty database name, naming the settings file it comes from
@@ -52,4 +50,4 @@ const std::string& senha_do_banco(const settings::Settings& settings);
 // the settings last loaded; an empty path is refused naming the settings file.
 void conecta_erp(JobContext& context);
 
-}  // namespace quilmora::scheduler
+}  // namespace quilmora::jobs
