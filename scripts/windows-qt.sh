@@ -72,6 +72,16 @@ OPTIONS="$OPTIONS -DFEATURE_direct2d1_1=OFF"
 # tools, which Debian's do not have, and stop; the project's build copies
 # the DLLs beside the programs itself.
 OPTIONS="$OPTIONS -DFEATURE_windeployqt=OFF -DFEATURE_androiddeployqt=OFF"
+# Widgets and Gui parts no window of the programs uses: the graphics view,
+# the file, colour and font dialogs, the wizard, the MDI area, a few rare
+# widgets, the undo framework, PDF and the ODF and Markdown text formats
+# (about an eighth of Qt's build). The date field's calendar popup, the
+# message boxes and the table view stay.
+OPTIONS="$OPTIONS -DFEATURE_graphicsview=OFF -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF
+-DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF
+-DFEATURE_fontcombobox=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_splashscreen=OFF -DFEATURE_columnview=OFF
+-DFEATURE_undoview=OFF -DFEATURE_undogroup=OFF -DFEATURE_undostack=OFF -DFEATURE_undocommand=OFF -DFEATURE_pdf=OFF
+-DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF"
 
 mkdir -p "$CACHE/build"
 : >"$LOG"
