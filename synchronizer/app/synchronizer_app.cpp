@@ -13,7 +13,7 @@ SynchronizerApp::SynchronizerApp(const std::string& programFolder, const common:
                               log_folder_, service_clock_, progress_},
             scheduler_clock_, get_client_, tables_),
       synchronizer_(settings_, activity_, job_settings_, schedule_, base_url_, diagnostics_, log_folder_,
-                    scheduler_clock_, timers, jobs_, programFolder, progress_, std::move(processPendingEvents)) {
+                    scheduler_clock_, timers, jobs_, front_end_, programFolder, progress_, std::move(processPendingEvents)) {
     activity_.set_journal(&journal_);
 }
 

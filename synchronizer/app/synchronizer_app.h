@@ -10,6 +10,7 @@
 #include "synchronizer/activity/activity_journal.h"
 #include "synchronizer/activity/activity_list.h"
 #include "synchronizer/activity/log_folder.h"
+#include "synchronizer/app/main_window_state.h"
 #include "synchronizer/app/synchronizer_jobs.h"
 #include "synchronizer/erp/dtm_api.h"
 #include "synchronizer/promotions/json_tables.h"
@@ -29,6 +30,10 @@ public:
                     std::function<void()> processPendingEvents);
 
     scheduler::Synchronizer& core() { return synchronizer_; }
+    // The main window's state: the scheduler writes what it shows into it and
+    // reads the send buttons' choice from it; the window copies it and writes
+    // the mode and the day back.
+    MainWindowState& window() { return window_; }
     activity::ActivityList& activity() { return activity_; }
     // The settings the jobs work with, as last loaded.
     const settings::Settings& job_settings() const { return job_settings_; }
@@ -55,6 +60,8 @@ private:
     service::GetClient get_client_{&service_clock_};  // IdHTTP, the long-lived client of the GET requests
     promotions::JsonTables tables_;
     SynchronizerJobs jobs_;
+    MainWindowState window_;
+    WindowStateFrontEnd front_end_{window_};
     scheduler::Synchronizer synchronizer_;
 };
 

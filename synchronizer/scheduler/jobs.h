@@ -10,10 +10,6 @@
 
 namespace quilmora::scheduler {
 
-// The mode of the two send buttons, chosen by the main window's radio buttons:
-// the receipts waiting to be posted, those the service refused, or one day's.
-enum class SendMode { Pendente1, Pendente3, Data };
-
 class Jobs {
 public:
     virtual ~Jobs() = default;

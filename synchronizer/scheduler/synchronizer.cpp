@@ -16,17 +16,6 @@ namespace {
 const std::string kCaption = std::string("API de comunicação - Quilmora - Versão ") + jobs::kVersion;
 constexpr const char* kChaveDasSenhas = "Chave das senhas";
 
-// The posting the radio buttons choose; the day mode posts the day of the
-// date edit, of every register.
-jobs::PostingMode modo_de_envio(const MainWindowState& window) {
-    switch (window.modoEnvio) {
-    case SendMode::Pendente1: return jobs::PendingRows{};
-    case SendMode::Pendente3: return jobs::RefusedRows{};
-    case SendMode::Data: break;
-    }
-    return jobs::DayRows{window.edtData, std::nullopt};
-}
-
 }  // namespace
 
 bool mostra_guia_teste(const std::string& computerName) { return computerName == "KESTRIN"; }
@@ -39,7 +28,7 @@ Synchronizer::Synchronizer(settings::SettingsStore& settings, activity::Activity
                            settings::Settings& jobSettings, jobs::Schedule& schedule, service::BaseUrlInUse& baseUrl,
                            Diagnostics& diagnostics, const activity::LogFolder& logFolder,
                            const common::SchedulerClock& schedulerClock, TimerControl& timers, Jobs& jobs,
-                           std::string programFolder, jobs::JobProgress& progress, std::function<void()> processPendingEvents)
+                           FrontEnd& frontEnd, std::string programFolder, jobs::JobProgress& progress, std::function<void()> processPendingEvents)
     : settings_(settings),
       activity_(activity),
       job_settings_(jobSettings),
@@ -51,10 +40,11 @@ Synchronizer::Synchronizer(settings::SettingsStore& settings, activity::Activity
       clock_(schedulerClock.clock()),
       timers_(timers),
       jobs_(jobs),
+      front_end_(frontEnd),
       program_folder_(std::move(programFolder)),
       process_pending_events_(std::move(processPendingEvents)) {
     progress.set_hook([this](const std::string& texto) { progresso(texto); });
-    progress.set_day_hook([this](const common::Date& dia) { window_.edtData = dia; });
+    progress.set_day_hook([this](const common::Date& dia) { front_end_.show_day(dia); });
     progress.set_texts_hook([this](const jobs::ShownTexts& texts) { apply(diagnostics_, texts); });
 }
 
@@ -66,8 +56,8 @@ void Synchronizer::start(const std::string& computerName) {
     Habilita_inicial();
     log_folder_.patLogErro();  // the month's log folder is made at start-up
     schedule_.uPostVenda = schedule_.uPostFecha = schedule_.uGetPromo = schedule_.uGetReenvio = 0;
-    window_.btnguiaTesteVisible = mostra_guia_teste(computerName);
-    window_.edtData = clock_.now().date;
+    front_end_.offer_test_pages(mostra_guia_teste(computerName));
+    front_end_.show_day(clock_.now().date);
 }
 
 void Synchronizer::make_every_job_due() {
@@ -88,12 +78,12 @@ void Synchronizer::Habilita_inicial() {
     if (!chave.empty()) activity_.addList(kChaveDasSenhas, chave);
 }
 
-// The jobs' copy of the settings, the window caption and the base URL of the
+// The jobs' copy of the settings, the caption and the base URL of the
 // selection in use, taken from the settings just loaded.
 void Synchronizer::copia_configuracao() {
     const settings::Settings& s = settings_.controls();
     job_settings_ = s;
-    window_.caption = s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption;
+    front_end_.show_caption(s.chkCodEmpArdeva ? kCaption + " - ( " + s.edtApelidoEmp + " )" : kCaption);
     base_url_.URL_BASE = service::coleta_Url_Base(base_url_.qualUrlColeta, urls_base(s), s.urlBase);
 }
 
@@ -108,7 +98,7 @@ void Synchronizer::FormActivate() {
         return;
     }
     Habilita_inicial();
-    window_.edtData = clock_.now().date;
+    front_end_.show_day(clock_.now().date);
 }
 
 bool Synchronizer::between_timer_switches(const std::function<void()>& action, bool isJob) {
@@ -220,14 +210,12 @@ bool Synchronizer::btnGetReenvioClick() {
 }
 
 bool Synchronizer::btnEnviaClick() {
-    return between_timer_switches([this] { show_report(jobs_.PostVendas(modo_de_envio(window_))); });
+    return between_timer_switches([this] { show_report(jobs_.PostVendas(front_end_.posting_choice())); });
 }
 
 bool Synchronizer::btnEnviaFechaClick() {
     return between_timer_switches([this] {
-        const jobs::ClosingDays dias =
-            window_.modoEnvio == SendMode::Data ? jobs::ClosingDays(window_.edtData) : jobs::ClosingDays(jobs::PendingDays{});
-        show_report(jobs_.Envia_fechamento_dia_anterior(dias, std::nullopt));
+        show_report(jobs_.Envia_fechamento_dia_anterior(front_end_.closing_choice(), std::nullopt));
     });
 }
 

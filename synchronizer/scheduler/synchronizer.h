@@ -1,6 +1,6 @@
 #pragma once
-// The synchronizer's main window without a window: start-up, loading the
-// settings for the jobs, the scheduler tick and the manual actions.
+// The synchronizer's scheduler: start-up, loading the settings for the jobs,
+// the scheduler tick and the manual actions.
 
 #include <functional>
 #include <string>
@@ -12,8 +12,9 @@
 #include "common/scheduler_clock.h"
 #include "synchronizer/activity/activity_list.h"
 #include "synchronizer/activity/log_folder.h"
-#include "synchronizer/scheduler/diagnostics.h"
 #include "synchronizer/jobs/job_progress.h"
+#include "synchronizer/scheduler/diagnostics.h"
+#include "synchronizer/scheduler/front_end.h"
 #include "synchronizer/scheduler/jobs.h"
 #include "synchronizer/jobs/schedule.h"
 #include "synchronizer/service/base_url.h"
@@ -30,16 +31,6 @@ bool mostra_guia_teste(const std::string& computerName);
 // The four base URLs of the settings.
 service::BaseUrlSettings urls_base(const settings::Settings& s);
 
-// What the main window shows of the synchronizer: its caption, whether the
-// test pages are offered, the send mode of the radio buttons and the day of
-// the date edit. The window writes the mode and the day back as they change.
-struct MainWindowState {
-    std::string caption;
-    bool btnguiaTesteVisible = false;
-    SendMode modoEnvio = SendMode::Pendente1;
-    common::Date edtData;
-};
-
 class Synchronizer {
 public:
     // What the scheduler shares with the jobs, each written by one side:
@@ -52,27 +43,28 @@ public:
     // (jobs::JobProgress::show_texts) and from what it reports when it ends.
     // `progress` is where the jobs report between two units of work; the
     // synchronizer answers there and runs `processPendingEvents`, the front
-    // end's loop once.
+    // end's loop once. `frontEnd` gives the send buttons' choice and is told
+    // what to show.
     Synchronizer(settings::SettingsStore& settings, activity::ActivityList& activity, settings::Settings& jobSettings,
                  jobs::Schedule& schedule, service::BaseUrlInUse& baseUrl, Diagnostics& diagnostics,
                  const activity::LogFolder& logFolder, const common::SchedulerClock& schedulerClock,
-                 TimerControl& timers, Jobs& jobs, std::string programFolder, jobs::JobProgress& progress,
-                 std::function<void()> processPendingEvents);
+                 TimerControl& timers, Jobs& jobs, FrontEnd& frontEnd, std::string programFolder,
+                 jobs::JobProgress& progress, std::function<void()> processPendingEvents);
 
-    MainWindowState& window() { return window_; }
     const jobs::Schedule& schedule() const { return schedule_; }
     // The job in progress and how far it has come; empty while none runs.
     const std::string& progresso_atual() const { return progresso_; }
 
     // Start-up: selects the first base URL, loads the settings, prepares the
-    // log folder of the month and sets every due time to 0.
+    // log folder of the month, sets every due time to 0 and tells the front
+    // end whether the test pages are offered and today's date.
     void start(const std::string& computerName);
 
-    // Loads the settings for the jobs and the window, sets both busy flags,
+    // Loads the settings for the jobs and the caption, sets both busy flags,
     // switches the timers on and opens the activity list.
     void Habilita_inicial();
-    // Every activation of the main window: the settings again, and today's date
-    // into the date edit. An activation while a job or the settings form is
+    // Every activation of the front end (the main window's, the console's
+    // reload): the settings again, and today's date told to the front end. An activation while a job or the settings form is
     // under way (the front end's loop runs in between) waits for its end: the
     // job keeps the settings and busy flags it began with.
     void FormActivate();
@@ -149,13 +141,13 @@ private:
     jobs::Schedule& schedule_;
     service::BaseUrlInUse& base_url_;
     Diagnostics& diagnostics_;
-    MainWindowState window_;
     std::string progresso_;
     const activity::LogFolder& log_folder_;
     const common::SchedulerClock& scheduler_clock_;
     const common::Clock& clock_;
     TimerControl& timers_;
     Jobs& jobs_;
+    FrontEnd& front_end_;
     std::string program_folder_;
     std::function<void()> process_pending_events_;
     std::function<void(const std::string&)> progress_listener_;

@@ -124,17 +124,18 @@ void TfrmPrincipal::create_controls() {
     connect(btnEnviaFecha, &QToolButton::clicked, this, &TfrmPrincipal::btnEnviaFechaClick);
     connect(page_, &TestPages::getPromocoesClicked, this, &TfrmPrincipal::btnGetPromocoesClick);
 
-    // The send mode and the day of the send buttons live in the window state.
-    const auto mode = [this](QRadioButton* button, scheduler::SendMode value) {
+    // The send mode and the day of the send buttons live in the application's
+    // window state.
+    const auto mode = [this](QRadioButton* button, app::SendMode value) {
         connect(button, &QRadioButton::toggled, this, [this, value](bool on) {
-            if (on) app_.core().window().modoEnvio = value;
+            if (on) app_.window().modoEnvio = value;
         });
     };
-    mode(rdPendente1_, scheduler::SendMode::Pendente1);
-    mode(rdPendente3_, scheduler::SendMode::Pendente3);
-    mode(rdData_, scheduler::SendMode::Data);
+    mode(rdPendente1_, app::SendMode::Pendente1);
+    mode(rdPendente3_, app::SendMode::Pendente3);
+    mode(rdData_, app::SendMode::Data);
     connect(edtData_, &QDateEdit::dateChanged, this,
-            [this](const QDate& day) { app_.core().window().edtData = as_date(day); });
+            [this](const QDate& day) { app_.window().edtData = as_date(day); });
 }
 
 void TfrmPrincipal::create_tray_icon() {
@@ -245,18 +246,18 @@ void TfrmPrincipal::show_progress(const std::string& texto) {
 }
 
 void TfrmPrincipal::show_state() {
-    const scheduler::MainWindowState& state = app_.core().window();
+    const app::MainWindowState& state = app_.window();
     setWindowTitle(QString::fromStdString(state.caption));
     btnguiaTeste_->setVisible(state.btnguiaTesteVisible);
     edtData_->setDate(as_qdate(state.edtData));
     switch (state.modoEnvio) {
-        case scheduler::SendMode::Pendente1:
+        case app::SendMode::Pendente1:
             rdPendente1_->setChecked(true);
             break;
-        case scheduler::SendMode::Pendente3:
+        case app::SendMode::Pendente3:
             rdPendente3_->setChecked(true);
             break;
-        case scheduler::SendMode::Data:
+        case app::SendMode::Data:
             rdData_->setChecked(true);
             break;
     }

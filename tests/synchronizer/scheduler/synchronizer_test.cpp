@@ -24,6 +24,7 @@ using jobs::DownloadFailure;
 using jobs::DownloadResult;
 using jobs::JobProgress;
 using jobs::JobReport;
+using jobs::PendingDays;
 using jobs::PendingRows;
 using jobs::PostingMode;
 using jobs::RefusedRows;
@@ -90,6 +91,23 @@ private:
     }
 };
 
+// Gives the send buttons' choice the test sets, and keeps what the scheduler
+// told it to show.
+class RecordingFrontEnd final : public FrontEnd {
+public:
+    PostingMode posting = PendingRows{};
+    ClosingDays closing = PendingDays{};
+    std::string caption;
+    std::optional<bool> test_pages;  // nothing: never told
+    std::optional<common::Date> day;
+
+    PostingMode posting_choice() const override { return posting; }
+    ClosingDays closing_choice() const override { return closing; }
+    void show_caption(const std::string& text) override { caption = text; }
+    void offer_test_pages(bool offered) override { test_pages = offered; }
+    void show_day(const common::Date& shown) override { day = shown; }
+};
+
 class RecordingTimers final : public TimerControl {
 public:
     bool enabled = false;
@@ -137,6 +155,7 @@ protected:
     Diagnostics diagnostics;
     RecordingTimers timers;
     RecordingJobs jobs;
+    RecordingFrontEnd front_end;
     activity::LogFolder log_folder{folder.with_separator(), clock};
     common::SchedulerClock scheduler_clock{clock};
     JobProgress progress;
@@ -152,12 +171,12 @@ protected:
                       scheduler_clock,
                       timers,
                       jobs,
+                      front_end,
                       folder.with_separator(),
                       progress,
                       [this] {
                           if (pending_events) pending_events();
                       }};
-    MainWindowState& window = sync.window();
 };
 
 TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
@@ -173,9 +192,10 @@ TEST_F(SynchronizerTest, StartUpLoadsTheSettingsAndPreparesTheMonthsLogFolder) {
     EXPECT_TRUE(activity.is_open());
     EXPECT_TRUE(timers.enabled);
     EXPECT_EQ(timers.interval, kFirstTickMilliseconds);
-    EXPECT_EQ(window.caption, "API de comunicação - Quilmora - Versão 2020.1104");
+    EXPECT_EQ(front_end.caption, "API de comunicação - Quilmora - Versão 2020.1104");
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Quilmora" / "log" / "Ano2021_3"));
-    EXPECT_FALSE(window.btnguiaTesteVisible);
+    EXPECT_EQ(front_end.test_pages, false);
+    EXPECT_EQ(front_end.day, (common::Date{2021, 3, 5}));
 }
 
 TEST_F(SynchronizerTest, AJobRunsOnlyWhileNoOtherSynchronizerWorksInTheFolder) {
@@ -215,7 +235,7 @@ TEST_F(SynchronizerTest, EveryJobMakesTheLogFolderAgainWhenItWasRemoved) {
 TEST_F(SynchronizerTest, CaptionNamesTheCompanyWhenTheCompanyCodeIsOn) {
     write_settings(folder.path(), {{"chkCodEmpArdeva", "SIM"}, {"edtApelidoEmp", "Loja Centro"}});
     start();
-    EXPECT_EQ(window.caption, "API de comunicação - Quilmora - Versão 2020.1104 - ( Loja Centro )");
+    EXPECT_EQ(front_end.caption, "API de comunicação - Quilmora - Versão 2020.1104 - ( Loja Centro )");
 }
 
 TEST_F(SynchronizerTest, FirstTickRunsSalesThenPromotionsThenResendRequests) {
@@ -278,7 +298,7 @@ TEST_F(SynchronizerTest, AStepOfTheComputersClockNeitherStallsNorHurriesTheJobs)
         EXPECT_EQ(take_calls(), std::vector<std::string>{"PostVendas(Pendentes-1,)"}) << step;
         // Dates still come from the wall clock.
         sync.FormActivate();
-        EXPECT_EQ(window.edtData, clock.now().date) << step;
+        EXPECT_EQ(front_end.day, clock.now().date) << step;
     }
 }
 
@@ -374,23 +394,29 @@ TEST_F(SynchronizerTest, EachJobOfATickRunsWhateverThePreviousOneDid) {
     }
 }
 
-TEST_F(SynchronizerTest, ManualActionsFollowTheSendModeAndLeaveDueTimesAlone) {
+// The send buttons run what the front end chooses at the click, the
+// closing of every register.
+TEST_F(SynchronizerTest, ManualActionsRunTheFrontEndsChoiceAndLeaveDueTimesAlone) {
     start();
-    window.edtData = {2020, 11, 3};
+    const common::Date day{2020, 11, 3};
     const struct {
-        SendMode mode;
+        PostingMode posting;
+        ClosingDays closing;
         const char* sales;
-        const char* closing;
+        const char* closings;
     } cases[] = {
-        {SendMode::Pendente1, "PostVendas(Pendentes-1,)", "Envia_fechamento_dia_anterior(Pendente,)"},
-        {SendMode::Pendente3, "PostVendas(Pendentes-3,)", "Envia_fechamento_dia_anterior(Pendente,)"},
-        {SendMode::Data, "PostVendas(Data 03/11/2020,)", "Envia_fechamento_dia_anterior(03/11/2020,)"},
+        {PendingRows{}, PendingDays{}, "PostVendas(Pendentes-1,)", "Envia_fechamento_dia_anterior(Pendente,)"},
+        {RefusedRows{}, PendingDays{}, "PostVendas(Pendentes-3,)", "Envia_fechamento_dia_anterior(Pendente,)"},
+        {DayRows{day, std::nullopt}, day, "PostVendas(Data 03/11/2020,)", "Envia_fechamento_dia_anterior(03/11/2020,)"},
+        {DayRows{day, std::string("2")}, day, "PostVendas(Data 03/11/2020,2)",
+         "Envia_fechamento_dia_anterior(03/11/2020,)"},
     };
     for (const auto& c : cases) {
-        window.modoEnvio = c.mode;
+        front_end.posting = c.posting;
+        front_end.closing = c.closing;
         sync.btnEnviaClick();
         sync.btnEnviaFechaClick();
-        EXPECT_EQ(take_calls(), (std::vector<std::string>{c.sales, c.closing}));
+        EXPECT_EQ(take_calls(), (std::vector<std::string>{c.sales, c.closings}));
     }
     sync.btnGetReenvioClick();
     EXPECT_EQ(take_calls(), (std::vector<std::string>{"GetReenvio_Vendas", "GetReenvio_Fecha"}));
@@ -403,13 +429,13 @@ TEST_F(SynchronizerTest, ActivationReloadsSettingsResetsFlagsAndKeepsTheUrlSelec
     schedule.podePostVenda = false;
     base_url.qualUrlColeta = service::trata_erro_url(service::trata_erro_url(1, 500), 500);
     EXPECT_EQ(base_url.URL_BASE, "http://primeira/");  // unchanged until the next selection
-    window.edtData = {2020, 1, 1};
+    front_end.day = common::Date{2020, 1, 1};
     clock.set(at(2021, 3, 6, 10, 0, 0));
     sync.btnConfigClick([&] { settings.controls().idLocal = "not saved"; });
     EXPECT_EQ(base_url.URL_BASE, "http://terceira/");
     EXPECT_EQ(job_settings.idLocal, "1");
     EXPECT_TRUE(schedule.podePostVenda);
-    EXPECT_EQ(window.edtData, (common::Date{2021, 3, 6}));
+    EXPECT_EQ(front_end.day, (common::Date{2021, 3, 6}));
     EXPECT_TRUE(timers.enabled);
 }
 
@@ -482,19 +508,19 @@ TEST_F(SynchronizerTest, AJobsProgressAnswersThePingRunsTheLoopAndShowsHowFarItI
     EXPECT_EQ(pings, 2);
 }
 
-// A resend request's day reaches the date edit through the job's report, so
-// the window shows the day being honoured; a later button uses it.
-TEST_F(SynchronizerTest, TheDayAJobReportsIsTheDateEditsDay) {
+// A resend request's day reaches the front end through the job's report while
+// the job runs, so the front end shows the day being honoured.
+TEST_F(SynchronizerTest, TheDayAJobReportsIsToldToTheFrontEnd) {
     start();
+    std::optional<common::Date> day_while_running;
     jobs.during = [&] {
         progress.dia({2020, 11, 3});
+        day_while_running = front_end.day;
         jobs.during = nullptr;
     };
     EXPECT_TRUE(sync.btnGetReenvioClick());
-    EXPECT_EQ(window.edtData, (common::Date{2020, 11, 3}));
-    window.modoEnvio = SendMode::Data;
-    EXPECT_TRUE(sync.btnEnviaClick());
-    EXPECT_EQ(take_calls().back(), "PostVendas(Data 03/11/2020,)");
+    EXPECT_EQ(day_while_running, (common::Date{2020, 11, 3}));
+    EXPECT_EQ(front_end.day, (common::Date{2020, 11, 3}));
 }
 
 // What the loop delivers while a job runs (a tick, a click, the settings
