@@ -133,6 +133,14 @@ bool GuardianEndToEnd::end_guardian_from_outside() {
 #endif
 }
 
+std::optional<Clock::time_point> GuardianEndToEnd::written_at(const char* name) const {
+    std::error_code error;
+    const auto written = fs::last_write_time(folder / name, error);
+    if (error) return std::nullopt;
+    const auto age = fs::file_time_type::clock::now() - written;
+    return Clock::now() - std::chrono::duration_cast<Clock::duration>(age);
+}
+
 std::size_t GuardianEndToEnd::running(const fs::path& program) {
     const std::vector<std::string> executables = platform::running_executables();
     return static_cast<std::size_t>(std::count_if(executables.begin(), executables.end(), [&](const std::string& exe) {

@@ -100,6 +100,10 @@ protected:
     // folder).
     static std::size_t running(const std::filesystem::path& program);
     bool exists(const char* name) const { return std::filesystem::exists(folder / name); }
+    // When the folder's file `name` was last written, on the tests' clock (to
+    // the file system's resolution, a second under Wine); nothing while it is
+    // not there. A file may be older than the first look for it.
+    std::optional<Clock::time_point> written_at(const char* name) const;
     // The synchronizer has taken the request and left its answer.
     bool answered() const { return !exists("test-ping.txt") && exists("resp-ping.txt"); }
 

@@ -110,8 +110,9 @@ TEST_F(GuardianWithStandIn, AnUnansweredPingGivesARestartNoteAndANewSynchronizer
     ASSERT_TRUE(when(10s, [&] { return stand_in_started(); })) << "the guardian did not start the synchronizer";
     forget_start();
 
-    const auto request = when(15s, [&] { return exists("test-ping.txt"); });
-    ASSERT_TRUE(request) << "no request at the guardian's first tick";
+    std::optional<Clock::time_point> request;
+    ASSERT_TRUE(when(15s, [&] { return (request = written_at("test-ping.txt")).has_value(); }))
+        << "no request at the guardian's first tick";
     const auto note = when(30s, [&] { return !restart_notes(folder).empty(); });
     ASSERT_TRUE(note) << "no restart after the unanswered request";
     EXPECT_GE(seconds(*request, *note), kLimit) << "the answer was not waited for";
@@ -153,10 +154,15 @@ protected:
     }
 
     // A whole round of the ping: a request, the synchronizer's answer, and
-    // the guardian taking it the set wait after the request.
+    // the guardian taking it the set wait after the request. The wait counts
+    // from the request file's own time: the request may have been written
+    // while the test was still busy before the round (a second start of
+    // QuilmoraAPI takes a while on a loaded machine).
     void expect_a_ping_round() {
-        const auto request = when(std::chrono::seconds(kLimit + 15), [&] { return exists("test-ping.txt"); });
-        ASSERT_TRUE(request) << "no request";
+        std::optional<Clock::time_point> request;
+        ASSERT_TRUE(when(std::chrono::seconds(kLimit + 15),
+                         [&] { return (request = written_at("test-ping.txt")).has_value(); }))
+            << "no request";
         const auto answer = when(std::chrono::seconds(kLimit), [&] { return answered(); });
         ASSERT_TRUE(answer) << "QuilmoraAPI did not answer";
         const auto look = when(std::chrono::seconds(kLimit + 15), [&] { return !exists("resp-ping.txt"); });
