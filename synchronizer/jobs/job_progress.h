@@ -50,4 +50,12 @@ private:
     TextsHook texts_hook_;
 };
 
+// Records `texts` in the job's `report` and shows them at once through
+// `progress`: the report says what the job gave to show when it ends, the
+// progress lets a ping answered before then answer with it.
+inline void report_texts(JobReport& report, const JobProgress& progress, const ShownTexts& texts) {
+    report.texts.merge(texts);
+    progress.show_texts(texts);
+}
+
 }  // namespace quilmora::jobs

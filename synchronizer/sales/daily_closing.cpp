@@ -178,9 +178,7 @@ DailyClosing::Resposta DailyClosing::posta_fechamento(service::PostSession& sess
         return Resposta::Recusado;
     }
     // The diagnostic text of a closing is its document.
-    const jobs::ShownTexts texts{std::nullopt, std::nullopt, document.text()};
-    report_.texts.merge(texts);
-    context_.progress.show_texts(texts);
+    jobs::report_texts(report_, context_.progress, jobs::ShownTexts{std::nullopt, std::nullopt, document.text()});
 
     ++report_.posted;
     const DocumentAnswer answer = post_document(context_, session, path, document.body());

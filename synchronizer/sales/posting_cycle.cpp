@@ -297,14 +297,14 @@ PostingCycle::WriteBack PostingCycle::posta(service::PostSession& session, const
                                            const Textos& textos, const RowKey& row, Envios& envios) {
     WriteBack codigoSinc = kNadaAGravar;
     const std::string body = document.take_text();  // the body posted is the request view's text
-    show_texts(envios, jobs::ShownTexts{body, std::nullopt, std::nullopt});
+    jobs::report_texts(envios.report, context_.progress, jobs::ShownTexts{body, std::nullopt, std::nullopt});
     const std::string OqueFoi = rotulo(textos, row);
     const DocumentAnswer answer = post_document(context_, session, path, body);
     envios.respondido = true;
     const Verdict verdict = retornoPost(OqueFoi, answer, body, envios);
     if (answer.error_status) {
         if (answer.status == 400) codigoSinc = erp::SyncState::Refused;
-        show_texts(envios, jobs::ShownTexts{std::nullopt, answer.status_line, std::nullopt});
+        jobs::report_texts(envios.report, context_.progress, jobs::ShownTexts{std::nullopt, answer.status_line, std::nullopt});
         context_.activity.addList(textos.erro + onde(row), answer.status_line);
     } else if (verdict.accepted) {
         codigoSinc = erp::SyncState::Accepted;
@@ -316,11 +316,6 @@ PostingCycle::WriteBack PostingCycle::posta(service::PostSession& session, const
     return codigoSinc;
 }
 
-void PostingCycle::show_texts(Envios& envios, const jobs::ShownTexts& texts) const {
-    envios.report.texts.merge(texts);
-    context_.progress.show_texts(texts);
-}
-
 PostingCycle::Verdict PostingCycle::retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer,
                                                    const std::string& request, Envios& envios) {
     // The diagnostic text goes into the log file and the ping answer: of a
@@ -329,13 +324,12 @@ PostingCycle::Verdict PostingCycle::retornoPost(const std::string& OqueFoi, cons
                              service::answer_excerpt(answer.body, answer.cut_short) + kEndOfLine;
     const auto [aceito, texto] = tabela_de_respostas(answer.status);
     const Verdict verdict{aceito, std::to_string(answer.status) + texto};
+    if (!aceito) diagnostic += request;
+    jobs::report_texts(envios.report, context_.progress, jobs::ShownTexts{std::nullopt, std::nullopt, diagnostic});
     if (!aceito) {
-        diagnostic += request;
-        show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, diagnostic});
         grava_log(OqueFoi, diagnostic);
         return verdict;
     }
-    show_texts(envios, jobs::ShownTexts{std::nullopt, std::nullopt, diagnostic});
     // The daily closing starts from the day of the first accepted post rather
     // than from 2020. A settings file that cannot be written must not stop the
     // posting: it is recorded and the date moves in memory.

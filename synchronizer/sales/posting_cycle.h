@@ -148,8 +148,6 @@ private:
     // accepted, written to the log file `OqueFoi`.
     Verdict retornoPost(const std::string& OqueFoi, const DocumentAnswer& answer, const std::string& request,
                            Envios& envios);
-    // Gives `texts` to show: into the cycle's report and to JobProgress.
-    void show_texts(Envios& envios, const jobs::ShownTexts& texts) const;
     // A row whose document cannot be built is recorded with its log file; the
     // caller marks it refused.
     void registra_documento_invalido(const Textos& textos, const RowKey& row, const DocumentError& error,

@@ -39,9 +39,7 @@ jobs::JobReport ResendRequests::GetReenvio_Fecha() {
 }
 
 void ResendRequests::show_result(jobs::JobReport& report, const std::string& text) const {
-    const jobs::ShownTexts texts{std::nullopt, text, std::nullopt};
-    report.texts.merge(texts);
-    context_.progress.show_texts(texts);
+    jobs::report_texts(report, context_.progress, jobs::ShownTexts{std::nullopt, text, std::nullopt});
 }
 
 jobs::JobReport ResendRequests::le_solicitacoes(const std::string& query, const char* operacao,

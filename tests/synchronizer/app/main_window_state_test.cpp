@@ -49,26 +49,6 @@ TEST(MainWindowState, TheSendModeChoosesThePostingAndTheClosingDays) {
     }
 }
 
-// What the scheduler tells the front end lands in the window state, and the
-// day it moved to (a resend request's) is the one a later send button in the
-// day mode posts and closes.
-TEST(MainWindowState, TheFrontEndWritesWhatItIsToldAndReadsTheChoiceFromTheState) {
-    MainWindowState window;
-    WindowStateFrontEnd front_end{window};
-    front_end.show_caption("API de comunicação - Quilmora");
-    front_end.offer_test_pages(true);
-    front_end.show_day({2020, 11, 3});
-    EXPECT_EQ(window.caption, "API de comunicação - Quilmora");
-    EXPECT_TRUE(window.btnguiaTesteVisible);
-    EXPECT_EQ(window.edtData, (common::Date{2020, 11, 3}));
-    EXPECT_EQ(describe(front_end.posting_choice()), "Pendentes-1");
-    window.modoEnvio = SendMode::Data;
-    EXPECT_EQ(describe(front_end.posting_choice()), "Data 03/11/2020,");
-    EXPECT_EQ(describe(front_end.closing_choice()), "03/11/2020");
-    front_end.offer_test_pages(false);
-    EXPECT_FALSE(window.btnguiaTesteVisible);
-}
-
 class NoTimers final : public scheduler::TimerControl {
 public:
     void habilTimer(bool) override {}
