@@ -27,13 +27,31 @@ function(quilmora_check_labels where)
   endforeach()
 endfunction()
 
-# Labels the tests gtest_discover_tests lists in the variable `list_var`. The
-# labels are set by a file ctest reads after the discovered tests' own, since
-# the discovery passes no property value that is itself a list.
+# The fixtures a test with the labels ARGN requires, into `out`: the Firebird
+# server's (firebird_server) for a `firebird` test; in the cross build, whose
+# tests run under Wine, the held desktop of the Wine session they share
+# (wine_desktop, tests/support/CMakeLists.txt).
+function(quilmora_test_fixtures out)
+  set(fixtures)
+  if("firebird" IN_LIST ARGN)
+    list(APPEND fixtures firebird_server)
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    list(APPEND fixtures wine_desktop)
+  endif()
+  set(${out} "${fixtures}" PARENT_SCOPE)
+endfunction()
+
+# Gives the tests gtest_discover_tests lists in the variable `list_var` the
+# labels ARGN and the fixtures those require. They are set by a file ctest
+# reads after the discovered tests' own, since the discovery passes no
+# property value that is itself a list.
 function(quilmora_label_discovered list_var)
+  quilmora_test_fixtures(fixtures ${ARGN})
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${list_var}_labels.cmake)
   file(WRITE ${file} "if(NOT \"\${${list_var}}\" STREQUAL \"\")\n"
-                     "  set_tests_properties(\${${list_var}} PROPERTIES LABELS \"${ARGN}\")\n"
+                     "  set_tests_properties(\${${list_var}} PROPERTIES LABELS \"${ARGN}\"\n"
+                     "                       FIXTURES_REQUIRED \"${fixtures}\")\n"
                      "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
@@ -47,14 +65,12 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 # quilmora_add_test(<name> LABELS <labels>... COMMAND <command>...): a test
-# that is not a gtest program, with its labels; a `firebird` test requires the
-# Firebird server's fixture.
+# that is not a gtest program, with its labels and the fixtures they require.
 function(quilmora_add_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;COMMAND" ${ARGN})
   quilmora_check_labels(${name} ${ARG_LABELS})
+  quilmora_test_fixtures(fixtures ${ARG_LABELS})
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ${QUILMORA_CRASH_FAILS})
-  if("firebird" IN_LIST ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED firebird_server)
-  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" FIXTURES_REQUIRED "${fixtures}"
+                                          ${QUILMORA_CRASH_FAILS})
 endfunction()

@@ -53,8 +53,12 @@ SERVICE_PID=""
 finish() {
     status=$?
     /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    # The service runs in the tests' shared Wine session, which outlives
+    # this script. SIGKILL: a Wine process takes SIGTERM as the end of the
+    # one thread it lands on, and the service's other threads went on
+    # serving, on the session's desktop, after the test had passed.
     if [ -n "$SERVICE_PID" ]; then
-        kill "$SERVICE_PID" 2>/dev/null || true
+        kill -KILL "$SERVICE_PID" 2>/dev/null || true
         wait "$SERVICE_PID" 2>/dev/null || true
     fi
     if [ "$status" -eq 0 ]; then

@@ -55,10 +55,14 @@ struct Loaded {
 }  // namespace
 
 const ClientLibrary& client_library() {
-    // Kept loaded for the life of the program; a failed load leaves nothing
+    // Kept loaded for the life of the program and never unloaded, not even
+    // at its end: the client's own threads (those of a connection attempt
+    // that failed, among them) may still run while the program ends, and
+    // unloading the library under them crashed the program on its way out.
+    // The system frees it with the process. A failed load leaves nothing
     // behind, so the next job tries again (the client may have been
     // installed meanwhile).
-    static const Loaded loaded;
+    static const Loaded& loaded = *new Loaded;
     return loaded.functions;
 }
 

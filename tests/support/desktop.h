@@ -9,6 +9,7 @@
 // calls.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,6 +57,15 @@ std::optional<std::string> window_frame(const std::string& title);
 // then told whether it ends (WM_ENDSESSION: when none refused), as a log-off
 // does. False when it has no window to tell.
 bool end_session_of(const std::filesystem::path& executable);
+
+// Makes sure the desktop of this Wine session runs, and holds it for as long
+// as this process lives; `held` is called once it runs. Wine starts its
+// desktop process (explorer.exe /desktop) when a program first needs the
+// desktop, hands it that program's standard error, and ends it a second
+// after the last program on the desktop has ended. Held by a process whose
+// streams lead nowhere, the desktop never keeps a test's output open after
+// the test has ended. Never returns.
+[[noreturn]] void hold_session_desktop(const std::function<void()>& held);
 #endif
 
 }  // namespace quilmora::testing_support

@@ -5,6 +5,10 @@
 //   quilmora-test-desktop click TITLE X Y   clicks at X, Y of its client area
 //   quilmora-test-desktop frame TITLE       prints its frame on the screen as
 //                                           WIDTHxHEIGHT+LEFT+TOP
+//   quilmora-test-desktop hold              starts the session's desktop if it
+//                                           does not run, prints "held" once it
+//                                           runs and holds it until the session
+//                                           ends (cmake/wine-desktop.sh)
 // Exit status 0 when done, 1 when no such window is shown, 2 on a wrong call.
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,12 @@ using namespace quilmora;
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args = platform::program_arguments(argc, argv);
+    if (args.size() == 1 && args[0] == "hold") {
+        testing_support::hold_session_desktop([] {
+            std::printf("held\n");
+            std::fflush(stdout);
+        });
+    }
     if (args.size() < 2) return 2;
     try {
         const testing_support::Desktop desktop;

@@ -124,4 +124,13 @@ bool end_session_of(const std::filesystem::path& executable) {
     return !search.windows.empty();
 }
 
+void hold_session_desktop(const std::function<void()>& held) {
+    // Asking for the desktop's window starts Wine's desktop process when
+    // none runs, and returns once it is up; a process that has asked stays
+    // one of the desktop's users until it ends.
+    GetDesktopWindow();
+    held();
+    for (;;) Sleep(INFINITE);
+}
+
 }  // namespace quilmora::testing_support
